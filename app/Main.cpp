@@ -1,0 +1,237 @@
+#include "Main.h"
+
+#include "app/Configs.h"
+#include "app/Database.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPalette>
+#include <QPointer>
+#include <QThread>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+const QString API = QStringLiteral("https://" TP_SERVICE_HOST "/?p=%1&v=%2&u=%3")
+                        .arg(kPlatform)
+                        .arg(kBuild)
+                        .arg(QStringLiteral(TP_PUBLISHER).toLower());
+QString domain;
+
+int Main::Run(int argc, char **argv)
+{
+    PrepareProcess();
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+
+    QTranslator translator;
+    int exitCode = 0;
+    Win *win = Boot(translator, &exitCode);
+    if (!win)
+        return exitCode;
+    exitCode = app.exec();
+    delete win;
+    QCoreApplication::removeTranslator(&translator);
+    return exitCode;
+}
+
+void Main::PrepareProcess()
+{
+    QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void Main::PrepareApplication(QApplication &app)
+{
+    for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(font));  // failures are ignored
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
+
+    // Disabled widgets draw no embossed shadow under their text.
+    QPalette palette = QApplication::palette();
+    palette.setBrush(QPalette::Disabled, QPalette::Light, QBrush(QColor(0, 0, 0, 0), Qt::SolidPattern));
+    QApplication::setPalette(palette);
+
+    app.setStyleSheet(StyleSheet());
+}
+
+Win *Main::Boot(QTranslator &translator, int *exitCode)
+{
+    if (!Database::Open()) {
+        *exitCode = DatabaseFailure();
+        return nullptr;
+    }
+    Database::Prepare();
+    LoadConfigs();
+    ChooseLanguage();
+    domain = Domain(CONFS->plang);
+    InstallCatalogue(translator, CONFS->plang);
+    return new Win();
+}
+
+int Main::DatabaseFailure()
+{
+    // No catalogue is installed yet: the keys themselves are shown. The
+    // dialog frees itself when its button is pressed, so it lives on the heap.
+    QPointer<WDialog> dialog = new WDialog(nullptr);
+    dialog->Button(QObject::tr("Close APP"), nullptr);
+    dialog->Message(QStringLiteral("<div>") + QObject::tr("DbErr.") + QStringLiteral("</div>"), false);
+    const int result = dialog->exec();
+    delete dialog.data();
+    return result;
+}
+
+void Main::LoadConfigs()
+{
+    auto *configs = new Configs();  // lives for the whole process
+    configs->Load();
+    CONFS = configs;
+}
+
+void Main::ChooseLanguage()
+{
+    if (!CONFS->plang.isEmpty())
+        return;
+    const QStringList names = QString::fromLatin1(kLanguages).split(QLatin1Char('&'));
+    if (names.size() == 1) {
+        CONFS->Lang(names.first());
+        return;
+    }
+
+    QPointer<WDialog> dialog = new WDialog(nullptr);  // frees itself on "Select"
+    dialog->head->setText(QString::fromLatin1(kAppName) + QObject::tr(" Language"));
+    dialog->head->setVisible(true);
+    auto *list = new QListWidget(dialog);
+    list->addItems(names);
+    delete dialog->layout->replaceWidget(dialog->body, list);
+    delete dialog->body;
+    dialog->body = list;
+    WDialog *raw = dialog;
+    dialog->Button(QObject::tr("Select"), [raw] { raw->setResult(QDialog::Accepted); });
+
+    // Whatever way the dialog closes, the current row is the choice.
+    QString chosen;
+    QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
+    QString preferred = QString::fromLatin1(kPreferredLanguage);
+    if (preferred.isEmpty())
+        preferred = QLocale::languageToString(QLocale::system().language());
+    const QList<QListWidgetItem *> match = list->findItems(preferred, Qt::MatchExactly);
+    list->setCurrentRow(match.isEmpty() ? 1 : list->row(match.first()));
+
+    dialog->exec();
+    delete dialog.data();
+    CONFS->Lang(chosen);
+}
+
+QString Main::Domain(const QString &language)
+{
+    return QStringLiteral(TP_HELP_HOST) + (QStringLiteral("/") + language).left(3).toLower();
+}
+
+bool Main::InstallCatalogue(QTranslator &translator, const QString &language)
+{
+    // Catalogues are stored as ":/qm/<Language>" without an extension. A null
+    // delimiter string makes the loader fall back from "<Language>.qm" to the
+    // bare name; an empty one would disable that search.
+    const bool loaded = translator.load(QStringLiteral(":/qm/") + language + QStringLiteral(".qm"),
+                                        QString(), QString(), QStringLiteral(""));
+    if (loaded)
+        QCoreApplication::installTranslator(&translator);
+    CONFS->ltr = QObject::tr("direction") == QLatin1String("ltr");
+    return loaded;
+}
+
+QString Main::StyleSheet()
+{
+    // The application-wide sheet: each selector with its declarations in braces,
+    // rules in this order and without separators. Pages add local sheets on top.
+    static const char *const rules[][2] = {
+        {"Win", "background: #000; border: 0px"},
+        {"WSide", "background: #39393b"},
+        {"#SHead", "background: #d3b105"},
+        {"#SHead QLabel", "color: #FFF; font-size: 17px; font-weight:bold"},
+        {"QToolTip", "font-family: ovfont; font-size: 12px; background: #222; color: #FFF; padding: 2px"},
+        {"QLabel, QPushButton, QCheckBox, QRadioButton", "color: #FFF; font-family: ovfont; font-size: 14px; padding: 0; border: none; outline: none; margin: 0"},
+        {"QCheckBox::indicator", "border: 2px solid #FFF; border-radius: 3px; background-color: #EEE; width: 10px; height: 10px; margin-left: 2px"},
+        {"QCheckBox::indicator:checked", "background-color: #d3b105"},
+        {"QGroupBox", "border: 0; padding: 0; margin: 0"},
+        {"QRadioButton::indicator", "border: 2px solid #FFF; border-radius: 7px; background-color: #FFF; width: 10px; height: 10px"},
+        {"QRadioButton::indicator::checked", "background-color: #d3b105"},
+        {"QLineEdit, QTextEdit, QTimeEdit", "padding: 0px; font-family: ovfont; font-size: 14px; background: transparent; color: #FFF; border: 1px solid #777; border-radius: 3px;"},
+        {"QTimeEdit:focus, QLineEdit:focus, QTextEdit:focus", "border: 1px solid #d3b105;"},
+        {"QTimeEdit::up-arrow", "image: url(:/img/arw_up.png)"},
+        {"QTimeEdit::down-arrow", "image: url(:/img/arw_down.png)"},
+        {"#search QLineEdit", "border-top: 0; border-right: 0; border-left: 0px; border-bottom: 1px solid #FFF; border-radius: 0; color: #FFF; padding-bottom: 5px"},
+        {"#search QLineEdit::focus", "border-top: 0; border-right: 0; border-left: 0px; border-bottom: 1px solid #FFF; border-radius: 0;"},
+        {"QComboBox", "font-size: 14px; padding: 4px; border: 1px solid #999; background: #FFF; color: #444"},
+        {"QComboBox:disabled", "background: #CCC; color: #777"},
+        {"QComboBox::drop-down", "width: 28px; height: 28px; border: 0"},
+        {"QComboBox::down-arrow", "image: url(:/img/arrow_b.svg); width: 12px; height: 12px"},
+        {"QComboBox QAbstractItemView", "selection-background-color: #d3b105; selection-color: #FFF; border: 1px solid #999; background: #FFF; color: #444"},
+        {"QComboBox QAbstractItemView QScrollBar", "background: #FFF"},
+        {"QComboBox QAbstractItemView QScrollBar::handle", "background: #888"},
+        {"QScrollArea", "background: transparent"},
+        {"QScrollArea > QWidget > QWidget", "background: transparent"},
+        {"QScrollBar:horizontal", "height: 2px; margin: 0"},
+        {"QScrollBar:vertical", "width: 2px; margin: 0"},
+        {"QScrollBar::handle", "background: #777"},
+        {"QScrollBar::add-line, QScrollBar::sub-line", "border: 0; height: 0"},
+        {"QScrollBar::up-arrow, QScrollBar::down-arrow", "border: 0; width: 0; height: 0"},
+        {"QScrollBar::add-page, QScrollBar::sub-page", "background: none"},
+        {"QTextBrowser", "background: #FFF; color: #000; border: 0; padding-top: 10px"},
+        {"QTextBrowser:focus", "border: 0"},
+        {"QTextBrowser QScrollBar::handle", "background: #d3b105"},
+        {"QSlider", "height: 12px"},
+        {"QSlider::groove:horizontal", "background: #777; height: 2px"},
+        {"QSlider::handle", "width: 0; height: 0; margin-top: -5px; margin-bottom: -5px; border-radius: 6px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #f3ead5, stop:1 #d8ba51)"},
+        {"QSlider::handle:hover", "width: 12px; height: 12px"},
+        {"QDialog", "background-color: #222"},
+        {"QDialog > #head", "padding: 7px; border-bottom: 1px solid #000; background: #222"},
+        {"QDialog > #btns", "background: #000; padding-top: 1px;"},
+        {"QDialog > #btns QPushButton", "color: #FFF; padding: 7px 0 10px; background: #222;"},
+        {"QDialog > #btns QPushButton::disabled", "color: #AAA"},
+        {"QListWidget", "border: none; show-decoration-selected: 0; outline: 0; font-family: ovfont; font-size: 15px; color: #FFF; background: transparent"},
+        {"QListWidget:item", "border: none; outline: none; height: 35px; padding-left: 7px"},
+        {"QListWidget:item:selected", "background: #d3b105"},
+        {"QMenu", "background-color: #222; padding: 1px"},
+        {"QMenu QFrame", "background-color: #222"},
+        {"QMenu QLabel", "color: #FFF; padding: 4px 50px 6px 5px; font-family: ovfont"},
+        {"QMenu QLabel:hover", "background: #d3b105"},
+        {"QMenu::item", "color: #FFF; padding: 4px 50px 6px 5px; font-family: ovfont"},
+        {"QMenu::item:selected", "background: #d3b105"},
+        {"QSizeGrip", "image: url(:/img/grip.svg); width: 16px; height: 16px"},
+        {"MError", "background: rgba(0, 0, 0, 80%)"},
+        {"MError #Foot", "border-radius: 5px; background: #DDD"},
+        {"MError #Btns", "border-radius: 5px; background: #000"},
+        {"MError QPushButton", "padding-top: 3px; padding-bottom: 5px; background: #DDD; color: #000; font-size: 13px"},
+        {"MLoad", "background: rgba(0, 0, 0, 80%)"},
+        {"MLoad QPushButton", "padding-top: 3px; padding-bottom: 5px; background: #DDD; color: #000; font-size: 13px; border-radius: 5px"},
+        {"#Body", "background: #000"},
+        {"#submit", "border-radius:5px; background: #d3b105"},
+        {"#submit QLabel", "font-weight: bold; color: #FFF"},
+        {"#reset", "background: #d5002b; font-weight: bold; color: #FFF; border-radius: 5px; padding-top: 3px; padding-bottom: 6px; margin-top:15px"},
+        {"#error", "color: #d5002b"},
+        {"#main QLabel", "color: #FFF"},
+        {"#sect", "border-bottom: 1px solid #777; font-size: 16px; font-weight:bold; margin-bottom: 5px; color: #FFF"},
+        {"#name", "font-size: 14px; color: #FFF"},
+        {"#time", "font-size: 11px; color: #FFF"},
+        {"#desc", "font-size: 13px; color: #FFF"},
+        {"#course #name", "font-size: 14px; font-weight: bold;"},
+        {"#pub", "font-size: 13px; font-weight:bold; color: #FFF"},
+        {"#size", "font-size: 13px; font-weight:bold; color: #FFF"},
+        {"WSegment > #head > #name", "font-size: 15px; font-weight: bold"},
+    };
+    QString sheet;
+    for (const auto &rule : rules)
+        sheet += QString::fromLatin1(rule[0]) + QLatin1Char('{') + QString::fromLatin1(rule[1]) + QLatin1Char('}');
+    return sheet;
+}

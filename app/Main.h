@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QTranslator;
+class Win;
+
+// Build constants of this player.
+constexpr int kPlatform = 2;   // platform number sent to the course service
+constexpr int kBuild = 33;     // build number; the version's last component
+constexpr char kVersion[] = "5.3.3.33";
+constexpr char kAppName[] = "TesraPlayer";
+constexpr char kLanguages[] = "English&Farsi";  // the language dialog's list
+constexpr char kPreferredLanguage[] = "fa";
+
+// The course-service endpoint: https://<host>/?p=<platform>&v=<build>&u=<publisher>.
+extern const QString API;
+// The help-site base: <host>/<two-letter language>; empty until the language is known.
+extern QString domain;
+
+// Start-up: turns the bare process into the running player. Each step is its
+// own function so that tests can drive start-up as far as they need.
+class Main
+{
+public:
+    // The whole sequence; returns the process exit code.
+    static int Run(int argc, char **argv);
+
+    // Before the application object: thread priority and display scaling.
+    static void PrepareProcess();
+    // Fonts, identity, window icon, palette and style sheet.
+    static void PrepareApplication(QApplication &app);
+
+    // Database, configuration, language and catalogue, then the window.
+    // Returns the window, or nullptr with *exitCode set when start-up ends
+    // at the database-failure dialog.
+    static Win *Boot(QTranslator &translator, int *exitCode);
+
+    // The steps of Boot.
+    static int DatabaseFailure();
+    static void LoadConfigs();
+    static void ChooseLanguage();
+    static QString Domain(const QString &language);
+    static bool InstallCatalogue(QTranslator &translator, const QString &language);
+
+    static QString StyleSheet();
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+#include <functional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// The player's one message and confirmation dialog: frameless, an optional
+// head line, a message and a row of buttons, each with its own action. Built
+// in a chain: (new WDialog(parent))->Button(...)->Button(...)->Message(...).
+class WDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit WDialog(QWidget *parent);
+
+    // Appends a button; pressing it schedules the dialog's deletion, closes it
+    // and then runs the action.
+    WDialog *Button(const QString &text, const std::function<void()> &action);
+
+    // Sets the message; with open the dialog opens window-modal at once,
+    // otherwise the caller shows it (usually with exec()).
+    WDialog *Message(const QString &text, bool open);
+
+    QWidget *body;        // placeholder until Message or a caller replaces it
+    QLabel *head;         // object name "head"; hidden until a caller shows it
+    QVBoxLayout *layout;  // head, body, button row
+    QHBoxLayout *buttons; // the button row's layout
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void FitHeight();
+
+    QFrame *row;
+    bool dragging = false;
+    QPoint last;                // global pointer position at the last drag step
+    bool heightPending = false; // Message ran without opening: fit on first show
+};
