@@ -69,6 +69,9 @@ WDialog *WDialog::Message(const QString &text, bool open)
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     label->setStyleSheet(QStringLiteral("font-size: 14px; margin: 0; padding: 20px; line-height: 2.5"));
     label->setWordWrap(true);
+    // A rich-text label takes mouse moves for link hovering and would stop
+    // them reaching the dialog's drag handling; messages carry no links.
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setMinimumHeight(80);
     delete layout->replaceWidget(body, label);
     body->deleteLater();
