@@ -1,0 +1,58 @@
+#include "WPane.h"
+
+#include "app/Configs.h"
+#include "library/BButton.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QVBoxLayout>
+
+WPane::WPane()
+{
+    layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("SHead"));
+    headLayout = new QVBoxLayout(header);
+    headLayout->setContentsMargins(10, 14, 10, 16);
+
+    headRow = new QWidget(header);
+    rowLayout = new QHBoxLayout(headRow);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    const bool ltr = !CONFS || CONFS->ltr;
+    back = new BButton(ltr ? QStringLiteral("a1l") : QStringLiteral("a1r"), tr("Back to Courses"), 18, 30);
+    rowLayout->addWidget(back);
+    rowLayout->addSpacing(3);
+    title = new QLabel(headRow);
+    title->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(title);
+    rowLayout->addStretch(1);
+    headLayout->addWidget(headRow);
+    layout->addWidget(header);
+
+    scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    content = new QWidget();
+    scroll->setWidget(content);
+    QScroller::grabGesture(scroll, QScroller::LeftMouseButtonGesture);
+    QScroller *scroller = QScroller::scroller(scroll);
+    QScrollerProperties properties = scroller->scrollerProperties();
+    const QVariant off = QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff);
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, off);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, off);
+    scroller->setScrollerProperties(properties);
+    layout->addWidget(scroll);
+
+    hide();
+}

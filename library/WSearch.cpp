@@ -1,0 +1,3 @@
+#include "WSearch.h"
+
+WSearch::WSearch(QWidget *parent) : QFrame(parent) {}

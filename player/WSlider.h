@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QSlider>
+#include <QString>
+#include <QVector>
+
+// A named part of a lesson and the second it starts at (the "items" of a
+// media entry in the course descriptor).
+struct Chapter
+{
+    QString name;
+    int time = 0;
+};
+using Chapters = QVector<Chapter>;
+
+// Horizontal slider of the control bar (seek, volume, rate). It draws a thin
+// track in three colours: played, available (downloaded) and the rest, with a
+// 2-pixel gap at each chapter start. Presses beyond the available part are
+// ignored and drags stop at its end, so the user cannot seek into bytes that
+// are not on disk yet.
+class WSlider : public QSlider
+{
+    Q_OBJECT
+public:
+    WSlider(int minimum, int maximum, int value);
+
+    // Sets the available fraction (0..1) and repaints.
+    void Available(double fraction);
+    // Sets the chapter list (may be empty) and repaints.
+    void SetChapters(const Chapters &list);
+
+    QColor background{QStringLiteral("#555")};
+    QColor available{QStringLiteral("#CCC")};
+    QColor played{QStringLiteral("#d3b105")};
+    double fraction = 1;
+    Chapters chapters;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+};
