@@ -1,0 +1,19 @@
+#include "Icon.h"
+
+#include <QIcon>
+#include <QTransform>
+
+QHash<QString, QPixmap> Icon::Icons;
+
+void Icon::Init()
+{
+    for (const char *name : {"vid", "aud", "exm", "txt", "dls"}) {
+        const QString key = QString::fromLatin1(name);
+        Icons[key] = QIcon(QStringLiteral(":/img/") + key + QStringLiteral(".svg")).pixmap(13, 13);
+    }
+    Icons[QStringLiteral("uw")] = QIcon(QStringLiteral(":/img/arrow.svg")).pixmap(15, 15);
+    Icons[QStringLiteral("ub")] = QIcon(QStringLiteral(":/img/arrow_b.svg")).pixmap(15, 15);
+    const QTransform turn = QTransform().rotate(180);
+    Icons[QStringLiteral("dw")] = Icons[QStringLiteral("uw")].transformed(turn);
+    Icons[QStringLiteral("db")] = Icons[QStringLiteral("ub")].transformed(turn);
+}
