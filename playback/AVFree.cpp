@@ -1,0 +1,42 @@
+#include "AVFree.h"
+
+#include <cstdint>
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
+}
+
+void AVFree::operator()(AVFormatContext *format) const
+{
+    avformat_close_input(&format);
+}
+
+void AVFree::operator()(AVCodecContext *codec) const
+{
+    avcodec_free_context(&codec);
+}
+
+void AVFree::operator()(AVFilterGraph *graph) const
+{
+    avfilter_graph_free(&graph);
+}
+
+void AVFree::operator()(AVPacket *packet) const
+{
+    av_packet_free(&packet);
+}
+
+void AVFree::operator()(AVFrame *frame) const
+{
+    av_frame_free(&frame);
+}
+
+void AVFree::operator()(AVIOContext *io) const
+{
+    if (io)
+        av_freep(&io->buffer);
+    avio_context_free(&io);
+}

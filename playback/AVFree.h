@@ -1,0 +1,19 @@
+#pragma once
+
+struct AVCodecContext;
+struct AVFilterGraph;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+
+// Deleter for std::unique_ptr holders of FFmpeg objects.
+struct AVFree
+{
+    void operator()(AVFormatContext *format) const;  // avformat_close_input
+    void operator()(AVCodecContext *codec) const;
+    void operator()(AVFilterGraph *graph) const;
+    void operator()(AVPacket *packet) const;
+    void operator()(AVFrame *frame) const;
+    void operator()(AVIOContext *io) const;  // a custom context: frees its buffer too
+};
