@@ -1,0 +1,3 @@
+#include "MVideo.h"
+
+MVideo::~MVideo() = default;

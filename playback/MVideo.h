@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+#include <cstdint>
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <memory>
+
+// A video surface of the player screen. Two backends fill this in: MVideoC
+// paints RGB32 pictures with QPainter, MVideoG uploads YUV 4:2:0 planes to
+// OpenGL textures.
+//
+// Call contract: every operation runs on the GUI thread. Paint receives the
+// frames the presentation thread hands over through the decoder's queued
+// Paint signal; ownership of each frame passes to the surface, which keeps
+// at most one (the picture shown) and frees it when it is replaced, cleared
+// or when the surface is destroyed.
+class MVideo
+{
+public:
+    virtual ~MVideo();
+
+    // Places the surface inside the player screen.
+    virtual void Size(const QPoint &position, const QSize &size) = 0;
+    // Shows the surface for a video of width x height (clearing the current
+    // picture), or hides it when width is 0 (keeping the picture).
+    virtual void Show(int width, int height) = 0;
+    // Takes ownership of frame (null clears) and has it painted.
+    virtual void Paint(AVFrame *frame) = 0;
+
+    struct FrameFree
+    {
+        void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+    };
+    using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+    const AVFrame *Current() const { return frame.get(); }
+
+protected:
+    FramePtr frame;  // the picture shown; null when there is none
+    int shownWidth = 0;   // video size last given to Show
+    int shownHeight = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "playback/MVideo.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+
+class QOpenGLShaderProgram;
+
+// The OpenGL surface: pictures arrive as the decoder's own planar YUV 4:2:0
+// at their decoded size. The three planes are uploaded as luminance textures
+// straight from the frame (row length = line size) and turned into RGB by
+// the fragment shader; repaints are coalesced by the GL widget.
+class MVideoG : public QOpenGLWidget, public MVideo, protected QOpenGLFunctions
+{
+    Q_OBJECT
+public:
+    // quality is the "vquality" setting: it picks the float precision of
+    // the fragment shader on OpenGL ES.
+    MVideoG(QWidget *parent, int quality);
+    ~MVideoG() override;
+
+    void Size(const QPoint &position, const QSize &size) override;
+    void Show(int width, int height) override;
+    void Paint(AVFrame *frame) override;
+
+    // The fragment shader source: with a precision line on OpenGL ES
+    // ("lowp" for quality 3, "mediump" for 2, else "highp"), without one on
+    // desktop OpenGL.
+    static QString FragmentSource(bool openGLES, int quality);
+    static const char *const vertexSource;
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+private:
+    int quality;
+    QOpenGLShaderProgram *program = nullptr;
+    GLuint textures[3] = {0, 0, 0};  // Y, U, V on texture units 0, 1, 2
+};

@@ -1,0 +1,103 @@
+#include "WFoot.h"
+
+#include "library/BButton.h"
+#include "player/LTime.h"
+#include "player/WGain.h"
+#include "player/WRate.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHeight = 125;      // px
+constexpr int kLabelWidth = 300;  // px; titles and chapter names are elided to it
+}
+
+WFoot::WFoot()
+    : sideButton(new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 42, 14)),
+      playButton(new BButton(QStringLiteral("play"), tr("Play/Pause"), 20, 42, 42, 14)),
+      seekSlider(new WSlider(0, 0, 0)), time(new LTime()), rate(new WRate()), gain(new WGain()),
+      playIcon(QStringLiteral(":/img/play.svg")), pauseIcon(QStringLiteral(":/img/pause.svg")),
+      titleLabel(new QLabel()), chapterLabel(new QLabel())
+{
+    setFixedHeight(kHeight);
+    setStyleSheet(QStringLiteral("WFoot {background: QLinearGradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgba(0, "
+                                 "0, 0, 0), stop: 1 rgba(0, 0, 0, 0.8));}"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(0);
+    layout->addStretch();
+
+    auto *info = new QHBoxLayout();
+    info->setContentsMargins(10, 0, 10, 5);
+    time->setFixedSize(110, 18);
+    time->setStyleSheet(QStringLiteral("font-size: 14px"));
+    info->addWidget(time, 0, Qt::AlignBottom);
+    auto *labels = new QVBoxLayout();
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(0);
+    labels->addWidget(titleLabel);
+    chapterLabel->hide();
+    labels->addWidget(chapterLabel);
+    info->addLayout(labels);
+    layout->addLayout(info);
+
+    // The seek value changes only on release or click, never while dragging.
+    seekSlider->setTracking(false);
+    connect(seekSlider, &QSlider::sliderPressed, this, [this] { sliderHeld = true; });
+    connect(seekSlider, &QSlider::sliderReleased, this, [this] { sliderHeld = false; });
+    layout->addWidget(seekSlider);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addWidget(playButton);
+    buttons->addWidget(gain);
+    buttons->addStretch();
+    buttons->addWidget(rate);
+    buttons->addSpacing(5);
+    buttons->addWidget(sideButton);
+    layout->addLayout(buttons);
+}
+
+void WFoot::SetChapters(const Chapters &list)
+{
+    chapters = list;
+    currentChapter = -1;
+    chapterLabel->hide();
+    seekSlider->SetChapters(list);
+}
+
+void WFoot::Playing(int second)
+{
+    if (!sliderHeld) {
+        const QSignalBlocker blocker(seekSlider);
+        seekSlider->setValue(second);
+    }
+    time->Playing(second);
+
+    int found = -1;
+    for (int i = 0; i < chapters.size(); ++i)
+        if (chapters[i].time <= second)
+            found = i;
+    if (found < 0) {
+        currentChapter = -1;
+        chapterLabel->hide();
+        return;
+    }
+    if (found == currentChapter)
+        return;
+    currentChapter = found;
+    chapterLabel->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold"));
+    chapterLabel->ensurePolished();
+    chapterLabel->setText(QChar(0x200F) + chapterLabel->fontMetrics().elidedText(chapters[found].name,
+                                                                                 Qt::ElideRight, kLabelWidth));
+    chapterLabel->show();
+}
+
+void WFoot::PlayIcon(bool playing)
+{
+    playButton->setIcon(playing ? pauseIcon : playIcon);
+}

@@ -1,0 +1,86 @@
+#include "WGain.h"
+
+#include "library/BButton.h"
+#include "player/SVGIconEngine.h"
+#include "player/WSlider.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+
+namespace {
+constexpr int kNarrow = 42;   // px; the button alone
+constexpr int kWide = 170;    // px; button and slider while hovered
+constexpr int kRestore = 50;  // volume after unmuting
+}
+
+WGain::WGain()
+    : button(new BButton(QStringLiteral("volume"), tr("Mute/Unmute"), 24, 42, 42, 14)),
+      slider(new WSlider(0, 100, 50))
+{
+    QFile file(QStringLiteral(":/img/volume.svg"));
+    if (file.open(QIODevice::ReadOnly))
+        svg = file.readAll();
+
+    setFixedSize(kNarrow, kNarrow);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(button);
+    slider->setFixedHeight(28);
+    slider->hide();
+    layout->addWidget(slider);
+
+    connect(button, &QPushButton::clicked, this, &WGain::Toggle);
+    connect(slider, &QSlider::valueChanged, this, &WGain::Change);
+}
+
+void WGain::Toggle()
+{
+    slider->setValue(slider->value() > 0 ? 0 : kRestore);
+}
+
+QByteArray WGain::Icon(int value) const
+{
+    // Both markers are swapped in one pass: replacing one after the other
+    // would rewrite the first wave again when its new value reads "0".
+    const QString first = QStringLiteral("opacity: %1;").arg(value * 0.02, 0, 'g', -1);
+    const QString second = QStringLiteral("opacity: %1;").arg((value - 50) * 0.02, 0, 'g', -1);
+    const QString text = QString::fromUtf8(svg);
+    QString out;
+    out.reserve(text.size() + 16);
+    const QString one = QStringLiteral("opacity: 1;");
+    const QString zero = QStringLiteral("opacity: 0;");
+    int i = 0;
+    while (i < text.size()) {
+        if (text.midRef(i, one.size()) == one) {
+            out += first;
+            i += one.size();
+        } else if (text.midRef(i, zero.size()) == zero) {
+            out += second;
+            i += zero.size();
+        } else {
+            out += text.at(i++);
+        }
+    }
+    return out.toUtf8();
+}
+
+void WGain::Change(int value)
+{
+    button->setIcon(QIcon(new SVGIconEngine(Icon(value))));
+}
+
+void WGain::enterEvent(QEvent *event)
+{
+    setFixedWidth(kWide);
+    slider->show();
+    QWidget::enterEvent(event);
+}
+
+void WGain::leaveEvent(QEvent *event)
+{
+    slider->hide();
+    setFixedWidth(kNarrow);
+    QWidget::leaveEvent(event);
+}

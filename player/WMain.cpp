@@ -1,0 +1,166 @@
+#include "WMain.h"
+
+#include "app/MError.h"
+#include "app/MLoad.h"
+#include "library/BButton.h"
+#include "playback/MVideoC.h"
+#include "playback/MVideoG.h"
+#include "player/WFoot.h"
+
+#include <cmath>
+
+namespace {
+
+int roundUp(double x)
+{
+    return int(std::floor(x + 0.5));
+}
+
+} // namespace
+
+WMain::WMain(QWidget *parent) : QWidget(parent) {}
+
+void WMain::Init()
+{
+    loading = new MLoad(this);
+    errorView = new MError(this);
+    foot = new WFoot();
+    foot->setParent(this);
+    sideButton = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34);
+    sideButton->setParent(this);
+    sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
+    initialised = true;
+    HideAll();
+    SideIcons();
+    Layout();
+}
+
+void WMain::HideAll()
+{
+    started = false;
+    if (loading)
+        loading->Show(1, QString());
+    for (QWidget *layer : {static_cast<QWidget *>(errorView), examView, textView, imageView,
+                           static_cast<QWidget *>(foot), static_cast<QWidget *>(sideButton)})
+        if (layer)
+            layer->hide();
+    if (surface)
+        surface->Show(0, 0);
+}
+
+void WMain::Controls(bool show)
+{
+    if (!initialised)
+        return;
+    bool visible = true;
+    if (!show) {
+        if (idleTicks++ != 2)
+            return;
+        visible = false;
+    } else {
+        idleTicks = 0;
+    }
+
+    foot->setVisible(visible && started);
+    // With no lesson on screen the control bar is away; the floating button
+    // then keeps the side panel reachable for as long as the title bar shows.
+    sideButton->setVisible(visible && !started);
+
+    const bool shown = head ? !head->isHidden() : controlsShown;
+    if (shown == visible)
+        return;
+    controlsShown = visible;
+    if (head)
+        head->setVisible(visible);
+    setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+void WMain::Paint(AVFrame *frame)
+{
+    if (!surface) {
+        MVideo::FramePtr drop(frame);
+        return;
+    }
+    surface->Paint(frame);
+    if (loading && !loading->isHidden())
+        loading->Show(1, QString());
+}
+
+void WMain::Loading(double fraction, const QString &text)
+{
+    if (logo)
+        logo->hide();
+    if (errorView)
+        errorView->hide();
+    if (loading)
+        loading->Show(fraction, text);
+}
+
+bool WMain::Surface(bool gpu, bool hwd, int quality)
+{
+    if (surface && surfaceGpu == gpu && surfaceHwd == hwd && surfaceQuality == quality)
+        return false;
+    delete surface;
+    QWidget *view;
+    if (gpu) {
+        auto *video = new MVideoG(this, quality);
+        video->setAttribute(Qt::WA_OpaquePaintEvent);
+        surface = video;
+        view = video;
+    } else {
+        auto *video = new MVideoC(this);
+        surface = video;
+        view = video;
+    }
+    view->setAutoFillBackground(false);
+    view->lower();
+    view->hide();
+    surfaceGpu = gpu;
+    surfaceHwd = hwd;
+    surfaceQuality = quality;
+    Layout();
+    return true;
+}
+
+void WMain::Layout()
+{
+    const int w = width();
+    const int h = height();
+    if (logo)
+        logo->setGeometry(0, 0, w, h);
+    if (head)
+        head->resize(w, head->height());
+
+    if (initialised && surface && videoWidth > 0 && videoHeight > 0) {
+        const int byHeight = roundUp(double(h) * videoWidth / videoHeight);
+        const int byWidth = roundUp(double(w) * videoHeight / videoWidth);
+        if (h < byWidth)
+            surface->Size(QPoint((w - byHeight) / 2, 0), QSize(byHeight, h));
+        else
+            surface->Size(QPoint(0, (h - byWidth) / 2), QSize(w, byWidth));
+    }
+
+    for (QWidget *layer : {static_cast<QWidget *>(loading), examView, textView, imageView,
+                           static_cast<QWidget *>(errorView)})
+        if (layer)
+            layer->setGeometry(0, 0, w, h);
+    if (sideButton)
+        sideButton->move(w - 48, h - 48);
+    if (foot)
+        foot->setGeometry(0, h - foot->height(), w, foot->height());
+}
+
+void WMain::SideIcons()
+{
+    if (!foot)
+        return;
+    const QIcon &icon = !sideVisible ? sideIcon : narrow == 1 ? sideOnVIcon : sideOnIcon;
+    foot->sideButton->setIcon(icon);
+    sideButton->setIcon(icon);
+}
+
+void WMain::resizeEvent(QResizeEvent *event)
+{
+    Layout();
+    QWidget::resizeEvent(event);
+}

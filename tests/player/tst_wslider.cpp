@@ -1,0 +1,155 @@
+// The seek slider: its three-colour track with chapter gaps, chapter tool
+// tips, and presses and drags held to the downloaded part.
+#include "app/Main.h"
+#include "player/WSlider.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolTip>
+#include <QtTest>
+
+namespace {
+
+const QRgb kPlayed = QColor("#d3b105").rgb();
+const QRgb kAvailable = QColor("#CCC").rgb();
+const QRgb kBackground = QColor("#555").rgb();
+
+void send(QWidget *widget, QEvent::Type type, int x, Qt::MouseButtons buttons)
+{
+    const QPoint local(x, widget->height() / 2);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestWSlider : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qApp->setStyleSheet(Main::StyleSheet()); }
+
+    // 200 px wide, 0..100: k = 2. Played to 30 (60 px), 60 % available
+    // (120 px), a chapter at 50 s puts its gap on columns 99 and 100.
+    void track_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("chapter at 0 leaves column 0 empty") << 0 << "gap";
+        QTest::newRow("first played column") << 1 << "played";
+        QTest::newRow("last played column") << 59 << "played";
+        QTest::newRow("first available column") << 60 << "available";
+        QTest::newRow("available before the gap") << 98 << "available";
+        QTest::newRow("gap left column") << 99 << "gap";
+        QTest::newRow("gap right column") << 100 << "gap";
+        QTest::newRow("available after the gap") << 101 << "available";
+        QTest::newRow("last available column") << 119 << "available";
+        QTest::newRow("first background column") << 120 << "background";
+        QTest::newRow("right end") << 199 << "background";
+    }
+
+    void track()
+    {
+        QFETCH(int, x);
+        QFETCH(QString, expected);
+        WSlider slider(0, 100, 30);
+        slider.setFixedSize(200, 12);
+        slider.Available(0.6);
+        slider.SetChapters({{"Intro", 0}, {"Second", 50}});
+        const QImage image = slider.grab().toImage();
+        const int row = 12 / 2 - 1;
+        const QRgb above = image.pixel(x, row - 2);  // the widget's own background
+        QCOMPARE(image.pixel(x, row - 1), above);
+        QCOMPARE(image.pixel(x, row + 2), above);
+        const QRgb want = expected == "played"      ? kPlayed
+                          : expected == "available" ? kAvailable
+                          : expected == "background" ? kBackground
+                                                     : above;
+        QCOMPARE(image.pixel(x, row), want);
+        QCOMPARE(image.pixel(x, row + 1), want);
+    }
+
+    void trackWithoutChaptersHasNoGap()
+    {
+        WSlider slider(0, 100, 50);
+        slider.setFixedSize(200, 12);
+        const QImage image = slider.grab().toImage();
+        for (int x = 0; x < 100; ++x)
+            QCOMPARE(image.pixel(x, 5), kPlayed);
+        for (int x = 100; x < 200; ++x)
+            QCOMPARE(image.pixel(x, 5), kAvailable);  // everything is available at first
+    }
+
+    void pressBeyondAvailableIsIgnored()
+    {
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        slider.Available(0.5);
+        slider.show();
+        QSignalSpy pressed(&slider, &QSlider::sliderPressed);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(150, 6));
+        QCOMPARE(slider.value(), 0);
+        QCOMPARE(pressed.count(), 0);
+
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(60, 6));
+        QVERIFY2(qAbs(slider.value() - 30) <= 2, qPrintable(QString::number(slider.value())));
+    }
+
+    void dragStopsAtAvailableEnd()
+    {
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        slider.setTracking(false);
+        slider.Available(0.5);
+        slider.show();
+        send(&slider, QEvent::MouseButtonPress, 20, Qt::LeftButton);
+        send(&slider, QEvent::MouseMove, 190, Qt::LeftButton);
+        QVERIFY2(slider.sliderPosition() <= 51, qPrintable(QString::number(slider.sliderPosition())));
+        QVERIFY(slider.sliderPosition() >= 48);
+        send(&slider, QEvent::MouseButtonRelease, 190, Qt::NoButton);
+        QVERIFY2(slider.value() >= 48 && slider.value() <= 51, qPrintable(QString::number(slider.value())));
+    }
+
+    void chapterToolTip_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("tip");
+        // 0..100 on 200 px: chapters at 10 s (20 px) and 50 s (100 px).
+        QTest::newRow("before the first chapter") << 10 << "";
+        QTest::newRow("on the first boundary") << 20 << "Basics";
+        QTest::newRow("inside the first chapter") << 99 << "Basics";
+        QTest::newRow("on the second boundary") << 100 << "Practice";
+        QTest::newRow("end") << 199 << "Practice";
+    }
+
+    void chapterToolTip()
+    {
+        QFETCH(int, x);
+        QFETCH(QString, tip);
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        slider.SetChapters({{"Basics", 10}, {"Practice", 50}});
+        slider.show();
+        QToolTip::hideText();
+        const QPoint local(x, 6);
+        QHelpEvent event(QEvent::ToolTip, local, slider.mapToGlobal(local));
+        QApplication::sendEvent(&slider, &event);
+        QTRY_COMPARE(QToolTip::text(), tip);
+    }
+
+    void noToolTipWithoutChapters()
+    {
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        slider.show();
+        QToolTip::hideText();
+        QHelpEvent event(QEvent::ToolTip, QPoint(50, 6), slider.mapToGlobal(QPoint(50, 6)));
+        QApplication::sendEvent(&slider, &event);
+        QCOMPARE(QToolTip::text(), QString());
+    }
+};
+
+QTEST_MAIN(TestWSlider)
+#include "tst_wslider.moc"
