@@ -1,34 +1,209 @@
 #include "Win.h"
 
 #include "app/Configs.h"
+#include "app/Icon.h"
+#include "app/MError.h"
+#include "app/MLoad.h"
 #include "app/WDialog.h"
+#include "app/WHead.h"
+#include "library/BButton.h"
+#include "library/WSide.h"
+#include "playback/Decoder.h"
+#include "playback/MVideo.h"
+#include "playback/Player.h"
+#include "player/LTime.h"
+#include "player/WFoot.h"
+#include "player/WGain.h"
+#include "player/WMain.h"
+#include "player/WRate.h"
+#include "player/WSlider.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QSizeGrip>
 #include <QSqlError>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+// Course items travel as plain pointers in queued signals.
+Q_DECLARE_OPAQUE_POINTER(WMedia *)
+
+QFontMetrics *Win::fmetrics = nullptr;
+
+namespace {
+constexpr int kNarrowBelow = 651;    // px; narrower windows put the side panel below
+constexpr int kSideWidth = 350;      // px in the wide layout
+constexpr int kKeyJump = 10;         // seconds per arrow key
+constexpr int kTimerPeriod = 1000;   // ms; three idle ticks hide the controls
+constexpr int kMinSpan = 5;          // s; shorter watched spans are not recorded
+const QString kAssertionName = QStringLiteral("Palying Video");
+} // namespace
+
 Win::Win()
 {
-    setWindowTitle(QCoreApplication::applicationName());
-    setMinimumSize(480, 320);
-    resize(1000, 640);
-    setAttribute(Qt::WA_StyledBackground);
+    // 1. The window itself; it is shown before the heavy work below.
+    hide();
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setWindowModality(Qt::NonModal);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::ClickFocus);
+    setLayoutDirection(Qt::LeftToRight);
+    setMinimumSize(352, 198);
+    resize(900, 600);
 
-    auto *layout = new QVBoxLayout(this);
-    auto *logo = new QLabel(this);
-    logo->setPixmap(QIcon(QStringLiteral(":/skin/logo")).pixmap(QSize(160, 160)));
-    logo->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    auto *name = new QLabel(QCoreApplication::applicationName(), this);
-    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    name->setStyleSheet(QStringLiteral("font-size: 22px; color: #777"));
-    layout->addStretch();
-    layout->addWidget(logo);
-    layout->addWidget(name);
-    layout->addStretch();
+    // 2. Shared eliding metrics.
+    if (!fmetrics) {
+        QFont font(QStringLiteral("ovfont"));
+        font.setPointSize(100);
+        const int average = QFontMetrics(font).averageCharWidth();
+        font.setPointSize(average > 0 ? 7800 / average : 10);
+        fmetrics = new QFontMetrics(font);
+    }
+
+    // 3.-4. Grid with the player screen, its idle page and title bar.
+    grid = new QGridLayout(this);
+    grid->setSpacing(1);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    main = new WMain();
+    main->setObjectName(QStringLiteral("main"));
+    main->setMinimumSize(250, 197);
+    main->setAttribute(Qt::WA_Hover);
+
+    idle = new QWidget(main);
+    idle->setStyleSheet(QStringLiteral("background: #000"));
+    auto *idleLayout = new QVBoxLayout(idle);
+    idleLayout->setContentsMargins(0, 0, 0, 0);
+    idleLayout->setSpacing(0);
+    idleLayout->addStretch();
+    auto *logo = new QLabel(idle);
+    logo->setPixmap(QIcon(QStringLiteral(":/skin/logo")).pixmap(110, 110));
+    logo->setAlignment(Qt::AlignCenter);
+    idleLayout->addWidget(logo);
+    idleLayout->addSpacing(10);
+    auto *name = new QLabel(QCoreApplication::applicationName(), idle);
+    name->setFixedHeight(32);
+    name->setStyleSheet(QStringLiteral("font-size: 32px; font-weight:bold; height: 5px"));
+    name->setAlignment(Qt::AlignCenter);
+    idleLayout->addWidget(name);
+    auto *version = new QLabel(tr("Version ") + QCoreApplication::applicationVersion(), idle);
+    version->setStyleSheet(QStringLiteral("font-size: 15px"));
+    version->setAlignment(Qt::AlignCenter);
+    idleLayout->addWidget(version);
+    idleLayout->addStretch();
+    main->logo = idle;
+
+    head = new WHead(this, main);
+    main->head = head;
+    grid->addWidget(main, 0, 0);
+
+    // 5. Side panel with the course list.
+    side = new WSide();
+    side->Home();
+
+    // 6.-7. Layout for the first width and the size grip.
+    LayoutRule();
+    grip = new QSizeGrip(this);
+    grip->setFixedSize(16, 16);
+
+    // 8. On screen before anything slow.
     show();
+    setCursor(Qt::BusyCursor);
+    QCoreApplication::processEvents();
+
+    // 9.-10. Icons, pages and the player screen's layers.
+    Icon::Init();
+    side->Init();
+    main->Init();
+    SideIcons();
+
+    // 11.-13. The decoding machinery.
+    decoder = new Decoder();
+    qRegisterMetaType<WMedia *>("WMedia*");
+    connect(decoder, &Decoder::Paint, main, &WMain::Paint);
+    connect(decoder, &Decoder::Loading, main, &WMain::Loading);
+    connect(decoder, &Decoder::Error, this, &Win::Error);
+    connect(decoder, &Decoder::Started, this, &Win::Started);
+    connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
+    connect(decoder, &Decoder::Playing, this, &Win::Playing);
+
+    // 14.-15. The decoder scales pictures to the screen; resizes are watched.
+    ScaleRequest();
+    main->installEventFilter(this);
+
+    // 16. Buttons and sliders.
+    WFoot *foot = main->foot;
+    connect(foot->playButton, &BButton::clicked, this, &Win::Pause);
+    connect(foot->seekSlider, &WSlider::valueChanged, this, &Win::Jump);
+    connect(foot->gain->slider, &WSlider::valueChanged, this, &Win::Gain);
+    foot->gain->slider->setValue(CONFS->pgain);
+    Gain(CONFS->pgain);
+    connect(foot->rate->slider, &WSlider::valueChanged, this, &Win::Rate);
+    foot->rate->slider->setValue(CONFS->prate);
+    connect(foot->sideButton, &BButton::clicked, this, &Win::SideTog);
+    connect(main->sideButton, &BButton::clicked, this, &Win::SideTog);
+
+    // 17. Requests of the window's own fail on TLS errors and time out.
+    network.setTransferTimeout(60000);
+    network.setAutoDeleteReplies(true);
+
+    // 19.-20.
+    startTimer(kTimerPeriod, Qt::CoarseTimer);
+    unsetCursor();
+}
+
+Win::~Win()
+{
+    delete decoder;
+    decoder = nullptr;
+}
+
+void Win::LayoutRule()
+{
+    const int isNarrow = width() < kNarrowBelow ? 1 : 0;
+    if (isNarrow == narrow)
+        return;  // staying on one side of the threshold moves nothing
+    narrow = isNarrow;
+    main->narrow = narrow;
+    SideIcons();
+    grid->removeWidget(side);
+    if (narrow) {
+        side->setMinimumWidth(0);
+        side->setMaximumWidth(QWIDGETSIZE_MAX);
+        grid->addWidget(side, 1, 0);
+    } else {
+        side->setFixedWidth(kSideWidth);
+        grid->addWidget(side, 0, 1);
+    }
+}
+
+void Win::SideIcons()
+{
+    main->sideVisible = !side->isHidden();
+    if (main->initialised)
+        main->SideIcons();
+}
+
+void Win::SideTog()
+{
+    side->setVisible(side->isHidden());
+    SideIcons();
+}
+
+void Win::Error(int code, int subcode, const QString &text)
+{
+    Stop(false, false);
+    side->setVisible(true);
+    SideIcons();
+    main->HideAll();
+    main->errorView->Show(code, subcode, text);
 }
 
 bool Win::DbError(const QSqlError &error)
@@ -43,13 +218,350 @@ bool Win::DbError(const QSqlError &error)
     return true;
 }
 
-void Win::closeEvent(QCloseEvent *event)
+void Win::ScaleRequest()
 {
-    // Rate and volume change in memory while playing; they are stored here.
-    if (CONFS) {
-        CONFS->Update(QStringLiteral("prate"), CONFS->prate);
-        CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
+    if (!decoder)
+        return;
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+    decoder->scaleWidth = int(std::lround(main->width() * ratio));
+    decoder->scaleHeight = int(std::lround(main->height() * ratio));
+    decoder->scaleChanged = true;
+}
+
+void Win::Assertion()
+{
+    if (playingState && currentVideo)
+        sleepAssertion.Create(kAssertionName);
+    else
+        sleepAssertion.Release();
+}
+
+void Win::PlayState(bool playing)
+{
+    playingState = playing;
+    main->foot->PlayIcon(playing);
+    Assertion();
+}
+
+void Win::Pause()
+{
+    if (!decoder)
+        return;
+    main->Controls(true);
+    bool playing = false;
+    if (!decoder->stop) {
+        playing = !decoder->player->playing;
+        decoder->player->Play(playing);
+    }
+    PlayState(playing);
+}
+
+void Win::Stop(bool keepScreen, bool quitting)
+{
+    main->Controls(true);
+    if (decoder && !decoder->stop && decoder->player->running)
+        decoder->player->Play(false);
+    PlayState(false);
+    if (!keepScreen)
+        main->HideAll();
+    if (decoder) {
+        if (lastPosition - spanStart > kMinSpan)
+            views.append({spanStart, lastPosition});
+        spanStart = 0;
+        lastPosition = 0;
+        main->foot->Playing(0);
+        views.clear();
+        decoder->stop = true;
+        decoder->player->Stop();
+        if (quitting) {
+            decoder->quit();
+            decoder->wait();
+        }
+    }
+    currentMedia = nullptr;
+    currentVideo = false;
+    currentContent = nullptr;
+    currentPrerequisite = nullptr;
+}
+
+void Win::Started(WMedia *media, int width, int height)
+{
+    currentMedia = media;
+    currentVideo = width > 0 && height > 0;
+    main->started = true;
+    main->videoWidth = width;
+    main->videoHeight = height;
+    WFoot *foot = main->foot;
+    const int duration = qMax(0, decoder->durationSeconds.load());
+    {
+        const QSignalBlocker block(foot->seekSlider);
+        foot->seekSlider->setMaximum(duration);
+        foot->seekSlider->setValue(0);
+    }
+    foot->seekSlider->Available(0);
+    foot->time->Start(duration);
+    main->loading->hide();
+    if (main->imageView)
+        main->imageView->hide();
+    main->Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+    if (currentVideo && main->surface)
+        main->surface->Show(width, height);
+    main->Controls(true);
+    main->Layout();
+}
+
+void Win::Downloading(int seconds)
+{
+    WSlider *slider = main->foot->seekSlider;
+    slider->Available(slider->maximum() > 0 ? double(seconds) / slider->maximum() : 0);
+    slider->update();
+}
+
+void Win::Playing(int second, bool afterSeek)
+{
+    if (second >= 0) {
+        if (afterSeek) {
+            if (lastPosition - spanStart > kMinSpan)
+                views.append({spanStart, lastPosition});
+            spanStart = second;
+        }
+        lastPosition = second;
+        main->foot->Playing(second);
+        return;
+    }
+    // -1: a run begins; -2: the lesson ended (rewound and paused).
+    main->Controls(true);
+    bool playing = playingState;
+    if (!decoder->stop) {
+        if (second == -1) {
+            decoder->player->Play(true);
+            playing = true;
+        } else {
+            if (decoder->player->running)
+                decoder->player->Play(false);
+            playing = false;
+        }
+    }
+    PlayState(playing);
+    side->setVisible(true);
+    SideIcons();
+}
+
+void Win::Jump(int second)
+{
+    if (!decoder || decoder->seekRequest || !decoder->opened)
+        return;
+    decoder->seekTarget = second;
+    if (decoder->downloadedSeconds < second)
+        return;  // not on disk yet
+    decoder->seekMode = 0;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+}
+
+void Win::KeyJump(int direction)
+{
+    if (!decoder || !decoder->opened || decoder->seekRequest)
+        return;
+    const int target = decoder->lastSecond + direction * kKeyJump;
+    decoder->seekTarget = target;
+    if (target > decoder->downloadedSeconds)
+        return;
+    decoder->seekMode = direction < 0 ? 1 : 16;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+}
+
+void Win::Gain(int value)
+{
+    CONFS->pgain = value;
+    if (!decoder)
+        return;
+    decoder->volume = value * 0.01;
+    decoder->volumeChanged = true;
+}
+
+void Win::Rate(int index)
+{
+    CONFS->prate = index;
+    const double rate = index * 0.1 + 0.5;
+    if (decoder) {
+        decoder->rate = rate;
+        decoder->rateChanged = true;
+    }
+    main->foot->rate->label->setText(QString::asprintf("%01.1fx", rate));
+    if (index >= 6 && !CONFS->pratea) {
+        (new WDialog(this))
+            ->Button(tr("Understand"),
+                     [] {
+                         CONFS->pratea = true;
+                         CONFS->Update(QStringLiteral("pratea"), 1);
+                     })
+            ->Message(tr("Rate Computation."), true);
+    }
+}
+
+bool Win::ExamActive()
+{
+    return false;  // no exam screen yet
+}
+
+void Win::CloseRequest()
+{
+    if (ExamActive())
+        return;
+    hide();
+    QCoreApplication::processEvents();
+    Stop(true, true);
+    CONFS->Update(QStringLiteral("prate"), CONFS->prate);
+    CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
+    QCoreApplication::quit();
+}
+
+void Win::KeyPress(QKeyEvent *event)
+{
+    main->Controls(true);
+    WSlider *volume = main->foot->gain->slider;
+    WSlider *rate = main->foot->rate->slider;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (isFullScreen())
+            showNormal();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        isFullScreen() ? showNormal() : showFullScreen();
+        break;
+    case Qt::Key_Left:
+        KeyJump(-1);
+        break;
+    case Qt::Key_Right:
+        KeyJump(1);
+        break;
+    case Qt::Key_Up:
+        volume->setValue(volume->value() + 1);
+        break;
+    case Qt::Key_Down:
+        volume->setValue(volume->value() - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaTogglePlayPause:
+        Pause();
+        break;
+    case Qt::Key_BracketLeft:
+        rate->setValue(rate->value() - 1);
+        break;
+    case Qt::Key_BracketRight:
+        rate->setValue(rate->value() + 1);
+        break;
+    default:
+        event->ignore();
+        return;
     }
     event->accept();
-    QCoreApplication::quit();
+}
+
+bool Win::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        KeyPress(static_cast<QKeyEvent *>(event));
+        return event->isAccepted();
+    case QEvent::MouseButtonRelease: {
+        // Back and forward buttons outside the player screen, whose own
+        // mouse events the filter takes.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::BackButton)
+            KeyJump(-1);
+        else if (mouse->button() == Qt::ForwardButton)
+            KeyJump(1);
+        break;
+    }
+    case QEvent::Timer:
+        setAttribute(Qt::WA_Mapped);
+        if (playingState)
+            main->Controls(false);
+        return true;
+    case QEvent::Resize:
+        grip->move(width() - grip->width(), height() - grip->height());
+        LayoutRule();
+        return true;
+    case QEvent::Close:
+        event->ignore();
+        CloseRequest();
+        return true;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (CONFS->ppause && decoder) {
+            const bool active = event->type() == QEvent::WindowActivate;
+            main->Controls(true);
+            if (!decoder->stop && (active || decoder->player->running))
+                decoder->player->Play(active);
+            PlayState(active && !decoder->stop);
+        }
+        break;
+    case QEvent::WindowStateChange:
+        head->States();
+        main->Controls(true);
+        break;
+    default:
+        break;
+    }
+    return QFrame::event(event);
+}
+
+bool Win::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != main)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            dragging = false;
+            return true;
+        }
+        if (!isFullScreen()) {
+            pressPosition = mouse->globalPos();
+            dragging = true;
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        dragging = false;
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+            isFullScreen() ? showNormal() : showFullScreen();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Pause();
+        return true;
+    case QEvent::MouseMove:
+        if (dragging) {
+            const QPoint now = static_cast<QMouseEvent *>(event)->globalPos();
+            move(pos() + now - pressPosition);
+            pressPosition = now;
+        }
+        return true;
+    case QEvent::Wheel: {
+        WSlider *volume = main->foot->gain->slider;
+        volume->setValue(volume->value() + (static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1));
+        return true;
+    }
+    case QEvent::HoverMove:
+        main->Controls(true);
+        return true;
+    case QEvent::Resize:
+        ScaleRequest();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool Win::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    return QFrame::nativeEvent(eventType, message, result);
 }

@@ -1,22 +1,100 @@
 #pragma once
 
-#include <QWidget>
+#include "app/SleepAssertion.h"
 
+#include <QFrame>
+#include <QNetworkAccessManager>
+#include <QPoint>
+
+class Decoder;
+class QFontMetrics;
+class QGridLayout;
+class QSizeGrip;
 class QSqlError;
+class WContent;
+class WHead;
+class WMain;
+class WMedia;
+class WSide;
 
-// The main window. For now it shows the idle screen (logo and name) and owns
-// the database error dialog; the player screen, side panel and playback
-// machinery are built on top of it.
-class Win : public QWidget
+// The player's one window: frameless, with its own title bar, the player
+// screen and the side panel side by side (wide) or one above the other
+// (narrow). It owns the decoder and the shared network access manager and
+// turns keys, mouse and window events into window actions and playback
+// commands. GUI thread only.
+class Win : public QFrame
 {
     Q_OBJECT
 public:
     Win();
+    ~Win() override;
 
+    // Shows the side panel when hidden, hides it when shown.
+    void SideTog();
+    // A failure of the playing lesson: stop, show the side panel and the
+    // error overlay.
+    void Error(int code, int subcode, const QString &text);
     // Shows the database error dialog when error carries one and returns
     // true; callers then abandon their operation.
     bool DbError(const QSqlError &error);
 
+    // Playback session.
+    void Stop(bool keepScreen, bool quitting);
+    void Started(WMedia *media, int width, int height);
+    void Downloading(int seconds);
+    void Playing(int second, bool afterSeek);
+    void Jump(int second);
+    void Gain(int value);
+    void Rate(int index);
+    // The play/pause toggle of the button, Space, the media key and a double click.
+    void Pause();
+    // Jumps 10 s back (-1) or forward (+1) from the last reported second.
+    void KeyJump(int direction);
+    // An exam attempt is running; the window then refuses to close.
+    bool ExamActive();
+
+    // Metrics of ovfont sized so that an average character is about 78 px
+    // wide; lists elide against multiples of it.
+    static QFontMetrics *fmetrics;
+
+    bool pinned = false;
+    bool dragging = false;
+    bool playingState = false;
+    int narrow = -1;  // 1 narrow, 0 wide, -1 before the first layout
+    QPoint pressPosition;
+    QNetworkAccessManager network;  // shared by uploads, the update check and course pictures
+    QByteArray lid;  // the open course
+    QByteArray cid;
+    Decoder *decoder = nullptr;
+    WContent *currentContent = nullptr;
+    WMedia *currentMedia = nullptr;
+    WContent *currentPrerequisite = nullptr;
+    QSizeGrip *grip;
+    QGridLayout *grid;
+    WMain *main;
+    WSide *side;
+    WHead *head;
+    QWidget *idle;
+    SleepAssertion sleepAssertion;
+    bool currentVideo = false;  // the playing lesson has pictures
+    int lastPosition = 0;       // seconds, as last reported by Playing
+    int spanStart = 0;          // where the current watched span began
+    QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private:
+    // Wide or narrow by the window's width; acts only when that changes.
+    void LayoutRule();
+    void SideIcons();
+    // Keeps the display awake exactly while a video plays.
+    void Assertion();
+    void ScaleRequest();
+    // Shows or hides the controls' play state.
+    void PlayState(bool playing);
+    void CloseRequest();
+    void KeyPress(QKeyEvent *event);
 };

@@ -1,0 +1,77 @@
+#include "WHead.h"
+
+#include "app/Main.h"
+#include "app/Win.h"
+#include "library/BButton.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QUrl>
+
+WHead::WHead(Win *win, QWidget *parent) : QFrame(parent), win(win)
+{
+    setObjectName(QStringLiteral("HEAD"));
+    setStyleSheet(QStringLiteral("#HEAD {background: QLinearGradient(x1: 0, y1: 0, x2: 0, y2: 1, "
+                                 "stop: 0 rgba(0, 0, 0, 0.8), stop: 1 rgba(0, 0, 0, 0));}"));
+    setFixedHeight(70);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(18, 15, 15, 23);
+
+    app = new QPushButton(QIcon(QStringLiteral(":/skin/icon")), QCoreApplication::applicationName(), this);
+    app->setFlat(true);
+    app->setIconSize(QSize(32, 32));
+    app->setStyleSheet(QStringLiteral("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;"));
+    app->setCursor(Qt::PointingHandCursor);
+    app->setFocusPolicy(Qt::NoFocus);
+    connect(app, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(HomeSite(domain))); });
+    layout->addWidget(app);
+    layout->addStretch();
+
+    pin = new BButton(QStringLiteral("pin"), tr("Always on Top"), 16, 26);
+    min = new BButton(QStringLiteral("min"), tr("Minimize"), 16, 26);
+    max = new BButton(QStringLiteral("max"), tr("Maximize"), 16, 26);
+    norm = new BButton(QStringLiteral("norm"), tr("Normalize"), 16, 26);
+    full = new BButton(QStringLiteral("full"), tr("Full Screen"), 16, 26);
+    close = new BButton(QStringLiteral("close"), tr("Exit"), 16, 26);
+    for (BButton *button : {pin, min, max, norm, full, close})
+        layout->addWidget(button);
+    norm->hide();
+
+    connect(pin, &BButton::clicked, this, [this] {
+        this->win->pinned = !this->win->pinned;
+        this->win->setWindowFlag(Qt::WindowStaysOnTopHint, this->win->pinned);
+        this->win->show();  // changing the flags hides the window
+        pin->setIcon(this->win->pinned ? pinOnIcon : pinIcon);
+    });
+    connect(min, &BButton::clicked, this, [this] {
+        // A frameless window cannot be minimised on every platform.
+        this->win->setWindowFlag(Qt::FramelessWindowHint, false);
+        this->win->show();
+        this->win->showMinimized();
+        this->win->setWindowFlag(Qt::FramelessWindowHint, true);
+        this->win->show();
+    });
+    connect(max, &BButton::clicked, this, [this] { this->win->showMaximized(); });
+    connect(norm, &BButton::clicked, this, [this] { this->win->showNormal(); });
+    connect(full, &BButton::clicked, this, [this] { this->win->showFullScreen(); });
+    connect(close, &BButton::clicked, this, [this] { this->win->close(); });
+}
+
+void WHead::States()
+{
+    const Qt::WindowStates state = win->windowState();
+    norm->setVisible(state & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    max->setVisible(!(state & Qt::WindowMaximized));
+    full->setVisible(!(state & Qt::WindowFullScreen));
+}
+
+QString WHead::HomeSite(const QString &domain)
+{
+    QString host = domain.mid(domain.indexOf(QLatin1Char('.')) + 1);
+    host.chop(3);
+    return QStringLiteral("https://") + host;
+}
