@@ -1,0 +1,117 @@
+// The OpenGL surface on a real GL context (Xvfb + Mesa): a YUV 4:2:0 frame
+// of odd width comes out in the colours of the shader's formula, with the
+// picture's first row on top and the planes read with their own line size.
+#include "playback/MVideoG.h"
+
+#include <QOpenGLContext>
+#include <QtTest>
+
+namespace {
+
+constexpr int kWidth = 853;  // odd: the chroma planes are 426 samples wide
+constexpr int kHeight = 480;
+
+// Top half luma 200, bottom half luma 60; the left third of the chroma
+// planes carries (U, V) = (90, 200), the rest (160, 100).
+AVFrame *pattern()
+{
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = kWidth;
+    frame->height = kHeight;
+    av_frame_get_buffer(frame, 64);
+    for (int y = 0; y < kHeight; ++y)
+        memset(frame->data[0] + y * frame->linesize[0], y < kHeight / 2 ? 200 : 60, frame->linesize[0]);
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = 0; x < frame->linesize[1]; ++x) {
+            const bool left = x < 142;
+            frame->data[1][y * frame->linesize[1] + x] = left ? 90 : 160;
+            frame->data[2][y * frame->linesize[2] + x] = left ? 200 : 100;
+        }
+    return frame;
+}
+
+QColor expected(int y8, int u8, int v8)
+{
+    const double y = y8 / 255.0 - 0.07, u = u8 / 255.0 - 0.5, v = v8 / 255.0 - 0.5;
+    auto channel = [](double c) { return qBound(0, int(std::lround(c * 255)), 255); };
+    return QColor(channel(1.2 * y + 1.6 * v), channel(1.2 * y - 0.4 * u - 0.8 * v), channel(1.2 * y + 2.0 * u));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+QByteArray describe(const QColor &got, const QColor &want)
+{
+    return QStringLiteral("got %1 want %2").arg(got.name(), want.name()).toUtf8();
+}
+
+} // namespace
+
+class TestMVideoG : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QOpenGLContext::openGLModuleType(), QOpenGLContext::LibGL);
+    }
+
+    void paintsYuvThroughTheShader_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QColor>("colour");
+        // Sample points away from the edges of the regions, where linear
+        // filtering mixes neighbours.
+        QTest::newRow("top left") << QPoint(60, 60) << expected(200, 90, 200);
+        QTest::newRow("top right") << QPoint(700, 60) << expected(200, 160, 100);
+        QTest::newRow("bottom left") << QPoint(60, 420) << expected(60, 90, 200);
+        QTest::newRow("bottom right") << QPoint(700, 420) << expected(60, 160, 100);
+        QTest::newRow("bottom row keeps the chroma edge") << QPoint(270, 470) << expected(60, 90, 200);
+        QTest::newRow("right of the chroma edge, last row") << QPoint(300, 470) << expected(60, 160, 100);
+    }
+
+    void paintsYuvThroughTheShader()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QColor, colour);
+        MVideoG surface(nullptr, 1);
+        surface.Size(QPoint(0, 0), QSize(kWidth, kHeight));
+        surface.Show(kWidth, kHeight);
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        surface.Paint(pattern());
+        const QImage image = surface.grabFramebuffer();
+        QCOMPARE(image.size(), QSize(kWidth, kHeight));
+        const QColor got(image.pixel(at));
+        QVERIFY2(near(got, colour), describe(got, colour).constData());
+    }
+
+    void nullPaintsBlackAndShowZeroKeeps()
+    {
+        MVideoG surface(nullptr, 1);
+        surface.Size(QPoint(0, 0), QSize(200, 100));
+        surface.Show(200, 100);
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        AVFrame *frame = pattern();
+        surface.Paint(frame);
+        QVERIFY(surface.grabFramebuffer().pixelColor(100, 10) != QColor(Qt::black));
+
+        surface.Show(0, 0);
+        QVERIFY(surface.isHidden());
+        QCOMPARE(surface.Current(), frame);
+
+        surface.Show(200, 100);
+        QVERIFY(!surface.Current());
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const QImage image = surface.grabFramebuffer();
+        for (QPoint p : {QPoint(10, 10), QPoint(100, 50), QPoint(190, 90)}) {
+            const QColor c = image.pixelColor(p);
+            QCOMPARE(QColor(c.red(), c.green(), c.blue()), QColor(Qt::black));
+        }
+    }
+};
+
+QTEST_MAIN(TestMVideoG)
+#include "tst_mvideog.moc"
