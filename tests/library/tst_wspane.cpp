@@ -1,0 +1,115 @@
+// The page frame with search: the header swaps to the search field, edits
+// wait behind a busy ring, and only the last edit of a burst filters, with
+// the lower-cased text, 1.5 s after it.
+#include "library/BButton.h"
+#include "library/WSPane.h"
+#include "player/WLoad.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QtTest>
+
+class Page : public WSPane
+{
+public:
+    QStringList searches;
+    QElapsedTimer clock;
+    qint64 searchedAt = -1;
+    void Search(const QString &text) override
+    {
+        searches << text;
+        searchedAt = clock.elapsed();
+    }
+};
+
+class TestWSPane : public QObject
+{
+    Q_OBJECT
+private slots:
+    void frame()
+    {
+        Page page;
+        QVERIFY(page.isHidden());  // pages show themselves when chosen
+        QCOMPARE(page.back->size(), QSize(30, 30));
+        QCOMPARE(page.back->iconSize(), QSize(18, 18));
+        QCOMPARE(page.back->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(page.scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(page.scroll->widget(), page.content);
+        // The search button closes the header row, after the title's stretch.
+        QCOMPARE(page.rowLayout->indexOf(page.searchButton), page.rowLayout->count() - 1);
+        QVERIFY(page.search.isHidden());
+        QCOMPARE(page.search.objectName(), QString("search"));
+    }
+
+    void burstRunsOneSearchAfterPause()
+    {
+        Page page;
+        page.show();
+        QTest::mouseClick(page.searchButton, Qt::LeftButton);
+        QVERIFY(!page.search.isHidden());
+        QVERIFY(page.headRow->isHidden());
+
+        QTest::keyClick(&page.field, Qt::Key_I, Qt::ShiftModifier);
+        QTest::qWait(300);
+        QTest::keyClicks(&page.field, "nT");
+        QTest::qWait(300);
+        QTest::keyClick(&page.field, Qt::Key_R);
+        page.clock.start();
+        QVERIFY(page.scroll->isHidden());
+        QVERIFY(!page.ring->isHidden());
+
+        QTest::qWait(1000);
+        QVERIFY(page.searches.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(page.searches.size(), 1, 3000);
+        QCOMPARE(page.searches.first(), QString("intr"));
+        QVERIFY2(page.searchedAt >= 1400, qPrintable(QString::number(page.searchedAt)));
+        QVERIFY(!page.scroll->isHidden());
+        QVERIFY(page.ring->isHidden());
+        QTest::qWait(1700);
+        QCOMPARE(page.searches.size(), 1);
+    }
+
+    void textIsNotTrimmed()
+    {
+        Page page;
+        page.show();
+        QTest::mouseClick(page.searchButton, Qt::LeftButton);
+        QTest::sendKeyEvent(QTest::Click, &page.field, Qt::Key_unknown, QString::fromUtf8("ی"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, &page.field, Qt::Key_Space, " ", Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(page.searches.size(), 1, 3000);
+        QCOMPARE(page.searches.first(), QString::fromUtf8("ی "));
+    }
+
+    void closeShowsEverythingAndRestoresHeader()
+    {
+        Page page;
+        page.show();
+        QTest::mouseClick(page.searchButton, Qt::LeftButton);
+        page.field.setText("abc");  // set by the program: no search
+        QTest::qWait(1700);
+        QVERIFY(page.searches.isEmpty());
+
+        QTest::mouseClick(page.closeButton, Qt::LeftButton);
+        QCOMPARE(page.searches, QStringList{QString()});
+        QVERIFY(page.field.text().isEmpty());
+        QVERIFY(!page.headRow->isHidden());
+        QVERIFY(page.search.isHidden());
+        QTest::qWait(1700);
+        QCOMPARE(page.searches.size(), 1);  // emptying the field is not an edit
+    }
+
+    void closeSearchDoesNotFilter()
+    {
+        Page page;
+        page.show();
+        QTest::mouseClick(page.searchButton, Qt::LeftButton);
+        page.CloseSearch();
+        QVERIFY(page.searches.isEmpty());
+        QVERIFY(!page.headRow->isHidden());
+        QVERIFY(page.search.isHidden());
+    }
+};
+
+QTEST_MAIN(TestWSPane)
+#include "tst_wspane.moc"
