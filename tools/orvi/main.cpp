@@ -150,6 +150,7 @@ QByteArray Extradata(const AVCodecParameters *par)
 struct Pending
 {
     int64_t ts;  // decoding time in the stream's time base
+    bool known;  // false: the source gave no decoding time; ts is the presentation time until resolved
     int kind;
     uint8_t prefix;
     QByteArray payload;
@@ -159,6 +160,12 @@ struct Pending
 // before the first audio packet whose time is not earlier than its decoding
 // time. Packets wait here only until that order is known, so the queues stay
 // as short as the source's interleaving.
+//
+// Matroska stores presentation times only; FFmpeg derives decoding times
+// once it has seen enough of the reordering, so the first pictures of a
+// stream with B-frames come without one. Their decoding time is at most that
+// of the next picture that has one (and at most their own presentation
+// time), so they wait for it and take it.
 class Interleaver
 {
 public:
@@ -169,11 +176,22 @@ public:
 
     bool Push(bool isAudio, Pending p)
     {
+        if (!isAudio && p.known) {
+            for (auto it = video.rbegin(); it != video.rend() && !it->known; ++it) {
+                it->ts = std::min(it->ts, p.ts);
+                it->known = true;
+            }
+        }
         (isAudio ? audio : video).push_back(std::move(p));
         return Drain(false);
     }
 
-    bool Finish() { return Drain(true); }
+    bool Finish()
+    {
+        for (Pending &p : video)
+            p.known = true;
+        return Drain(true);
+    }
 
 private:
     bool Emit(std::deque<Pending> *queue)
@@ -186,7 +204,7 @@ private:
 
     bool Drain(bool all)
     {
-        while (!audio.empty() && !video.empty()) {
+        while (!audio.empty() && !video.empty() && video.front().known) {
             const bool videoFirst = av_compare_ts(video.front().ts, videoBase, audio.front().ts, audioBase) <= 0;
             if (!Emit(videoFirst ? &video : &audio))
                 return false;
@@ -296,14 +314,16 @@ int Pack(const QStringList &args)
         const AVStream *st = isAudio ? audio : video;
         int64_t &last = isAudio ? lastAudio : lastVideo;
         int64_t ts = isAudio ? pkt->pts : pkt->dts;
-        if (ts == AV_NOPTS_VALUE)
+        bool known = ts != AV_NOPTS_VALUE;
+        if (!known)
             ts = isAudio ? pkt->dts : pkt->pts;
         if (ts == AV_NOPTS_VALUE)
             ts = last;  // untimed: keep it next to its predecessor
+        known = known || isAudio;
         last = ts;
         const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : ts;
         endUs = std::max(endUs, av_rescale_q(pts + pkt->duration, st->time_base, AV_TIME_BASE_Q));
-        Pending p{ts, isAudio ? 0 : (pkt->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(pkt->flags & 0xff),
+        Pending p{ts, known, isAudio ? 0 : (pkt->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(pkt->flags & 0xff),
                   QByteArray(reinterpret_cast<const char *>(pkt->data), pkt->size)};
         av_packet_unref(pkt.get());
         if (!order.Push(isAudio, std::move(p)))
