@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 }
 
 #include <cmath>
@@ -602,6 +603,20 @@ void Decoder::Deliver(AVFrame *frame, bool video)
         return;
     }
     player->Push(frame);
+}
+
+QByteArray Decoder::FilterOption(const char *instance, const char *option) const
+{
+    for (AVFilterGraph *graph : {audioGraph.get(), videoGraph.get()}) {
+        AVFilterContext *filter = graph ? avfilter_graph_get_filter(graph, instance) : nullptr;
+        uint8_t *value = nullptr;
+        if (filter && av_opt_get(filter, option, AV_OPT_SEARCH_CHILDREN, &value) >= 0) {
+            const QByteArray result(reinterpret_cast<const char *>(value));
+            av_free(value);
+            return result;
+        }
+    }
+    return QByteArray();
 }
 
 void Decoder::Present(AVFrame *frame)

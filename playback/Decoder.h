@@ -116,6 +116,11 @@ public:
     static QString OutputFormat(const Configs &confs, const QAudioFormat &preferred, int channels,
                                 QAudioFormat *format);
 
+    // The value of an option of a filter instance ("vscale", "avolume", ...)
+    // of the run's graphs as FFmpeg holds it, or a null array. Decoder
+    // thread only, e.g. from a slot connected directly to Started.
+    QByteArray FilterOption(const char *instance, const char *option) const;
+
     // Called by the Player for each picture: emits Paint when something
     // receives it, else frees the frame.
     void Present(AVFrame *frame);

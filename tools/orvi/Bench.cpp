@@ -1,9 +1,81 @@
 #include "Bench.h"
 
+#include "app/Configs.h"
+#include "playback/Decoder.h"
+
+#include <QElapsedTimer>
+
 #include <cstdio>
 
-int OrviBench(const QStringList &)
+// `orvi bench FILE [--width W --height H] [--rate R] [--gpu]`
+//
+// Plays FILE through the player's own decoding steps (demuxer, decoders and
+// both filter graphs as a playback run builds them) as fast as it can and
+// without an output device, then prints one JSON object:
+//   video_frames  pictures that left the video graph
+//   audio_frames  audio frames that left the audio graph
+//   seconds       wall time of the run
+//   fps           video_frames / seconds
+//   realtime      (lesson seconds / rate) / seconds: how many times faster
+//                 than playback at that rate the pipeline ran
+// Pictures are scaled into W x H and converted to RGB32 as for the painted
+// surface (0 x 0, the default, keeps the decoded size), or left in the
+// decoder's format with --gpu.
+int OrviBench(const QStringList &args)
 {
-    fputs("orvi: bench is not available\n", stderr);
-    return 2;
+    const char *usage = "usage: orvi bench FILE [--width W --height H] [--rate R] [--gpu]\n";
+    QString path;
+    int width = 0;
+    int height = 0;
+    double rate = 1.0;
+    bool gpu = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        bool ok = true;
+        if ((arg == "--width" || arg == "--height" || arg == "--rate") && i + 1 < args.size()) {
+            const QString value = args[++i];
+            if (arg == "--width")
+                width = value.toInt(&ok);
+            else if (arg == "--height")
+                height = value.toInt(&ok);
+            else
+                rate = value.toDouble(&ok);
+        } else if (arg == "--gpu") {
+            gpu = true;
+        } else if (!arg.startsWith("--") && path.isEmpty()) {
+            path = arg;
+        } else {
+            ok = false;
+        }
+        if (!ok || width < 0 || height < 0 || rate < 0.5 || rate > 100) {
+            fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (path.isEmpty()) {
+        fputs(usage, stderr);
+        return 2;
+    }
+
+    Configs confs;
+    confs.vgpu = gpu;
+    Decoder decoder;
+    decoder.rate = rate;
+    decoder.scaleWidth = width;
+    decoder.scaleHeight = height;
+    QElapsedTimer timer;
+    timer.start();
+    Decoder::Counts counts;
+    try {
+        counts = decoder.Bench(path, confs);
+    } catch (const EX &ex) {
+        fprintf(stderr, "orvi: %s: playback error %d-%d %s\n", qPrintable(path), ex.code, -ex.subcode,
+                qPrintable(ex.text));
+        return 1;
+    }
+    const double seconds = qMax(timer.nsecsElapsed() / 1e9, 1e-9);
+    printf("{\"video_frames\": %lld, \"audio_frames\": %lld, \"seconds\": %.3f, \"fps\": %.1f, \"realtime\": %.2f}\n",
+           static_cast<long long>(counts.videoFrames), static_cast<long long>(counts.audioFrames), seconds,
+           counts.videoFrames / seconds, counts.durationSeconds / rate / seconds);
+    return 0;
 }

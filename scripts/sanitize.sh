@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the playback engine's tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a second build folder and runs them against
+# a private sound server with a null sink.
+#
+# Usage: scripts/sanitize.sh [ctest regex]   (ASAN_BUILD_DIR overrides the folder)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
+TESTS="${1:-^tst_(decoder|audioformat|orviformat)$}"
+TARGETS=(tst_decoder tst_audioformat tst_orviformat orvi)
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DTP_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$BUILD_DIR" -j "${JOBS:-2}" "${TARGETS[@]}"
+
+RUNTIME="$(mktemp -d /tmp/tesra-asan.XXXXXX)"
+chmod 700 "$RUNTIME"
+export XDG_RUNTIME_DIR="$RUNTIME"
+export PULSE_SERVER="unix:$RUNTIME/pulse-native"
+cleanup() {
+  pulseaudio --kill >/dev/null 2>&1 || true
+  rm -rf "$RUNTIME"
+}
+trap cleanup EXIT
+pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit=yes \
+  --log-target=file:"$RUNTIME/pulse.log" \
+  --load="module-native-protocol-unix socket=$RUNTIME/pulse-native auth-anonymous=1" \
+  --load="module-null-sink sink_name=nullsink norewinds=1 sink_properties=device.description=NullSink" \
+  >/dev/null 2>&1
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Leaks inside the system's sound and font libraries are theirs, not ours.
+cat >"$RUNTIME/lsan.supp" <<'SUPP'
+leak:libpulse
+leak:libpulsecommon
+leak:libfontconfig
+leak:libdbus
+SUPP
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$RUNTIME/lsan.supp"
+
+cd "$BUILD_DIR"
+ctest --output-on-failure -R "$TESTS"
