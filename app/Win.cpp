@@ -7,6 +7,12 @@
 #include "app/WDialog.h"
 #include "app/WHead.h"
 #include "library/BButton.h"
+#include "library/CourseStore.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/UserRecord.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
@@ -20,14 +26,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -105,7 +118,7 @@ Win::Win()
     grid->addWidget(main, 0, 0);
 
     // 5. Side panel with the course list.
-    side = new WSide();
+    side = new WSide(this);
     side->Home();
 
     // 6.-7. Layout for the first width and the size grip.
@@ -256,6 +269,87 @@ void Win::Pause()
     PlayState(playing);
 }
 
+void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
+{
+    // Opens the stored row as it is; no refresh with the course service.
+    if (courseOpen)
+        return;
+    courseOpen = true;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT info, data, path FROM courses WHERE lid = ? AND cid = ?"));
+    query.addBindValue(courseLid);
+    query.addBindValue(courseCid);
+    query.exec();
+    if (DbError(query.lastError()) || !query.next()) {
+        courseOpen = false;
+        return;
+    }
+    lid = courseLid;
+    cid = courseCid;
+    const QJsonObject info = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+    const QJsonArray data = QJsonDocument::fromJson(query.value(1).toByteArray()).array();
+    const QDir folder(query.value(2).toString());
+    folder.mkpath(QStringLiteral("data"));
+    if (decoder)
+        decoder->SetCourse(folder);
+    side->courses->hide();
+    side->course->Course(folder, info, data, UserRecord::Load(lid));
+    side->Show(side->course);
+    query.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
+    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    query.exec();
+}
+
+void Win::Start(WContent *content)
+{
+    if (!content || content == currentContent || ExamActive() || (decoder && decoder->pendingStarts > 1))
+        return;
+    Stop(false, false);
+    main->Loading(0, QString());
+    if (content->gate && !content->gate->passed) {
+        main->HideAll();
+        main->errorView->Show(5, 0, QString());
+        currentPrerequisite = content->gate;
+        return;
+    }
+    currentContent = content;
+    content->Mark(true);
+    if (content->kind != WContent::Media || !decoder) {
+        main->HideAll();
+        main->Controls(true);
+        return;
+    }
+    auto *media = static_cast<WMedia *>(content);
+    currentMedia = media;
+    Decoder::Lesson lesson;
+    lesson.id = media->id;
+    for (int i = 0; i < 2; ++i) {
+        lesson.sizes[i] = media->sizes[i];
+        lesson.hosts[i] = media->hosts[i];
+    }
+    int resume = 0;
+    if (CONFS->pcont) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+        query.addBindValue(media->id);
+        if (query.exec() && query.next())
+            resume = query.value(0).toInt();
+    }
+    decoder->Queue(media, lesson, resume);
+}
+
+void Win::Remove(WMedia *media)
+{
+    if (!media)
+        return;
+    if (media == currentMedia)
+        Stop(false, false);
+    QFile::remove(CourseStore::MediaFile(media->folder, media->id, false));
+    QFile::remove(CourseStore::MediaFile(media->folder, media->id, true));
+}
+
 void Win::Stop(bool keepScreen, bool quitting)
 {
     main->Controls(true);
@@ -264,6 +358,15 @@ void Win::Stop(bool keepScreen, bool quitting)
     PlayState(false);
     if (!keepScreen)
         main->HideAll();
+    if (currentContent)
+        currentContent->Mark(false);
+    if (currentMedia) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+        query.addBindValue(currentMedia->id);
+        query.addBindValue(lastPosition);
+        query.exec();
+    }
     if (decoder) {
         if (lastPosition - spanStart > kMinSpan)
             views.append({spanStart, lastPosition});
@@ -300,7 +403,7 @@ void Win::Started(WMedia *media, int width, int height)
     }
     foot->seekSlider->Available(0);
     foot->time->Start(duration);
-    main->loading->hide();
+    main->loading->Show(1, QString());
     if (main->imageView)
         main->imageView->hide();
     main->Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);

@@ -38,7 +38,12 @@ public:
     // true; callers then abandon their operation.
     bool DbError(const QSqlError &error);
 
+    // Opens a course of the library: builds its page and records the opening.
+    void Course(const QByteArray &lid, const QByteArray &cid);
+
     // Playback session.
+    // Opens an item of the course page: a lesson plays, other items show.
+    void Start(WContent *content);
     void Stop(bool keepScreen, bool quitting);
     void Started(WMedia *media, int width, int height);
     void Downloading(int seconds);
@@ -50,8 +55,12 @@ public:
     void Pause();
     // Jumps 10 s back (-1) or forward (+1) from the last reported second.
     void KeyJump(int direction);
+    // Deletes both files of a lesson, stopping it first when it plays.
+    void Remove(WMedia *media);
     // An exam attempt is running; the window then refuses to close.
     bool ExamActive();
+    // Side-toggle icons for the side panel's visibility and the layout.
+    void SideIcons();
 
     // Metrics of ovfont sized so that an average character is about 78 px
     // wide; lists elide against multiples of it.
@@ -63,6 +72,7 @@ public:
     int narrow = -1;  // 1 narrow, 0 wide, -1 before the first layout
     QPoint pressPosition;
     QNetworkAccessManager network;  // shared by uploads, the update check and course pictures
+    bool courseOpen = false;  // from the start of an opening until the course closes
     QByteArray lid;  // the open course
     QByteArray cid;
     Decoder *decoder = nullptr;
@@ -89,7 +99,6 @@ protected:
 private:
     // Wide or narrow by the window's width; acts only when that changes.
     void LayoutRule();
-    void SideIcons();
     // Keeps the display awake exactly while a video plays.
     void Assertion();
     void ScaleRequest();

@@ -1,8 +1,10 @@
 #include "WPane.h"
 
 #include "app/Configs.h"
+#include "app/Win.h"
 #include "library/BButton.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,4 +57,16 @@ WPane::WPane()
     layout->addWidget(scroll);
 
     hide();
+}
+
+QString WPane::Elide(const QString &text, int width)
+{
+    if (Win::fmetrics)
+        return Win::fmetrics->elidedText(text, Qt::ElideRight, width);
+    return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, width);
+}
+
+QString WPane::Mark()
+{
+    return CONFS && !CONFS->ltr ? QString(QChar(0x200F)) : QString(QChar(0x200E));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class BButton;
@@ -16,6 +17,16 @@ class WPane : public QWidget
     Q_OBJECT
 public:
     WPane();
+
+    // text elided at the right to width pixels of Win::fmetrics (the
+    // lists' shared metrics; the application font before the window exists).
+    static QString Elide(const QString &text, int width = kElide);
+    // U+200E when the interface reads left to right, else U+200F: put in
+    // front of titles so a title in the other script keeps the interface's
+    // direction.
+    static QString Mark();
+
+    static constexpr int kElide = 2300;  // px of Win::fmetrics, about 29 average characters
 
     QWidget *headRow;         // back button, title, stretch, page buttons
     QWidget *content;         // the scroll area's widget; the page fills it

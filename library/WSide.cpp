@@ -1,14 +1,23 @@
 #include "WSide.h"
 
 #include "app/Configs.h"
+#include "app/Win.h"
 #include "library/BButton.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WCourse.h"
 #include "library/WPane.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
-WSide::WSide()
+WSide::WSide(Win *win) : win(win)
 {
     setObjectName(QStringLiteral("side"));
     setAttribute(Qt::WA_StyledBackground);
@@ -20,14 +29,42 @@ WSide::WSide()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    courses = new WPane();
-    courses->title->setText(tr("Courses List"));
-    courses->back->hide();  // the course list is the top page
-    downloadButton = new BButton(QStringLiteral("download"), tr("Scheduled Downloads"), 18, 30);
-    settingButton = new BButton(QStringLiteral("setting"), tr("Settings"), 18, 30);
-    courses->rowLayout->addWidget(downloadButton);
-    courses->rowLayout->addWidget(settingButton);
+    courses = new SCourses(win);
     layout->addWidget(courses);
+    course = new SCourse(win);
+    layout->addWidget(course);
+
+    // The notice of an empty library keeps the course list's header.
+    empty = new WPane();
+    empty->title->setText(SCourses::tr("Courses List"));
+    empty->back->hide();
+    auto *emptyDownloads = new BButton(QStringLiteral("download"), SCourses::tr("Scheduled Downloads"), 18, 30);
+    auto *emptySettings = new BButton(QStringLiteral("setting"), SCourses::tr("Settings"), 18, 30);
+    empty->rowLayout->addWidget(emptyDownloads);
+    empty->rowLayout->addWidget(emptySettings);
+    auto *notice = new QVBoxLayout(empty->content);
+    notice->setContentsMargins(25, 25, 25, 25);
+    notice->setSpacing(20);
+    notice->addStretch(1);
+    auto *text = new QLabel(tr("Empty Library."), empty->content);
+    text->setObjectName(QStringLiteral("desc"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    notice->addWidget(text);
+    addButton = new QPushButton(tr("Add Course"), empty->content);
+    addButton->setObjectName(QStringLiteral("submit"));
+    addButton->setCursor(Qt::PointingHandCursor);
+    addButton->setFocusPolicy(Qt::NoFocus);
+    addButton->setStyleSheet(QStringLiteral("padding: 7px 20px 9px"));
+    notice->addWidget(addButton, 0, Qt::AlignCenter);
+    notice->addStretch(2);
+    layout->addWidget(empty);
+
+    connect(addButton, &QPushButton::clicked, courses, &SCourses::AddCourse);
+    connect(courses->downloadButton, &QPushButton::clicked, this, &WSide::Download);
+    connect(emptyDownloads, &QPushButton::clicked, this, &WSide::Download);
+    connect(courses->settingButton, &QPushButton::clicked, this, &WSide::Setting);
+    connect(emptySettings, &QPushButton::clicked, this, &WSide::Setting);
 }
 
 void WSide::Init()
@@ -36,14 +73,64 @@ void WSide::Init()
 
 void WSide::Home()
 {
+    // 1.-2.
+    for (QWidget *page : {static_cast<QWidget *>(course), settings, downloads, static_cast<QWidget *>(courses),
+                          static_cast<QWidget *>(empty)})
+        if (page)
+            page->hide();
+    courses->CloseSearch();
+
+    // 3. The old entries go through the event loop: this may run from a
+    // timer an entry owns.
+    if (QWidget *old = courses->scroll->takeWidget())
+        old->deleteLater();
+    courses->content = new QWidget();
+    auto *list = new QVBoxLayout(courses->content);
+    list->setContentsMargins(15, 15, 15, 15);
+    list->setSpacing(15);
+    courses->scroll->setWidget(courses->content);
+
+    // 4.-5. Most recently opened first; never-opened courses (NULL) last.
+    QSqlQuery query;
+    query.exec(QStringLiteral("SELECT lid, cid, path, info FROM courses ORDER BY last DESC"));
+    if (query.lastError().type() != QSqlError::NoError) {
+        if (win)
+            win->DbError(query.lastError());
+    } else {
+        while (query.next())
+            list->addWidget(new WCourse(win, query.value(0).toByteArray(), query.value(1).toByteArray(),
+                                        query.value(2).toString(), query.value(3).toString()));
+    }
+
+    // 6.
+    if (list->count() == 0) {
+        Show(empty);
+        return;
+    }
+    list->addStretch(1);
     Show(courses);
+    QCoreApplication::processEvents();
+    courses->setEnabled(true);
+}
+
+void WSide::Download()
+{
+    if (downloads)
+        Show(downloads);
+}
+
+void WSide::Setting()
+{
+    if (settings)
+        Show(settings);
 }
 
 void WSide::Show(QWidget *page)
 {
     if (page && layout->indexOf(page) < 0)
         layout->addWidget(page);
-    for (QWidget *each : {static_cast<QWidget *>(courses), course, downloads, settings})
+    for (QWidget *each : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
+                          static_cast<QWidget *>(empty), downloads, settings})
         if (each && each != page)
             each->hide();
     if (page)

@@ -2,30 +2,38 @@
 
 #include <QWidget>
 
-class BButton;
+class QPushButton;
 class QVBoxLayout;
+class SCourse;
+class SCourses;
 class WPane;
+class Win;
 
 // The side panel: it holds the pages (course list, course page, download
-// list, settings) and shows at most one of them.
+// list, settings) and shows at most one of them. While the library holds
+// no course a notice that offers to add one stands in for the course list.
 class WSide : public QWidget
 {
     Q_OBJECT
 public:
-    WSide();
+    explicit WSide(Win *win = nullptr);
 
     // Builds the pages that are made once at start-up.
     void Init();
-    // Shows the course list.
+    // Shows the course list, rebuilt from the database.
     void Home();
+    // Show the download list and the settings page.
+    void Download();
+    void Setting();
     // Makes page the only visible page; pages are added on first show.
     void Show(QWidget *page);
 
+    Win *win;
     QVBoxLayout *layout;
-    WPane *courses;            // the course list page
-    BButton *downloadButton;   // header buttons of the course list
-    BButton *settingButton;
-    QWidget *course = nullptr;     // the open course's page, rebuilt per course
+    SCourses *courses;             // the course list page
+    SCourse *course;               // the open course's page, rebuilt per course
+    WPane *empty;                  // the notice of an empty library
+    QPushButton *addButton;        // the notice's "Add Course"
     QWidget *downloads = nullptr;  // the download list page
     QWidget *settings = nullptr;   // the settings page
 };

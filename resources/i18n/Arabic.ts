@@ -148,4 +148,167 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>CourseImport</name>
+    <message>
+        <source>Import Folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Unreadable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Too Large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SCourses</name>
+    <message>
+        <source>Courses List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduled Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Course Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WCourse</name>
+    <message>
+        <source>Support Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Storage Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Storage Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose New Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete %1 Files?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete %1 Course?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WMedia</name>
+    <message>
+        <source>Add to Download List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete %1 File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -152,4 +152,167 @@
         <translation>Close Search</translation>
     </message>
 </context>
+<context>
+    <name>CourseImport</name>
+    <message>
+        <source>Import Folder.</source>
+        <translation>%1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>Import Missing.</source>
+        <translation>The folder %1 holds no course.json file, so it is not a course package.</translation>
+    </message>
+    <message>
+        <source>Import Unreadable.</source>
+        <translation>The file %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>Import Too Large.</source>
+        <translation>The file %1 is larger than %2 MB, too large for a course description.</translation>
+    </message>
+    <message>
+        <source>Import JSON.</source>
+        <translation>The file %1 is not valid JSON: %2 at character %3.</translation>
+    </message>
+    <message>
+        <source>Import Object.</source>
+        <translation>The file %1 must hold one JSON object.</translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation>The key &quot;%1&quot; in %2 must be a text of 24 hexadecimal digits.</translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation>The key &quot;info&quot; in %1 must be an object with a &quot;name&quot; text.</translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation>The key &quot;%1&quot; of &quot;info&quot; in %2 must be a text.</translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation>The course picture &quot;%1&quot; in %2 must be a plain file name inside the data folder.</translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation>The key &quot;data&quot; in %1 must be an array of objects.</translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation>Entry %1 of &quot;data&quot; in %2 needs an &quot;_id&quot; of 24 hexadecimal digits.</translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation>The key &quot;sync&quot; in %1 must be a number.</translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
+        <translation>The course could not be stored in the library: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SCourses</name>
+    <message>
+        <source>Courses List</source>
+        <translation>Courses List</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+    <message>
+        <source>Scheduled Downloads</source>
+        <translation>Scheduled Downloads</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Choose Course Folder</source>
+        <translation>Choose a Course Folder</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation>Your library holds no course yet. A course comes as a folder with a course.json file; add one to start.</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+</context>
+<context>
+    <name>WCourse</name>
+    <message>
+        <source>Support Page</source>
+        <translation>Package Support Page</translation>
+    </message>
+    <message>
+        <source>Download Page</source>
+        <translation>Download Page</translation>
+    </message>
+    <message>
+        <source>Show Storage Location</source>
+        <translation>Show Storage Location</translation>
+    </message>
+    <message>
+        <source>Change Storage Location</source>
+        <translation>Change Storage Location</translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation>Delete Files</translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation>Delete Course</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Choose New Location</source>
+        <translation>Choose New Location</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Delete %1 Files?</source>
+        <translation>Are you sure you want to delete the lesson files and pictures of %1? Other files in its storage folder are kept.</translation>
+    </message>
+    <message>
+        <source>Delete %1 Course?</source>
+        <translation>Deleting the course will not delete its files. Are you sure you want to delete %1?</translation>
+    </message>
+</context>
+<context>
+    <name>WMedia</name>
+    <message>
+        <source>Add to Download List</source>
+        <translation>Add to Download List</translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation>Delete File</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Delete %1 File?</source>
+        <translation>Are you sure you want to delete %1 files?</translation>
+    </message>
+</context>
 </TS>

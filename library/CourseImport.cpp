@@ -1,0 +1,150 @@
+#include "CourseImport.h"
+
+#include "library/CourseStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString kFileName = QStringLiteral("course.json");
+const QStringList kItemTypes = {QStringLiteral("vid"), QStringLiteral("aud"), QStringLiteral("txt"),
+                                QStringLiteral("dls"), QStringLiteral("exm")};
+} // namespace
+
+bool CourseImport::Read(const QString &folder, Package *package, QString *error)
+{
+    const QFileInfo dir(folder);
+    if (folder.isEmpty() || !dir.isDir()) {
+        *error = tr("Import Folder.").arg(folder);
+        return false;
+    }
+    const QString path = QDir::cleanPath(dir.absoluteFilePath());
+    const QString file = path + QLatin1Char('/') + kFileName;
+    const QFileInfo fileInfo(file);
+    if (!fileInfo.exists()) {
+        *error = tr("Import Missing.").arg(path);
+        return false;
+    }
+    // Only a regular file: a pipe or a device would block or never end.
+    QFile input(file);
+    if (!fileInfo.isFile() || !input.open(QIODevice::ReadOnly)) {
+        *error = tr("Import Unreadable.").arg(file);
+        return false;
+    }
+    if (input.size() > kMaxFile) {
+        *error = tr("Import Too Large.").arg(file).arg(kMaxFile / (1024 * 1024));
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(input.read(kMaxFile + 1), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        *error = tr("Import JSON.").arg(file, parse.errorString()).arg(parse.offset);
+        return false;
+    }
+    if (!document.isObject()) {
+        *error = tr("Import Object.").arg(file);
+        return false;
+    }
+    const QJsonObject root = document.object();
+
+    for (const char *key : {"lid", "cid"}) {
+        const QJsonValue id = root.value(QLatin1String(key));
+        if (!id.isString() || !CourseStore::IsId(id.toString())) {
+            *error = tr("Import Id.").arg(QLatin1String(key), file);
+            return false;
+        }
+    }
+
+    const QJsonValue info = root.value(QLatin1String("info"));
+    if (!info.isObject() || !info.toObject().value(QLatin1String("name")).isString()) {
+        *error = tr("Import Info.").arg(file);
+        return false;
+    }
+    for (const char *key : {"desc", "img"}) {
+        const QJsonValue value = info.toObject().value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isString()) {
+            *error = tr("Import Info Key.").arg(QLatin1String(key), file);
+            return false;
+        }
+    }
+    const QString picture = info.toObject().value(QLatin1String("img")).toString();
+    if (!picture.isEmpty() && !CourseStore::PictureName(picture)) {
+        *error = tr("Import Picture.").arg(picture, file);
+        return false;
+    }
+
+    const QJsonValue data = root.value(QLatin1String("data"));
+    if (!data.isArray()) {
+        *error = tr("Import Data.").arg(file);
+        return false;
+    }
+    const QJsonArray entries = data.toArray();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries.at(i).isObject()) {
+            *error = tr("Import Data.").arg(file);
+            return false;
+        }
+        // Item identifiers name the lesson files, so each must be one.
+        const QJsonObject entry = entries.at(i).toObject();
+        if (!kItemTypes.contains(entry.value(QLatin1String("type")).toString()))
+            continue;
+        const QJsonValue id = entry.value(QLatin1String("_id"));
+        if (!id.isString() || !CourseStore::IsId(id.toString())) {
+            *error = tr("Import Item.").arg(i + 1).arg(file);
+            return false;
+        }
+    }
+
+    const QJsonValue sync = root.value(QLatin1String("sync"));
+    if (!sync.isUndefined() && !sync.isDouble()) {
+        *error = tr("Import Sync.").arg(file);
+        return false;
+    }
+
+    package->lid = CourseStore::Id(root.value(QLatin1String("lid")));
+    package->cid = CourseStore::Id(root.value(QLatin1String("cid")));
+    package->info = info.toObject();
+    package->data = entries;
+    package->sync = CourseStore::Number(sync);
+    package->path = path;
+    return true;
+}
+
+QString CourseImport::Add(const QString &folder, bool *updated)
+{
+    Package package;
+    QString error;
+    if (!Read(folder, &package, &error))
+        return error;
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT 1 FROM courses WHERE lid=? AND cid=?"));
+    query.addBindValue(package.lid);
+    query.addBindValue(package.cid);
+    if (!query.exec())
+        return tr("Import Database.").arg(query.lastError().text());
+    const bool present = query.next();
+
+    query.prepare(QStringLiteral(
+        "INSERT INTO courses (lid, cid, info, data, path, sync, last) VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (lid, cid) DO UPDATE SET info=excluded.info, data=excluded.data, path=excluded.path, "
+        "sync=excluded.sync"));
+    query.addBindValue(package.lid);
+    query.addBindValue(package.cid);
+    query.addBindValue(QString::fromUtf8(QJsonDocument(package.info).toJson(QJsonDocument::Compact)));
+    query.addBindValue(QJsonDocument(package.data).toJson(QJsonDocument::Compact));
+    query.addBindValue(package.path);
+    query.addBindValue(package.sync);
+    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    if (!query.exec())
+        return tr("Import Database.").arg(query.lastError().text());
+    if (updated)
+        *updated = present;
+    return QString();
+}

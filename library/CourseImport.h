@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// Brings a course package into the library. A package is a folder holding
+// "course.json" — {"lid": 24 hex digits, "cid": 24 hex digits, "info": {...},
+// "data": [...], "sync": number} — beside its "data/" pictures and any
+// lesson files; the folder becomes the course's storage folder. Every fault
+// of the file gets its own message and leaves the library untouched; adding
+// a course that is already there replaces its info, descriptor, version
+// stamp and storage folder. GUI thread only (default connection).
+class CourseImport
+{
+    Q_DECLARE_TR_FUNCTIONS(CourseImport)
+public:
+    struct Package
+    {
+        QByteArray lid;
+        QByteArray cid;
+        QJsonObject info;
+        QJsonArray data;
+        qint64 sync = 0;
+        QString path;  // absolute, cleaned
+    };
+
+    // Reads and checks the package in folder. On a fault answers false and
+    // sets *error to a translated message naming the fault.
+    static bool Read(const QString &folder, Package *package, QString *error);
+    // Read, then insert or update the course row (a new row gets last =
+    // now, so it leads the course list). Answers an empty string on success,
+    // else the message; *updated tells whether the course was there before.
+    static QString Add(const QString &folder, bool *updated = nullptr);
+
+    static constexpr qint64 kMaxFile = 64LL * 1024 * 1024;  // bytes; larger files are not read
+};

@@ -1,0 +1,128 @@
+#include "CourseStore.h"
+
+#include "app/Configs.h"
+
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int kIdBytes = 12;
+const QString kImageStore = QStringLiteral("data");
+} // namespace
+
+QString CourseStore::Hex(const QByteArray &id)
+{
+    return QString::fromLatin1(id.toHex());
+}
+
+QByteArray CourseStore::Id(const QJsonValue &value)
+{
+    return QByteArray::fromHex(value.toString().toLatin1());
+}
+
+bool CourseStore::IsId(const QString &text)
+{
+    if (text.size() != kIdBytes * 2)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+qint64 CourseStore::Number(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (std::isnan(d))
+        return 0;
+    // Clamp before converting: a double beyond the range has no defined
+    // conversion to an integer.
+    constexpr double kMax = 9.0e18;
+    if (d >= kMax)
+        return qint64(kMax);
+    if (d <= -kMax)
+        return -qint64(kMax);
+    return qint64(d);
+}
+
+int CourseStore::Int(const QJsonValue &value)
+{
+    const qint64 n = Number(value);
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), n, std::numeric_limits<int>::max()));
+}
+
+qint64 CourseStore::Pair(const QJsonValue &pair, int index)
+{
+    return Number(pair.toArray().at(index));
+}
+
+bool CourseStore::Low(qint64 lowSize)
+{
+    return CONFS && CONFS->vlow && lowSize != 0;
+}
+
+QString CourseStore::MediaName(const QByteArray &id, bool low)
+{
+    return Hex(id) + (low ? QStringLiteral("L.orvi") : QStringLiteral(".orvi"));
+}
+
+QString CourseStore::MediaFile(const QDir &folder, const QByteArray &id, bool low)
+{
+    return folder.absoluteFilePath(MediaName(id, low));
+}
+
+bool CourseStore::PictureName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+namespace {
+void Walk(const QJsonArray &array, QStringList *names)
+{
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (element.contains(QLatin1String("items")))
+            Walk(element.value(QLatin1String("items")).toArray(), names);
+        if (element.contains(QLatin1String("img"))) {
+            const QString name = element.value(QLatin1String("img")).toString();
+            if (CourseStore::PictureName(name))
+                names->append(name);
+        }
+        if (element.contains(QLatin1String("imgs")))
+            for (const QJsonValue &each : element.value(QLatin1String("imgs")).toArray())
+                if (CourseStore::PictureName(each.toString()))
+                    names->append(each.toString());
+    }
+}
+} // namespace
+
+QStringList CourseStore::Pictures(const QJsonArray &descriptor)
+{
+    QStringList names;
+    Walk(descriptor, &names);
+    return names;
+}
+
+QString CourseStore::ImageStore(const QDir &folder)
+{
+    return folder.absoluteFilePath(kImageStore);
+}
+
+QString CourseStore::PicturePath(const QDir &folder, const QString &name)
+{
+    if (!PictureName(name))
+        return QString();
+    return ImageStore(folder) + QLatin1Char('/') + name;
+}
+
+QString CourseStore::PageBody(const QString &text, const QDir &folder)
+{
+    return QString(text).replace(QStringLiteral("/img"), ImageStore(folder));
+}

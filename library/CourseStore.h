@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+// How a course's identifiers, descriptor values and files meet on disk: the
+// lower-case hexadecimal names, the lenient reading of descriptor values,
+// the lesson-file variant rule and the picture names the course service
+// hands out. Everything that turns descriptor text into a path goes through
+// here, so a name never reaches the file system unchecked.
+class CourseStore
+{
+public:
+    // 24 lower-case hexadecimal digits of a 12-byte identifier.
+    static QString Hex(const QByteArray &id);
+    // The bytes of an identifier written as hexadecimal text in JSON;
+    // upper and lower case name the same identifier.
+    static QByteArray Id(const QJsonValue &value);
+    // True when text is exactly 24 hexadecimal digits.
+    static bool IsId(const QString &text);
+
+    // A descriptor integer read leniently: a missing or non-numeric value
+    // reads as 0, a fraction is truncated, values beyond the range clamp.
+    static qint64 Number(const QJsonValue &value);
+    static int Int(const QJsonValue &value);
+    // Element index of a 2-element integer pair such as "size" or "cdn";
+    // a missing element reads as 0.
+    static qint64 Pair(const QJsonValue &pair, int index);
+
+    // The low-complexity variant is used when the settings prefer it and
+    // the lesson has one (its low size is not 0).
+    static bool Low(qint64 lowSize);
+    // File name of a lesson's media file: identifier, "L" for the
+    // low-complexity variant, ".orvi".
+    static QString MediaName(const QByteArray &id, bool low);
+    static QString MediaFile(const QDir &folder, const QByteArray &id, bool low);
+
+    // A picture name from the course service is used only when it is a
+    // plain file name inside the image store: not empty, not "." or "..",
+    // without a path separator or a NUL. Others are never fetched, written
+    // or shown.
+    static bool PictureName(const QString &name);
+    // Every picture the descriptor names, in the order the walk meets them
+    // (an element's "items" first, then its "img", then its "imgs"),
+    // duplicates kept; names that are not plain file names are left out.
+    static QStringList Pictures(const QJsonArray &descriptor);
+    // The image store of a course: "data" inside its storage folder.
+    static QString ImageStore(const QDir &folder);
+    // Path of a picture in the image store, or an empty string when the
+    // name is not a plain file name.
+    static QString PicturePath(const QDir &folder, const QString &name);
+
+    // A page body with every "/img" (case-sensitive) turned into the
+    // absolute path of the image store, so image sources load from disk.
+    static QString PageBody(const QString &text, const QDir &folder);
+};

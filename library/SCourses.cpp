@@ -1,0 +1,52 @@
+#include "SCourses.h"
+
+#include "app/WDialog.h"
+#include "app/Win.h"
+#include "library/BButton.h"
+#include "library/CourseImport.h"
+#include "library/WCourse.h"
+#include "library/WSide.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+
+SCourses::SCourses(Win *win) : win(win)
+{
+    title->setText(tr("Courses List"));
+    back->hide();  // the course list is the top page
+    addButton = new BButton(QStringLiteral("add"), tr("Add Course"), 18, 30);
+    downloadButton = new BButton(QStringLiteral("download"), tr("Scheduled Downloads"), 18, 30);
+    settingButton = new BButton(QStringLiteral("setting"), tr("Settings"), 18, 30);
+    // After the stretch, before the search button the frame appended.
+    rowLayout->insertWidget(rowLayout->indexOf(searchButton), addButton);
+    rowLayout->addWidget(downloadButton);
+    rowLayout->addWidget(settingButton);
+    connect(addButton, &QPushButton::clicked, this, &SCourses::AddCourse);
+}
+
+void SCourses::Search(const QString &text)
+{
+    for (WCourse *entry : content->findChildren<WCourse *>(QString(), Qt::FindDirectChildrenOnly))
+        entry->setVisible(text.isEmpty() || entry->nameKey.contains(text, Qt::CaseSensitive) ||
+                          entry->descKey.contains(text, Qt::CaseSensitive));
+}
+
+void SCourses::AddCourse()
+{
+    const QString folder = QFileDialog::getExistingDirectory(window(), tr("Choose Course Folder"), QDir::homePath(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        AddFolder(folder);
+}
+
+void SCourses::AddFolder(const QString &folder)
+{
+    const QString error = CourseImport::Add(folder);
+    if (!error.isEmpty()) {
+        (new WDialog(window()))->Button(tr("OK"), nullptr)->Message(error.toHtmlEscaped(), true);
+        return;
+    }
+    if (auto *side = qobject_cast<WSide *>(parentWidget()))
+        side->Home();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "library/WSPane.h"
+
+class BButton;
+class Win;
+
+// The course list, home page of the side panel: one entry per course of
+// the library, the most recently opened first. WSide::Home rebuilds it from
+// the database. Its header leads to adding a course, the download list and
+// the settings.
+class SCourses : public WSPane
+{
+    Q_OBJECT
+public:
+    explicit SCourses(Win *win);
+
+    // Shows the entries whose name or description key contains text.
+    void Search(const QString &text) override;
+
+    // Asks for a course package folder and adds it (AddFolder).
+    void AddCourse();
+    // Adds the course package in folder to the library and rebuilds the
+    // list; a faulty package shows its message and changes nothing.
+    void AddFolder(const QString &folder);
+
+    Win *win;
+    BButton *settingButton;
+    BButton *downloadButton;
+    BButton *addButton;
+};

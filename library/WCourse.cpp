@@ -1,0 +1,247 @@
+#include "WCourse.h"
+
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+#include "library/CourseStore.h"
+#include "library/WAction.h"
+#include "library/WPane.h"
+#include "library/WSide.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGestureEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTapAndHoldGesture>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info)
+    : win(win), path(path), lid(lid), cid(cid)
+{
+    setObjectName(QStringLiteral("course"));
+    const QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
+    const QString name = object.value(QLatin1String("name")).toString();
+    const QString desc = object.value(QLatin1String("desc")).toString();
+    nameKey = name.toLower();
+    descKey = desc.toLower();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+
+    title = new QLabel(this);
+    title->setObjectName(QStringLiteral("name"));
+    title->setCursor(Qt::PointingHandCursor);
+    title->setTextFormat(Qt::PlainText);
+    title->setText(WPane::Elide(WPane::Mark() + name));
+    title->setToolTip(nameKey);
+    layout->addWidget(title);
+
+    auto *description = new QLabel(this);
+    description->setObjectName(QStringLiteral("desc"));
+    description->setTextFormat(Qt::RichText);
+    description->setText(QStringLiteral("<div style='line-height: 1.1;'>") + WPane::Mark() + desc +
+                         QStringLiteral("</div>"));
+    // Clicks on the description open the course like clicks on the title.
+    description->setTextInteractionFlags(Qt::NoTextInteraction);
+    description->setContentsMargins(0, 0, 0, 0);
+    description->setOpenExternalLinks(true);
+    description->setWordWrap(true);
+    layout->addWidget(description);
+
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+bool WCourse::event(QEvent *event)
+{
+    if (!isEnabled())
+        return QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (win)
+                win->Course(lid, cid);
+        } else if (mouse->button() == Qt::RightButton) {
+            Menu(mapToGlobal(mouse->pos()));
+        }
+        return true;
+    }
+    case QEvent::Gesture: {
+        auto *gesture = static_cast<QGestureEvent *>(event)->gesture(Qt::TapAndHoldGesture);
+        if (gesture && gesture->state() == Qt::GestureStarted)
+            Menu(static_cast<QTapAndHoldGesture *>(gesture)->position().toPoint());
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void WCourse::Menu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    const std::pair<QString, void (WCourse::*)()> entries[] = {
+        {tr("Support Page"), &WCourse::SupportPage},
+        {tr("Download Page"), &WCourse::DownloadPage},
+        {tr("Show Storage Location"), &WCourse::ShowLocation},
+        {tr("Change Storage Location"), &WCourse::ChangeLocation},
+        {tr("Delete Files"), &WCourse::DeleteFiles},
+        {tr("Delete Course"), &WCourse::DeleteCourse},
+    };
+    for (const auto &entry : entries) {
+        auto *action = new WAction(entry.first, &menu);
+        connect(action, &QAction::triggered, this, entry.second);
+        menu.addAction(action);
+    }
+    menu.exec(globalPos);
+}
+
+QString WCourse::SupportUrl() const
+{
+    return QStringLiteral("https://") + domain + QLatin1Char('/') + CourseStore::Hex(lid) + QLatin1Char('/') +
+           CourseStore::Hex(cid);
+}
+
+QString WCourse::DownloadUrl() const
+{
+    return QStringLiteral("https://") + domain + QStringLiteral("/download/") + CourseStore::Hex(lid) +
+           QLatin1Char('#') + CourseStore::Hex(cid);
+}
+
+void WCourse::SupportPage()
+{
+    QDesktopServices::openUrl(QUrl(SupportUrl()));
+}
+
+void WCourse::DownloadPage()
+{
+    QDesktopServices::openUrl(QUrl(DownloadUrl()));
+}
+
+void WCourse::ShowLocation()
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    const QString copy = path;
+    (new WDialog(this))
+        ->Button(tr("Copy"), [copy] { QGuiApplication::clipboard()->setText(copy); })
+        ->Message(path.toHtmlEscaped(), true);
+}
+
+void WCourse::ChangeLocation()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), path,
+                                                             QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;  // cancelled: nothing changes
+    // Files are not moved: the course opens from the new folder and fetches
+    // what is missing there.
+    path = folder;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
+    query.addBindValue(path);
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    query.exec();
+}
+
+void WCourse::DeleteFiles()
+{
+    (new WDialog(this))
+        ->Button(tr("Cancel"), nullptr)
+        ->Button(tr("Delete Files"),
+                 [this] {
+                     QSqlQuery query;
+                     query.prepare(QStringLiteral("SELECT data, info FROM courses WHERE lid=? AND cid=?"));
+                     query.addBindValue(lid);
+                     query.addBindValue(cid);
+                     if (query.exec() && query.next())
+                         RemoveFiles(path, query.value(0).toByteArray(), query.value(1).toString());
+                 })
+        ->Message(tr("Delete %1 Files?").arg(nameKey.toHtmlEscaped()), true);
+}
+
+void WCourse::DeleteCourse()
+{
+    (new WDialog(this))
+        ->Button(tr("Cancel"), nullptr)
+        ->Button(tr("Delete Course"),
+                 [this] {
+                     QSqlQuery query;
+                     query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
+                     query.addBindValue(lid);
+                     query.addBindValue(cid);
+                     query.exec();
+                     // Rebuilt after the menu and this dialog are gone.
+                     WSide *side = Side();
+                     QTimer::singleShot(1, this, [side] {
+                         if (side)
+                             side->Home();
+                     });
+                 })
+        ->Message(tr("Delete %1 Course?").arg(nameKey.toHtmlEscaped()), true);
+}
+
+bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, const QString &info)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return true;
+    bool all = true;
+    auto remove = [&all](const QString &file) {
+        const QFileInfo fileInfo(file);
+        // A link is removed itself; what it points to is not the course's.
+        if ((fileInfo.exists() || fileInfo.isSymLink()) && !fileInfo.isDir() && !QFile::remove(file))
+            all = false;
+    };
+
+    const QJsonArray entries = QJsonDocument::fromJson(descriptor).array();
+    for (const QJsonValue &value : entries) {
+        const QByteArray id = CourseStore::Id(value.toObject().value(QLatin1String("_id")));
+        if (id.size() != 12)
+            continue;
+        remove(CourseStore::MediaFile(dir, id, false));
+        remove(CourseStore::MediaFile(dir, id, true));
+    }
+
+    // The image store: the pictures the course names, then the folder when
+    // nothing else is left in it. A folder of the same name that the user
+    // keeps other files in stays with them.
+    const QString store = CourseStore::ImageStore(dir);
+    const QFileInfo storeInfo(store);
+    if (storeInfo.isSymLink())
+        return all;  // not a folder the course made
+    if (!storeInfo.isDir())
+        return all;
+    QStringList pictures = CourseStore::Pictures(entries);
+    const QString cover = QJsonDocument::fromJson(info.toUtf8()).object().value(QLatin1String("img")).toString();
+    if (CourseStore::PictureName(cover))
+        pictures.append(cover);
+    for (const QString &name : pictures)
+        remove(CourseStore::PicturePath(dir, name));
+    QDir(store).rmdir(store);  // only when empty
+    return all;
+}
+
+WSide *WCourse::Side() const
+{
+    if (win)
+        return win->side;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *side = qobject_cast<WSide *>(w))
+            return side;
+    return nullptr;
+}

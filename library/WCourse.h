@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+class QLabel;
+class Win;
+class WSide;
+
+// One course of the course list: title and description. A left click opens
+// the course; a right click or a touch-and-hold opens its management menu.
+class WCourse : public QWidget
+{
+    Q_OBJECT
+public:
+    WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info);
+
+    // The management menu at a global position.
+    void Menu(const QPoint &globalPos);
+
+    // Menu actions, each as its entry runs it.
+    void SupportPage();
+    void DownloadPage();
+    void ShowLocation();
+    void ChangeLocation();
+    void DeleteFiles();
+    void DeleteCourse();
+
+    // Addresses on the help site of the course's support and download pages.
+    QString SupportUrl() const;
+    QString DownloadUrl() const;
+    // Removes the course's own files from folder: the lesson files of both
+    // variants of every item of the descriptor, the pictures the descriptor
+    // and the info object name, and the image store once it is empty. Other
+    // files of the folder stay. Answers whether every such file is gone.
+    static bool RemoveFiles(const QString &folder, const QByteArray &descriptor, const QString &info);
+
+    Win *win;
+    QLabel *title;
+    QString nameKey;  // "name" lower-cased: search key, tool tip, %1 of the confirmations
+    QString descKey;  // "desc" lower-cased, markup included
+    QString path;
+    QByteArray lid;
+    QByteArray cid;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    WSide *Side() const;
+};

@@ -1,0 +1,31 @@
+#include "WExam.h"
+
+#include "library/CourseStore.h"
+
+namespace {
+// The passed list holds lower-case identifiers; the descriptor may write an
+// identifier in either case, and both name the same exam.
+bool Listed(const QJsonArray &list, const QByteArray &id)
+{
+    const QString hex = CourseStore::Hex(id);
+    for (const QJsonValue &each : list)
+        if (each.isString() && each.toString().toLower() == hex)
+            return true;
+    return false;
+}
+} // namespace
+
+WExam::WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QJsonArray &passedExams)
+    : WContent(number, entry, segment, gate, Exam)
+{
+    const QJsonObject rules = entry.value(QLatin1String("exam")).toObject();
+    passed = !id.isEmpty() && Listed(passedExams, id);
+    questions = entry.value(QLatin1String("items")).toArray();
+    questionCount = questions.size();
+    mark = CourseStore::Int(rules.value(QLatin1String("mark")));
+    wait = CourseStore::Int(rules.value(QLatin1String("wait")));
+    prerequisite = CourseStore::Number(rules.value(QLatin1String("preq"))) != 0;
+    online = CourseStore::Number(rules.value(QLatin1String("online"))) != 0;
+    // The exam screen reads the time limit in minutes from here.
+    duration = CourseStore::Int(rules.value(QLatin1String("time")));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "library/WContent.h"
+
+#include <QJsonArray>
+
+// An exam line: its questions and rules, and whether the user passed it.
+// A prerequisite exam gates every item after it until the next one.
+class WExam : public WContent
+{
+    Q_OBJECT
+public:
+    // passedExams is the "exams" list of the user record of the course's
+    // issuing identifier.
+    WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QJsonArray &passedExams);
+
+    bool passed;
+    bool prerequisite;
+    bool online;
+    int mark;
+    int wait;           // minutes before a failed exam may be taken again
+    int questionCount;
+    QJsonArray questions;
+};

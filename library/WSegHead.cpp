@@ -1,0 +1,48 @@
+#include "WSegHead.h"
+
+#include "app/Icon.h"
+#include "library/WPane.h"
+#include "library/WSegment.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+WSegHead::WSegHead(WSegment *segment, const QString &name) : QWidget(segment), segment(segment)
+{
+    setObjectName(QStringLiteral("head"));
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(15, 15, 15, 0);
+    layout->setSpacing(0);
+
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("name"));
+    title->setTextFormat(Qt::PlainText);
+    title->setText(WPane::Elide(name));
+    title->setToolTip(name);
+    layout->addWidget(title);
+    layout->addStretch(1);
+
+    arrow = new QLabel(this);
+    effect = new QGraphicsOpacityEffect(arrow);
+    effect->setOpacity(1.0);
+    arrow->setGraphicsEffect(effect);
+    layout->addWidget(arrow);
+    Expand(false);
+}
+
+void WSegHead::Expand(bool expanded)
+{
+    arrow->setPixmap(Icon::Icons.value(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
+}
+
+void WSegHead::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !clickable)
+        return;
+    segment->expanded = !segment->expanded;
+    segment->body->setVisible(segment->expanded);
+    Expand(segment->expanded);
+}

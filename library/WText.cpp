@@ -1,0 +1,9 @@
+#include "WText.h"
+
+#include "library/CourseStore.h"
+
+WText::WText(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QDir &folder)
+    : WContent(number, entry, segment, gate, Text),
+      body(CourseStore::PageBody(entry.value(QLatin1String("text")).toString(), folder))
+{
+}
