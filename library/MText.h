@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextFragment>
+
+// The text viewer of the player screen: a text or download page of the open
+// course as a white scrolling page with a centred heading, centred pictures
+// no wider than the page, and links that open in the desktop browser. Pages
+// are laid out right to left whatever the interface language. GUI thread.
+class MText : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit MText(QWidget *parent = nullptr);
+
+    // Shows a page: heading is the item's name key, body its page HTML with
+    // the picture sources already pointing into the image store.
+    void Show(const QString &heading, const QString &body);
+
+    // A line break directly before a "pre" or "img" tag, and the white
+    // space after it, would leave an empty line above the block.
+    static const QRegularExpression br;
+    // The page HTML of heading and body, with that rule applied.
+    static QString Html(const QString &heading, const QString &body);
+
+    // The picture fragments of the shown page, in document order.
+    QList<QTextFragment> images;
+
+protected:
+    // Fits the pictures to the page; also called with nullptr once a page
+    // is loaded.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Re-reads the picture fragments: changing a format may merge or split
+    // the document's fragments, so stored ones would go stale.
+    void FindImages();
+};
