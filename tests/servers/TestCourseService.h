@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TestServer.h"
+
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+#include <functional>
+
+// The course service as the tests (and the testservice program) run it,
+// behind a TestServer under the product's course-service host name:
+//   POST "/" + the endpoint query, content type application/octet-stream,
+//     a framed record whose first byte says what it is:
+//       0x31 descriptor refresh: 0x31, 2, lid (12), cid (12), sync (8,
+//         big-endian) -> {"crs": {"info", "data"}, "sync"} when the course
+//         held here has a greater stamp, an empty 200 otherwise;
+//     other record types answer 400 (uploads and the online exam check are
+//     still to come here).
+//   GET "img/" + name + the endpoint query: the file name from the picture
+//     folder, 404 when missing.
+// Every request must carry the endpoint query (p, v, u); one without it
+// answers 400. Faults can be switched on per kind of request.
+class TestCourseService : public QObject, public TestHost
+{
+    Q_OBJECT
+public:
+    explicit TestCourseService(TestServer *server, const QString &host = QStringLiteral(TP_SERVICE_HOST));
+
+    static constexpr quint8 kRefresh = 0x31;  // record type of a descriptor refresh
+
+    struct Course
+    {
+        QJsonObject info;
+        QJsonArray data;
+        qint64 sync = 0;
+    };
+    // The course the refresh hands out for (lid, cid).
+    void SetCourse(const QByteArray &lid, const QByteArray &cid, const Course &course);
+    // Reads a course package folder ("course.json" with lid, cid, info,
+    // data, sync; pictures in its "data/"): the course is served, and so
+    // are its pictures when no picture folder is set. Answers an error
+    // message, empty on success.
+    QString LoadPackage(const QString &folder);
+
+    // What one kind of request does instead of its normal answer.
+    struct Fault
+    {
+        int status = 0;     // answer this HTTP status (with an empty body)
+        bool drop = false;  // end the connection without an answer
+        bool hang = false;  // never answer
+        int delay = 0;      // ms before the (normal or faulty) answer
+    };
+    Fault refreshFault;
+    Fault pictureFault;
+    QSet<QString> failPictures;  // names that answer 500 whatever pictureFault says
+
+    QDir pictures;          // where "img/" names are read from
+    bool picturesSet = false;
+    void SetPictures(const QString &folder);
+
+    // Answered refreshes: (lid, cid, sync) as the product sent them.
+    struct RefreshCall
+    {
+        QByteArray lid;
+        QByteArray cid;
+        qint64 sync = 0;
+    };
+    QList<RefreshCall> refreshes;
+
+    void Handle(TestReply *reply) override;
+
+private:
+    // Answers a request with fault in force; false when there is none.
+    bool Faulty(TestReply *reply, const Fault &fault, const std::function<void(TestReply *)> &normal);
+    void Refresh(TestReply *reply);
+    void Picture(TestReply *reply, const QString &name);
+
+    QHash<QByteArray, Course> courses;  // key: lid + cid
+};
