@@ -1,0 +1,392 @@
+// The course list in the real main window: order, entries, the notice of an
+// empty library, adding a course, the list's filter and the course menu
+// (storage location, deleting files, deleting the course).
+#include "support/TestData.h"
+#include "support/TestDb.h"
+
+#include "app/Configs.h"
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+#include "library/BButton.h"
+#include "library/CourseStore.h"
+#include "library/SCourses.h"
+#include "library/WCourse.h"
+#include "library/WPane.h"
+#include "library/WSide.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
+#include <QWidgetAction>
+#include <QtTest>
+
+namespace {
+
+const QString kLid = "0123456789abcdef01234567";
+const QString kItem = "aaaaaaaaaaaaaaaaaaaaaaaa";
+
+// Inserts a course row; cid is 24 hex digits made from n.
+void AddRow(int n, const QString &name, const QString &desc, const QVariant &last, const QString &path = "/nowhere",
+            const QByteArray &data = "[]")
+{
+    QSqlQuery query;
+    query.prepare("INSERT INTO courses (lid, cid, info, data, path, last) VALUES (?, ?, ?, ?, ?, ?)");
+    query.addBindValue(CourseStore::Id(kLid));
+    query.addBindValue(CourseStore::Id(QString("%1").arg(n, 24, 10, QChar('0'))));
+    query.addBindValue(QString(QJsonDocument(QJsonObject{{"name", name}, {"desc", desc}}).toJson(QJsonDocument::Compact)));
+    query.addBindValue(data);
+    query.addBindValue(path);
+    query.addBindValue(last);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+// Answers the next folder dialog: cancels it, or chooses folder.
+void AnswerFolderDialog(const QString &folder)
+{
+    QTimer::singleShot(100, [folder] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (folder.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+WDialog *OpenDialog(QWidget *parent)
+{
+    const QList<WDialog *> dialogs = parent->findChildren<WDialog *>();
+    for (WDialog *d : dialogs)
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+QPushButton *DialogButton(WDialog *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestCourseList : public QObject
+{
+    Q_OBJECT
+    TestData *data = nullptr;
+    QTranslator translator;
+    Win *win = nullptr;
+
+    QList<WCourse *> Entries()
+    {
+        QList<WCourse *> list;
+        QLayout *layout = win->side->courses->content->layout();
+        for (int i = 0; i < layout->count(); ++i)
+            if (auto *entry = qobject_cast<WCourse *>(layout->itemAt(i)->widget()))
+                list << entry;
+        return list;
+    }
+
+    QStringList Titles()
+    {
+        QStringList titles;
+        for (WCourse *entry : Entries())
+            titles << entry->title->text().remove(QChar(0x200E)).remove(QChar(0x200F));
+        return titles;
+    }
+
+private slots:
+    void init()
+    {
+        data = new TestData;
+        QVERIFY(TestDb::Start());
+        QVERIFY(Main::InstallCatalogue(translator, "English"));
+        win = new Win();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+    }
+
+    void cleanup()
+    {
+        delete win;
+        win = nullptr;
+        QCoreApplication::removeTranslator(&translator);
+        TestDb::Stop();
+        delete data;
+    }
+
+    void orderRecentFirstNeverOpenedLast()
+    {
+        AddRow(1, "Never A", "", QVariant(QVariant::LongLong));
+        AddRow(2, "Older", "", 1000);
+        AddRow(3, "Never B", "", QVariant(QVariant::LongLong));
+        AddRow(4, "Newest", "", 3000);
+        win->side->Home();
+        const QStringList titles = Titles();
+        QCOMPARE(titles.mid(0, 2), (QStringList{"Newest", "Older"}));
+        QCOMPARE(QSet<QString>(titles.begin() + 2, titles.end()), (QSet<QString>{"Never A", "Never B"}));
+        QVERIFY(win->side->courses->isVisible());
+        QVERIFY(win->side->empty->isHidden());
+    }
+
+    void entryShowsTitleAndLowerCaseKeys()
+    {
+        AddRow(1, "Data Science", "<b>Numbers</b> Day", 1);
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->title->text(), QString(QChar(0x200E)) + "Data Science");
+        QCOMPARE(entry->title->toolTip(), QString("data science"));
+        QCOMPARE(entry->nameKey, QString("data science"));
+        QCOMPARE(entry->descKey, QString("<b>numbers</b> day"));
+        QCOMPARE(entry->path, QString("/nowhere"));
+        auto *desc = entry->findChild<QLabel *>("desc");
+        QCOMPARE(desc->textInteractionFlags(), Qt::NoTextInteraction);
+        QVERIFY(desc->text().contains("<b>Numbers</b> Day"));
+    }
+
+    void emptyLibraryOffersToAdd()
+    {
+        win->side->Home();
+        QVERIFY(win->side->courses->isHidden());
+        QVERIFY(win->side->empty->isVisible());
+        QVERIFY(!win->side->addButton->text().isEmpty());
+
+        // A faulty package: its message, nothing added.
+        QTemporaryDir bad;
+        win->side->courses->AddFolder(bad.path());
+        WDialog *dialog = OpenDialog(win);
+        QVERIFY(dialog);
+        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("holds no course.json file"));
+        QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
+        QVERIFY(win->side->empty->isVisible());
+
+        QTemporaryDir good;
+        QFile file(good.path() + "/course.json");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"lid", kLid}, {"cid", kItem}, {"info", QJsonObject{{"name", "Added"}}},
+                                             {"data", QJsonArray{}}, {"sync", 1}})
+                       .toJson());
+        file.close();
+        AddRow(1, "Opened Before", "", 5);
+        win->side->courses->AddFolder(good.path());
+        QCOMPARE(Titles(), (QStringList{"Added", "Opened Before"}));
+        QVERIFY(win->side->courses->isVisible());
+        QVERIFY(win->side->empty->isHidden());
+    }
+
+    void filterAndRebuildClearsSearch()
+    {
+        AddRow(1, "Data Science", "Numbers", 3);
+        AddRow(2, "Drawing", "<div>pencil</div>", 2);
+        AddRow(3, QString::fromUtf8("آموزش ریاضی"), "", 1);
+        win->side->Home();
+        SCourses *list = win->side->courses;
+        auto shown = [this] {
+            QStringList titles;
+            for (WCourse *entry : Entries())
+                if (!entry->isHidden())
+                    titles << entry->nameKey;
+            return titles;
+        };
+        list->Search("data");
+        QCOMPARE(shown(), QStringList{"data science"});
+        list->Search("Data");  // keys are lower-case
+        QCOMPARE(shown(), QStringList{});
+        list->Search("div");
+        QCOMPARE(shown(), QStringList{"drawing"});
+        list->Search(QString::fromUtf8("ریاضی "));
+        QCOMPARE(shown(), QStringList{});
+        list->Search(QString::fromUtf8("آموزش"));
+        QCOMPARE(shown(), QStringList{QString::fromUtf8("آموزش ریاضی")});
+
+        // Typed: one filter with the lower-cased text after the pause.
+        list->Search("");
+        QTest::mouseClick(list->searchButton, Qt::LeftButton);
+        QTest::keyClicks(&list->field, "NUM");
+        QCOMPARE(shown().size(), 3);
+        QVERIFY(list->scroll->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringList{"data science"}, 4000);
+        QVERIFY(!list->scroll->isHidden());
+
+        win->side->Home();
+        QVERIFY(list->field.text().isEmpty());
+        QVERIFY(!list->headRow->isHidden());
+        QCOMPARE(shown().size(), 3);
+    }
+
+    void menuEntries()
+    {
+        AddRow(1, "Course", "", 1);
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+        QStringList labels;
+        QTimer::singleShot(100, [&labels] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions())
+                labels << qobject_cast<QLabel *>(static_cast<QWidgetAction *>(action)->defaultWidget())->text();
+            menu->close();
+        });
+        QTest::mouseClick(entry, Qt::RightButton);
+        QCOMPARE(labels, (QStringList{"Package Support Page", "Download Page", "Show Storage Location",
+                                      "Change Storage Location", "Delete Files", "Delete Course"}));
+        const QString lid = kLid, cid = QString("%1").arg(1, 24, 10, QChar('0'));
+        QCOMPARE(entry->SupportUrl(), "https://" + domain + "/" + lid + "/" + cid);
+        QVERIFY(entry->DownloadUrl().startsWith("https://" + domain + "/"));
+        QVERIFY(entry->DownloadUrl().contains("/" + lid));
+        QVERIFY(entry->DownloadUrl().endsWith("#" + cid));
+    }
+
+    void changeLocation()
+    {
+        QTemporaryDir oldFolder, newFolder;
+        AddRow(1, "Course", "", 1, oldFolder.path());
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+
+        AnswerFolderDialog(QString());
+        entry->ChangeLocation();
+        QCOMPARE(entry->path, oldFolder.path());
+        QSqlQuery query("SELECT path FROM courses");
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), oldFolder.path());
+
+        AnswerFolderDialog(newFolder.path());
+        entry->ChangeLocation();
+        QCOMPARE(entry->path, newFolder.path());
+        query.exec("SELECT path FROM courses");
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), newFolder.path());
+    }
+
+    void showLocationFallsBackToCopy()
+    {
+        AddRow(1, "Course", "", 1, "/no/such/<folder>");
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+        entry->ShowLocation();
+        WDialog *dialog = OpenDialog(entry);
+        if (!dialog)
+            QSKIP("the desktop opened the folder");
+        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("/no/such/&lt;folder&gt;"));
+        QTest::mouseClick(DialogButton(dialog, "Copy"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("/no/such/<folder>"));
+    }
+
+    void deleteFilesKeepsForeignFiles_data()
+    {
+        QTest::addColumn<bool>("ownPicturesOnly");
+        QTest::newRow("image store holds only the course's pictures") << true;
+        QTest::newRow("image store holds a foreign file") << false;
+    }
+
+    void deleteFilesKeepsForeignFiles()
+    {
+        QFETCH(bool, ownPicturesOnly);
+        QTemporaryDir folder;
+        const QString f = folder.path();
+        const QString other = "bbbbbbbbbbbbbbbbbbbbbbbb";
+        const QByteArray descriptor = QString("[{\"type\":\"vid\",\"_id\":\"%1\",\"img\":\"v.png\"},"
+                                              "{\"type\":\"txt\",\"_id\":\"cccccccccccccccccccccccc\",\"imgs\":[\"t.png\"]}]")
+                                          .arg(kItem.toUpper())
+                                          .toUtf8();
+        AddRow(1, "Course", "", 1, f, descriptor);
+        QSqlQuery("UPDATE courses SET info='{\"name\":\"Course\",\"img\":\"cover.png\"}'");
+        for (const QString &name : QStringList{kItem + ".orvi", kItem + "L.orvi", other + ".orvi", "notes.txt", "mine.orvi",
+                                    "data/v.png", "data/t.png", "data/cover.png"})
+            Touch(f + "/" + name);
+        if (!ownPicturesOnly)
+            Touch(f + "/data/own.txt");
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+
+        entry->DeleteFiles();
+        WDialog *dialog = OpenDialog(entry);
+        QVERIFY(dialog);
+        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("course"));
+        QTest::mouseClick(DialogButton(dialog, "Delete Files"), Qt::LeftButton);
+
+        QStringList left;
+        QDirIterator it(f, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << it.next().mid(f.size() + 1);
+        left.sort();
+        QStringList expected{other + ".orvi", "mine.orvi", "notes.txt"};
+        if (!ownPicturesOnly)
+            expected << "data" << "data/own.txt";
+        expected.sort();
+        QCOMPARE(left, expected);
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 1);  // the course stays
+    }
+
+    void deleteFilesLeavesLinkedFolder()
+    {
+        QTemporaryDir folder, elsewhere;
+        Touch(elsewhere.path() + "/v.png");
+        QVERIFY(QFile::link(elsewhere.path(), folder.path() + "/data"));
+        AddRow(1, "Course", "", 1, folder.path(), "[{\"type\":\"vid\",\"_id\":\"aaaaaaaaaaaaaaaaaaaaaaaa\",\"img\":\"v.png\"}]");
+        QVERIFY(WCourse::RemoveFiles(folder.path(), "[{\"type\":\"vid\",\"_id\":\"aaaaaaaaaaaaaaaaaaaaaaaa\",\"img\":\"v.png\"}]",
+                                     "{}"));
+        QVERIFY(QFile::exists(elsewhere.path() + "/v.png"));
+    }
+
+    void deleteCourseKeepsFilesAndDownloads()
+    {
+        QTemporaryDir folder;
+        Touch(folder.path() + "/" + kItem + ".orvi");
+        AddRow(1, "Gone", "", 2, folder.path());
+        AddRow(2, "Stays", "", 1);
+        QSqlQuery query;
+        query.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, 100, 'x')");
+        query.addBindValue(CourseStore::Id(kLid));
+        query.addBindValue(CourseStore::Id(QString("%1").arg(1, 24, 10, QChar('0'))));
+        query.addBindValue(CourseStore::Id(kItem));
+        QVERIFY(query.exec());
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+        QCOMPARE(entry->nameKey, QString("gone"));
+
+        entry->DeleteCourse();
+        WDialog *dialog = OpenDialog(entry);
+        QVERIFY(dialog);
+        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("Are you sure you want to delete gone?"));
+        QTest::mouseClick(DialogButton(dialog, "Cancel"), Qt::LeftButton);
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);
+
+        QPointer<WCourse> gone = entry;
+        entry->DeleteCourse();
+        QTest::mouseClick(DialogButton(OpenDialog(entry), "Delete Course"), Qt::LeftButton);
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 1);
+        QTRY_COMPARE(Titles(), QStringList{"Stays"});
+        QTRY_VERIFY(!gone);
+        QVERIFY(QFile::exists(folder.path() + "/" + kItem + ".orvi"));
+        QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 1);
+    }
+};
+
+QTEST_MAIN(TestCourseList)
+#include "tst_courselist.moc"

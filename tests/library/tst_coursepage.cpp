@@ -1,0 +1,397 @@
+// The course page built from descriptors: which entries show and how they
+// are numbered, durations, descriptions, prerequisite gates and passed
+// exams, lesson files, page bodies, marking the current item, and the
+// segment and item filter.
+#include "support/TestData.h"
+#include "support/TestDb.h"
+
+#include "app/Configs.h"
+#include "app/Icon.h"
+#include "library/CourseStore.h"
+#include "library/SCourse.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WSegHead.h"
+#include "library/WSegment.h"
+#include "library/WText.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+#include <QtTest>
+
+namespace {
+
+const QString kA = "aaaaaaaaaaaaaaaaaaaaaaaa";
+const QString kB = "bbbbbbbbbbbbbbbbbbbbbbbb";
+const QString kE = "eeeeeeeeeeeeeeeeeeeeeeee";
+
+// Descriptor text with ' for " so the tables stay readable.
+QJsonArray Descriptor(QString text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.replace('\'', '"').toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad test descriptor: %s", qPrintable(error.errorString()));
+    return doc.array();
+}
+
+QString Plain(QLabel *label)
+{
+    return label ? label->text().remove(QChar(0x200E)).remove(QChar(0x200F)) : QString();
+}
+
+// "1. Title 1:05" for an item, "Name{...}" for a segment.
+QString Line(QWidget *w)
+{
+    if (auto *segment = qobject_cast<WSegment *>(w)) {
+        QStringList items;
+        for (int i = 0; i < segment->bodyLayout->count(); ++i)
+            if (auto *item = qobject_cast<WContent *>(segment->bodyLayout->itemAt(i)->widget()))
+                items << Line(item);
+        return segment->nameKey + "{" + items.join(", ") + "}";
+    }
+    auto *item = qobject_cast<WContent *>(w);
+    QString text = Plain(item->findChild<QLabel *>("name"));
+    if (auto *time = item->findChild<QLabel *>("time"))
+        text += " " + time->text();
+    return text;
+}
+
+QString Render(SCourse &page)
+{
+    QStringList lines;
+    QLayout *layout = page.content->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget *w = layout->itemAt(i)->widget())
+            lines << Line(w);
+    return lines.join(" | ");
+}
+
+template <class T> T *Item(SCourse &page, const QString &nameKey)
+{
+    for (T *each : page.content->findChildren<T *>())
+        if (each->nameKey == nameKey)
+            return each;
+    return nullptr;
+}
+
+} // namespace
+
+class TestCoursePage : public QObject
+{
+    Q_OBJECT
+    TestData *data = nullptr;
+    QTemporaryDir folder;
+    SCourse *page = nullptr;
+
+    void Build(const QString &descriptor, const QJsonObject &user = {})
+    {
+        page->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, Descriptor(descriptor), user);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        data = new TestData;
+        QVERIFY(TestDb::Start());
+        Icon::Init();
+    }
+    void cleanupTestCase()
+    {
+        TestDb::Stop();
+        delete data;
+    }
+    void init() { page = new SCourse(nullptr); }
+    void cleanup()
+    {
+        delete page;
+        CONFS->vlow = false;
+    }
+
+    void entries_data()
+    {
+        QTest::addColumn<QString>("descriptor");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hidden entry takes no number")
+            << "[{'type':'txt','stat':1,'name':'A'},{'type':'txt','stat':0,'name':'B'},{'type':'txt','stat':1,'name':'C'}]"
+            << "1. A | 2. C";
+        QTest::newRow("missing stat hides")
+            << "[{'type':'txt','name':'A'},{'type':'txt','stat':1,'name':'B'}]" << "1. B";
+        QTest::newRow("hidden segment joins the previous segment")
+            << "[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'A'},"
+               "{'type':'seg','stat':0,'name':'S2'},{'type':'txt','stat':1,'name':'B'}]"
+            << "S1{1. A, 2. B}";
+        QTest::newRow("hidden first segment leaves items on the page")
+            << "[{'type':'seg','stat':0,'name':'S'},{'type':'txt','stat':1,'name':'A'}]" << "1. A";
+        QTest::newRow("items before the first segment stand on the page")
+            << "[{'type':'txt','stat':1,'name':'A'},{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'B'}]"
+            << "1. A | S{2. B}";
+        QTest::newRow("numbers run across segments")
+            << "[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'A'},"
+               "{'type':'seg','stat':1,'name':'S2'},{'type':'txt','stat':1,'name':'B'},{'type':'txt','stat':1,'name':'C'}]"
+            << "S1{1. A} | S2{2. B, 3. C}";
+        QTest::newRow("unknown type leaves a gap")
+            << "[{'type':'txt','stat':1,'name':'A'},{'type':'quiz','stat':1,'name':'X'},{'type':'txt','stat':1,'name':'B'}]"
+            << "1. A | 3. B";
+        QTest::newRow("lesson with empty cdn is not shown and not numbered")
+            << "[{'type':'vid','stat':1,'name':'A','cdn':[]},{'type':'aud','stat':1,'name':'B','cdn':[0,0]}]"
+            << "1. B";
+        QTest::newRow("lesson without cdn is not shown")
+            << "[{'type':'vid','stat':1,'name':'A'},{'type':'txt','stat':1,'name':'B'}]" << "1. B";
+        QTest::newRow("non-object entries are skipped")
+            << "[3,'x',null,{'type':'txt','stat':1,'name':'A'}]" << "1. A";
+        QTest::newRow("empty descriptor") << "[]" << "";
+    }
+
+    void entries()
+    {
+        QFETCH(QString, descriptor);
+        QFETCH(QString, shown);
+        Build(descriptor);
+        QCOMPARE(Render(*page), shown);
+        QVERIFY(!page->isHidden());
+    }
+
+    void durations_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("65000 ms") << "{'type':'vid','time':65000}" << "1:05";
+        QTest::newRow("3725000 ms") << "{'type':'aud','time':3725000}" << "1:02:05";
+        QTest::newRow("500 ms shows none") << "{'type':'vid','time':500}" << "";
+        QTest::newRow("59 s") << "{'type':'vid','time':59999}" << "0:59";
+        QTest::newRow("15:30") << "{'type':'vid','time':930000}" << "15:30";
+        QTest::newRow("past a day") << "{'type':'vid','time':90000000}" << "25:00:00";
+        QTest::newRow("text 3 minutes") << "{'type':'txt','time':3}" << "3:00";
+        QTest::newRow("files page 3 minutes") << "{'type':'dls','time':3}" << "3:00";
+        QTest::newRow("exam 90 minutes") << "{'type':'exm','exam':{'time':90}}" << "1:30:00";
+        QTest::newRow("exam ignores its own time key") << "{'type':'exm','time':5}" << "";
+        QTest::newRow("mistyped time") << "{'type':'vid','time':'65000'}" << "";
+        QTest::newRow("negative time") << "{'type':'vid','time':-65000}" << "";
+    }
+
+    void durations()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, label);
+        Build("[" + entry.chopped(1) + ",'stat':1,'name':'N','cdn':[1,1],'_id':'" + kA + "'}]");
+        auto *item = page->content->findChild<WContent *>();
+        QVERIFY(item);
+        auto *time = item->findChild<QLabel *>("time");
+        QCOMPARE(time ? time->text() : QString(), label);
+    }
+
+    void descriptions_data()
+    {
+        QTest::addColumn<QString>("desc");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("white space only") << " \\n\\t  " << false;
+        QTest::newRow("empty tags") << "<p> </p><div>\\n</div><br>" << false;
+        QTest::newRow("missing") << "" << false;
+        QTest::newRow("text in markup") << "<p><b>x</b></p>" << true;
+    }
+
+    void descriptions()
+    {
+        QFETCH(QString, desc);
+        QFETCH(bool, shown);
+        Build("[{'type':'seg','stat':1,'name':'S','desc':'" + desc + "'},{'type':'txt','stat':1,'name':'A','desc':'" + desc +
+              "'}]");
+        auto *segment = page->content->findChild<WSegment *>();
+        auto *item = page->content->findChild<WContent *>();
+        QCOMPARE(item->desc != nullptr, shown);
+        QCOMPARE(segment->body->findChild<QLabel *>("desc", Qt::FindDirectChildrenOnly) != nullptr, shown);
+        if (shown)
+            QVERIFY(item->desc->isHidden());  // until the item is current
+    }
+
+    void gates()
+    {
+        // A prerequisite exam gates everything after it, across segments,
+        // until the next prerequisite, which is itself gated by the first.
+        Build("[{'type':'txt','stat':1,'name':'a'},"
+              "{'type':'exm','stat':1,'name':'e1','exam':{'preq':1}},"
+              "{'type':'vid','stat':1,'name':'b','cdn':[1]},"
+              "{'type':'seg','stat':1,'name':'S'},"
+              "{'type':'txt','stat':1,'name':'c'},"
+              "{'type':'exm','stat':1,'name':'e2','exam':{'preq':0}},"
+              "{'type':'exm','stat':1,'name':'e3','exam':{'preq':1}},"
+              "{'type':'dls','stat':1,'name':'d'}]");
+        const QList<QPair<QString, QString>> expected = {{"a", ""},  {"e1", ""}, {"b", "e1"}, {"c", "e1"},
+                                                         {"e2", "e1"}, {"e3", "e1"}, {"d", "e3"}};
+        for (const auto &pair : expected) {
+            WContent *item = Item<WContent>(*page, pair.first);
+            QVERIFY2(item, qPrintable(pair.first));
+            QCOMPARE(item->gate ? item->gate->nameKey : QString(), pair.second);
+        }
+    }
+
+    void passedExams_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("listed") << kE << kE << true;
+        QTest::newRow("not listed") << kE << kB << false;
+        QTest::newRow("upper-case descriptor id") << kE.toUpper() << kE << true;
+        QTest::newRow("no id") << "" << "" << false;
+    }
+
+    void passedExams()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, listed);
+        QFETCH(bool, passed);
+        Build("[{'type':'exm','stat':1,'name':'e','_id':'" + id +
+                  "','items':[{'desc':'q1'},{'desc':'q2'}],'exam':{'preq':1,'online':1,'mark':70,'wait':30,'time':45}}]",
+              QJsonObject{{"exams", QJsonArray{listed}}});
+        auto *exam = Item<WExam>(*page, "e");
+        QCOMPARE(exam->passed, passed);
+        QVERIFY(exam->prerequisite);
+        QVERIFY(exam->online);
+        QCOMPARE(exam->mark, 70);
+        QCOMPARE(exam->wait, 30);
+        QCOMPARE(exam->questionCount, 2);
+        QCOMPARE(exam->duration, 45);  // the time limit in minutes
+        QCOMPARE(exam->kind, WContent::Exam);
+    }
+
+    void lessonFiles_data()
+    {
+        QTest::addColumn<bool>("vlow");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no low variant") << true << kA << "[5000,0]" << kA + ".orvi";
+        QTest::newRow("low variant chosen") << true << kA << "[5000,3000]" << kA + "L.orvi";
+        QTest::newRow("low variant not wanted") << false << kA << "[5000,3000]" << kA + ".orvi";
+        QTest::newRow("missing low size") << true << kA << "[5000]" << kA + ".orvi";
+        QTest::newRow("upper-case id names lower-case file") << true << kA.toUpper() << "[5000,3000]" << kA + "L.orvi";
+    }
+
+    void lessonFiles()
+    {
+        QFETCH(bool, vlow);
+        QFETCH(QString, id);
+        QFETCH(QString, size);
+        QFETCH(QString, file);
+        CONFS->vlow = vlow;
+        Build("[{'type':'aud','stat':1,'name':'L','_id':'" + id + "','size':" + size +
+              ",'cdn':[0,0],'img':'c.png','items':[{'name':'Start','time':0},{'name':'Two','time':75}]}]");
+        auto *media = Item<WMedia>(*page, "l");
+        QVERIFY(media);
+        QCOMPARE(media->File(), QDir(folder.path()).absoluteFilePath(file));
+        QCOMPARE(CourseStore::Hex(media->id), kA);
+        QVERIFY(media->audio);
+        QCOMPARE(media->picture, QString("c.png"));
+        QCOMPARE(media->hosts[0], 0);
+        QCOMPARE(media->chapters.size(), 2);
+        QCOMPARE(media->chapters[1].name, QString("Two"));
+        QCOMPARE(media->chapters[1].time, 75);
+    }
+
+    void pageBodyPointsIntoImageStore()
+    {
+        Build("[{'type':'txt','stat':1,'name':'T','text':'<img src=/img/a.png> /IMG/b /img'}]");
+        auto *text = Item<WText>(*page, "t");
+        const QString store = QDir(folder.path()).absoluteFilePath("data");
+        QCOMPARE(text->body, "<img src=" + store + "/a.png> /IMG/b " + store);
+    }
+
+    void malformedDescriptorGivesEmptyPage()
+    {
+        page->Course(QDir(folder.path()), QJsonObject(), QJsonDocument::fromJson("{not json").array(), QJsonObject());
+        QCOMPARE(Render(*page), QString());
+        QVERIFY(!page->isHidden());
+    }
+
+    void rebuildReplacesContent()
+    {
+        Build("[{'type':'txt','stat':1,'name':'A'}]");
+        QPointer<QWidget> old = page->content;
+        Build("[{'type':'txt','stat':1,'name':'B'}]");
+        QCOMPARE(Render(*page), QString("1. B"));
+        QVERIFY(old);  // deleted through the event loop, not at once
+        QTRY_VERIFY(!old);
+    }
+
+    void markingOpensAndLocksSegment()
+    {
+        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a','desc':'about a'},"
+              "{'type':'txt','stat':1,'name':'b'}]");
+        page->show();
+        auto *segment = page->content->findChild<WSegment *>();
+        auto *item = Item<WContent>(*page, "a");
+        QVERIFY(segment->body->isHidden());
+        QVERIFY(!segment->expanded);
+
+        item->Mark(true);
+        QVERIFY(segment->expanded && segment->holdsCurrent);
+        QVERIFY(!segment->body->isHidden());
+        QVERIFY(!item->desc->isHidden());
+        QVERIFY(!segment->head->clickable);
+        QCOMPARE(segment->head->effect->opacity(), 0.3);
+        QVERIFY(!item->styleSheet().isEmpty());
+        QTest::mouseClick(segment->head, Qt::LeftButton);
+        QVERIFY(!segment->body->isHidden());  // held open
+
+        item->Mark(false);
+        QVERIFY(segment->expanded && !segment->holdsCurrent);
+        QVERIFY(!segment->body->isHidden());  // stays open
+        QVERIFY(item->desc->isHidden());
+        QVERIFY(item->styleSheet().isEmpty());
+        QTest::mouseClick(segment->head, Qt::RightButton);
+        QVERIFY(!segment->body->isHidden());
+        QTest::mouseClick(segment->head, Qt::LeftButton);
+        QVERIFY(segment->body->isHidden());
+        QVERIFY(!segment->expanded);
+        QTest::mouseClick(segment->head, Qt::LeftButton);
+        QVERIFY(!segment->body->isHidden());
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("visible");
+        // Segment "Intro" (description with markup) holds "Intro video" and
+        // "Setup"; segment "Basics" holds "Persian" items.
+        QTest::newRow("empty shows all") << "" << QStringList{"Intro", "intro video", "setup", "Basics", "آموزش ریاضی", "كتاب"};
+        QTest::newRow("lower-case text finds items, not a capitalised segment")
+            << "intro" << QStringList{"Intro", "intro video"};
+        QTest::newRow("capitalised text finds no item") << "Intro" << QStringList{"Intro"};
+        QTest::newRow("markup matches descriptions") << "div" << QStringList{"Intro", "setup"};
+        QTest::newRow("item description shows its segment") << "install" << QStringList{"Intro", "setup"};
+        QTest::newRow("persian exact") << "آموزش" << QStringList{"Basics", "آموزش ریاضی"};
+        QTest::newRow("no folding of alef") << "اموزش" << QStringList{};
+        QTest::newRow("trailing space kept") << "ریاضی " << QStringList{};
+        QTest::newRow("arabic kaf is not persian kaf") << "کتاب" << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, visible);
+        Build(QString::fromUtf8(
+            "[{'type':'seg','stat':1,'name':'Intro','desc':'<div>welcome</div>'},"
+            "{'type':'txt','stat':1,'name':'Intro video'},"
+            "{'type':'txt','stat':1,'name':'Setup','desc':'<div>Install it</div>'},"
+            "{'type':'seg','stat':1,'name':'Basics'},"
+            "{'type':'txt','stat':1,'name':'آموزش ریاضی'},"
+            "{'type':'txt','stat':1,'name':'كتاب'}]"));
+        page->show();
+        page->Search(text);
+        QStringList shown;
+        for (WSearch *each : page->content->findChildren<WSearch *>())
+            if (!each->isHidden())  // the filter sets every line's own visibility
+                shown << each->nameKey;
+        QCOMPARE(shown, visible);
+        // Filtering leaves segments collapsed.
+        for (WSegment *segment : page->content->findChildren<WSegment *>())
+            QVERIFY(segment->body->isHidden());
+    }
+};
+
+QTEST_MAIN(TestCoursePage)
+#include "tst_coursepage.moc"
