@@ -49,10 +49,6 @@ uint32_t ReadUnsigned(AVIOContext *pb, int bytes)
     return v;
 }
 
-// The end-of-input mark is read directly: avio_feof() would try the reader
-// once more, and a reader that now has the bytes would hide that the values
-// just read were zeros.
-//
 // Where the input ends inside the header the caller fails with AVERROR_EXIT,
 // as it does inside the index: both mean the file is not all there yet.
 int Truncated(AVFormatContext *ctx, const char *where)
@@ -141,7 +137,10 @@ int ReadHeader(AVFormatContext *ctx)
     OrviFormat::Info &info = state.info;
     AVIOContext *pb = ctx->pb;
 
-    // 1. Header, read from byte 0 whatever the input position was.
+    // 1. Header, read from byte 0 whatever the input position was. The
+    // end-of-input mark is tested directly: avio_feof() would try the reader
+    // once more, and a reader that has the bytes by then would hide that the
+    // values just read were zeros.
     if (avio_seek(pb, 0, SEEK_SET) != 0)
         return Truncated(ctx, "header");
     uint8_t magic[4];
@@ -205,8 +204,12 @@ int ReadHeader(AVFormatContext *ctx)
         SetRates(video, info.videoPackets, info.duration);
     }
 
-    // 4. Time per audio packet and the five-second span.
+    // 4. Time per audio packet and the five-second span. With more audio
+    // packets than microseconds D would be 0: every packet at time 0, and
+    // seeks dividing by it.
     info.D = durationUs / info.audioPackets;
+    if (info.D == 0)
+        return Invalid(ctx, "more audio packets than microseconds of duration");
     info.F = int64_t(info.audioPackets / info.duration) * 5;
 
     // 5. The index. Entries are appended as they are read rather than sized

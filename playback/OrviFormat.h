@@ -26,7 +26,12 @@ extern "C" {
 //   that callers do not retry forever.
 // - read_seek only moves the read cursor and always succeeds; the caller
 //   flushes its decoders and the I/O buffer afterwards.
-// - Refusals at open (bad magic, duration 0, no audio packets, more index
+// - Each stream's FFmpeg index holds exactly its packets in file order
+//   (position, time, stored size, and the packet type as entry flags). The
+//   flags field of AVIndexEntry is a signed 2-bit field: read it as
+//   `flags & 3` (type 2 reads back as -2 otherwise).
+// - Refusals at open (bad magic, duration 0, no audio packets, more audio
+//   packets than microseconds of duration (D would be 0), more index
 //   entries of a kind than its record declares, a stored size of 0 or of
 //   2^29 and above, input ending inside the header or the index) are logged
 //   through av_log at AV_LOG_ERROR with the reason before the error returns.

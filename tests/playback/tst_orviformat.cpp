@@ -598,6 +598,13 @@ void TestOrviFormat::refusals_data()
     }
     {
         OrviWriter w;
+        base(w, 1);
+        w.Add(0, 0, "a");
+        w.SetDeclaredCounts(1000001, -1);
+        QTest::newRow("D of 0 µs") << w.Bytes() << AVERROR_INVALIDDATA << "more audio packets than microseconds";
+    }
+    {
+        OrviWriter w;
         base(w);
         QTest::newRow("no audio packets") << w.Bytes() << AVERROR_INVALIDDATA << "no audio packets";
     }
