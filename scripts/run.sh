@@ -8,6 +8,12 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/deps.sh"
 bash "$ROOT/scripts/build.sh"
 
+# The demo course: made once, put into the library on the first run only
+# (a library that exists already is left as the user keeps it).
+export DEMO_DIR="${DEMO_DIR:-$HOME/.local/share/TesraPlayer-demo}"
+BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/demo.sh"
+"$BUILD_DIR/addcourse" --first-run "$DEMO_DIR"
+
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/tesra-runtime-$(id -u)}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
