@@ -1,7 +1,19 @@
 #include "Downloader.h"
 
+#include "app/Main.h"
+#include "playback/Decoder.h"
+
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+constexpr int kStep = 100;            // ms; a stop request is seen within one step
+constexpr int kMaxTimeout = 20000;    // ms
+constexpr int kMaxBackoffPass = 9;    // passes; the back-off stops growing here
+} // namespace
 
 Downloader::Downloader(Decoder *decoder, QFile *file) : decoder(decoder), file(file)
 {
@@ -14,6 +26,17 @@ Downloader::~Downloader()
     stopRequest = true;
     quit();
     wait();
+}
+
+void Downloader::run()
+{
+    // The manager belongs to this thread: made here, and deleted here once
+    // the event loop has ended, together with any reply it still holds.
+    network = new QNetworkAccessManager();
+    exec();
+    reply = nullptr;
+    delete network;
+    network = nullptr;
 }
 
 QString Downloader::RemotePath() const
@@ -40,6 +63,25 @@ void Downloader::SetStatus(const QString &text)
     statusText = text;
 }
 
+int Downloader::HostNumber(const QList<int> &hosts, int attempt)
+{
+    const int count = hosts.size();
+    return 2 * hosts[attempt % count] + (attempt / count) % 2;
+}
+
+int Downloader::TransferTimeout(int attempt, int hostCount)
+{
+    // Bounded before multiplying, so that no attempt count overflows.
+    const int passes = qMin(attempt / (2 * hostCount), kMaxTimeout / 1000);
+    return qMin(1000 + 1000 * passes, kMaxTimeout);
+}
+
+int Downloader::Backoff(int attempt, int hostCount)
+{
+    const int passes = qMin(attempt / (2 * hostCount), kMaxBackoffPass);
+    return (2 * passes + 2) * kStep;
+}
+
 void Downloader::Download()
 {
     if (stopRequest) {
@@ -49,16 +91,129 @@ void Downloader::Download()
     if (hosts.isEmpty())
         error = 580;
     running = error == 0;
-    // No request is made yet: the fetch stays idle until it is stopped, and
-    // the decoder waits at the gap as it does for a transfer that ended
-    // short.
+    if (error)
+        return;
+
+    const int count = hosts.size();
+    const int index = attempt % count;
+    const QString host = QStringLiteral("https://dl") + QString::number(HostNumber(hosts, attempt));
+    // The offset travels in the query; no Range header is sent.
+    const QUrl url(host + remoteFile + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(kBuild));
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(TransferTimeout(attempt, count));
+    ++attempt;
+
+    QNetworkReply *current = network->get(request);
+    reply = current;
+    connect(current, &QNetworkReply::readyRead, this, [this, current] { Received(current); });
+    connect(current, &QNetworkReply::finished, this,
+            [this, current, host, index, count] { Finished(current, host, index, count); });
 }
 
 void Downloader::Stop()
 {
     if (reply) {
-        reply->abort();
+        reply->abort();  // its finished handler clears running
         return;
     }
     running = false;
+}
+
+void Downloader::Received(QNetworkReply *source)
+{
+    if (stopRequest) {
+        source->abort();
+        return;
+    }
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (source->error() != QNetworkReply::NoError || status > 299)
+        return;
+
+    SetStatus(QString());
+    const QByteArray bytes = source->readAll();
+    if (bytes.isEmpty())
+        return;
+    bool written;
+    {
+        QMutexLocker lock(&fileLock);
+        // Flushed at once, so that what size counts is on disk for the
+        // decoder's reads and for whoever opens the file next.
+        written = file->seek(size) && file->write(bytes) == bytes.size() && file->flush();
+    }
+    if (!written) {
+        stopRequest = true;
+        error = 13;
+        source->abort();
+        return;
+    }
+    size += bytes.size();
+    decoder->DlTimeEmit();
+}
+
+void Downloader::Finished(QNetworkReply *source, const QString &host, int index, int count)
+{
+    source->deleteLater();
+    if (reply == source)
+        reply = nullptr;
+
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError failure = source->error();
+    if (stopRequest || (failure == QNetworkReply::NoError && status < 300)) {
+        // Complete, stopped, or a body that ended early without an error:
+        // the decoder then waits at the gap until it is stopped.
+        running = false;
+        return;
+    }
+
+    if (status >= 300 && status <= 399) {
+        // A redirecting host is not followed and not asked again.
+        if (index < hosts.size())
+            hosts.removeAt(index);
+        Download();
+        return;
+    }
+
+    if (status == 500) {
+        // The partial file is no longer valid: start it again from zero.
+        bool truncated;
+        {
+            QMutexLocker lock(&fileLock);
+            size = 0;
+            truncated = file->resize(0);
+        }
+        if (!truncated) {
+            error = 13;
+            running = false;
+            return;
+        }
+        Download();
+        return;
+    }
+
+    if (status > 500) {
+        error = status;
+        running = false;
+        return;
+    }
+
+    // Time-outs, connection failures and client errors: retried without
+    // end, waiting longer with every full pass through the servers.
+    if (attempt / (2 * count) >= kPassesBeforeStatus)
+        SetStatus(QObject::tr("Error %1 while downloading from %2").arg(int(failure)).arg(host));
+    if (!Sleep(Backoff(attempt, count))) {
+        running = false;
+        return;
+    }
+    Download();
+}
+
+bool Downloader::Sleep(int ms)
+{
+    for (int slept = 0; slept < ms; slept += kStep) {
+        if (stopRequest)
+            return false;
+        msleep(kStep);
+    }
+    return !stopRequest;
 }

@@ -17,6 +17,14 @@ class QNetworkReply;
 // flags, sets size, hosts and remoteFile, sets running) and queues Download()
 // to this thread; at the end of its run it sets stopRequest, queues Stop()
 // and waits for running to clear.
+//
+// One request asks for the whole rest of the file, from the offset in its
+// "bytes" query key; the bytes are written as they arrive. Hosts are tried
+// in the (shuffled) list order, each list entry s standing for the servers
+// 2s and 2s + 1 in alternate passes. Redirecting hosts are dropped, a 500
+// restarts the file from zero, a status above 500 ends the fetch, and
+// everything else (time-outs, connection errors, client errors) is retried
+// after a back-off that grows with every full pass.
 class Downloader : public QThread
 {
 public:
@@ -53,7 +61,30 @@ public:
     void Download();
     void Stop();
 
+    // The rules of one attempt, as pure functions of the attempt number
+    // (requests made before it) and the host list.
+    // Download server number: 2 * hosts[attempt mod c] + (attempt div c) mod 2.
+    static int HostNumber(const QList<int> &hosts, int attempt);
+    // Transfer time-out in ms: one second per full pass through all 2c
+    // servers, from 1 s up to 20 s.
+    static int TransferTimeout(int attempt, int hostCount);
+    // Back-off in ms after a failed request, with attempt the requests made
+    // so far: 200 ms more every full pass, at most 2 s.
+    static int Backoff(int attempt, int hostCount);
+    // From this many full failed passes on the loading overlay explains the wait.
+    static constexpr int kPassesBeforeStatus = 5;
+
+protected:
+    void run() override;
+
 private:
+    // Handlers of the request in flight; host is its "https://dl<N>",
+    // index the list entry it used and count the list's length then.
+    void Received(QNetworkReply *source);
+    void Finished(QNetworkReply *source, const QString &host, int index, int count);
+    // Sleeps ms in 100 ms steps; false when a stop request cut it short.
+    bool Sleep(int ms);
+
     mutable QMutex textLock;  // guards remotePath and statusText
     QString remotePath;
     QString statusText;
