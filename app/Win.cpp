@@ -2,19 +2,25 @@
 
 #include "app/Configs.h"
 #include "app/Icon.h"
+#include "app/Main.h"
 #include "app/MError.h"
 #include "app/MLoad.h"
 #include "app/WDialog.h"
 #include "app/WHead.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
+#include "library/MImage.h"
+#include "library/MText.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "library/SRefresh.h"
 #include "library/UserRecord.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
+#include "library/WText.h"
 #include "playback/Decoder.h"
+#include "playback/Downloader.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
 #include "player/LTime.h"
@@ -37,10 +43,14 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSaveFile>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -57,6 +67,9 @@ constexpr int kKeyJump = 10;         // seconds per arrow key
 constexpr int kTimerPeriod = 1000;   // ms; three idle ticks hide the controls
 constexpr int kMinSpan = 5;          // s; shorter watched spans are not recorded
 const QString kAssertionName = QStringLiteral("Palying Video");
+// Error overlay codes of a course opening that are not course-service statuses.
+constexpr int kCourseGone = 2;          // the row vanished or names no storage folder
+constexpr int kRefreshUnreadable = 3;   // the refresh answer could not be read
 } // namespace
 
 Win::Win()
@@ -271,35 +284,182 @@ void Win::Pause()
 
 void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 {
-    // Opens the stored row as it is; no refresh with the course service.
+    // 1. One opening at a time; clicks while it runs are turned away here.
     if (courseOpen)
         return;
     courseOpen = true;
+    const quint64 opening = ++openings;
+
+    // 2. Let the wait cursor, the disabled panel and the ring paint first.
+    setCursor(Qt::WaitCursor);
+    side->setEnabled(false);
+    main->Loading(0, QString());
+    QCoreApplication::processEvents();
+
+    // 3.-4. The row.
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT info, data, path FROM courses WHERE lid = ? AND cid = ?"));
+    query.prepare(QStringLiteral("SELECT * FROM courses WHERE lid = ? AND cid = ?"));
     query.addBindValue(courseLid);
     query.addBindValue(courseCid);
     query.exec();
-    if (DbError(query.lastError()) || !query.next()) {
+    if (DbError(query.lastError())) {
         courseOpen = false;
+        main->Loading(1, QString());
+        setCursor(Qt::ArrowCursor);
+        side->setEnabled(true);
+        return;
+    }
+    if (!query.next()) {
+        CourseLoad(kCourseGone, 0, tr("Course Missing."));
         return;
     }
     lid = courseLid;
     cid = courseCid;
-    const QJsonObject info = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
-    const QJsonArray data = QJsonDocument::fromJson(query.value(1).toByteArray()).array();
-    const QDir folder(query.value(2).toString());
-    folder.mkpath(QStringLiteral("data"));
-    if (decoder)
-        decoder->SetCourse(folder);
-    side->courses->hide();
-    side->course->Course(folder, info, data, UserRecord::Load(lid));
-    side->Show(side->course);
-    query.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
-    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    query.addBindValue(lid);
-    query.addBindValue(cid);
-    query.exec();
+    const QSqlRecord row = query.record();
+    const QString path = row.value(QStringLiteral("path")).toString();
+    // An empty or relative path would put the course's files wherever the
+    // process happens to run.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        CourseLoad(kCourseGone, 0, tr("Course Folder."));
+        return;
+    }
+    const QByteArray storedInfo = row.value(QStringLiteral("info")).toString().toUtf8();
+    const QByteArray storedData = row.value(QStringLiteral("data")).toByteArray();
+
+    // 5. Refresh the descriptor; the rest runs when the answer is in.
+    QNetworkReply *reply = SRefresh::Post(network, lid, cid, row.value(QStringLiteral("sync")).toLongLong());
+    connect(reply, &QNetworkReply::finished, this, [=] {
+        if (opening != openings)
+            return;
+        const qint64 answered = QDateTime::currentMSecsSinceEpoch();
+        const SRefresh::Answer answer = SRefresh::Read(reply);
+        if (answer.kind == SRefresh::Answer::Refused) {
+            CourseLoad(answer.status, 0, QString());
+            return;
+        }
+
+        // 6. The course as stored, or as the service now has it.
+        QJsonObject info = QJsonDocument::fromJson(storedInfo).object();
+        QJsonArray data = QJsonDocument::fromJson(storedData).array();
+        if (answer.kind == SRefresh::Answer::Newer) {
+            info = answer.info;
+            data = answer.data;
+            QSqlQuery update;
+            update.prepare(QStringLiteral("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
+            update.addBindValue(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
+            update.addBindValue(QJsonDocument(data).toJson(QJsonDocument::Compact));
+            update.addBindValue(answer.sync);
+            update.addBindValue(lid);
+            update.addBindValue(cid);
+            update.exec();
+        }
+        const QJsonObject user = UserRecord::Load(lid);
+
+        // 7. Storage folder, image store and the remote folder for the fetcher.
+        courseDir = QDir(path);
+        courseDir.mkpath(QStringLiteral("data"));
+        if (decoder) {
+            decoder->SetCourse(courseDir);
+            decoder->downloader->SetRemotePath(QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) +
+                                               QLatin1Char('/') + CourseStore::Hex(lid) + QLatin1Char('/') +
+                                               CourseStore::Hex(cid) + QLatin1Char('/'));
+        }
+
+        // 8. The course page.
+        QCoreApplication::processEvents();
+        side->courses->setEnabled(false);
+        QCoreApplication::processEvents();
+        side->courses->hide();
+        if (side->settings)
+            side->settings->hide();
+        side->course->Course(courseDir, info, data, user);
+        side->Show(side->course);
+
+        // 9. The window is the user's again.
+        QCoreApplication::processEvents();
+        setCursor(Qt::ArrowCursor);
+        side->setEnabled(true);
+        QCoreApplication::processEvents();
+
+        // 10. The course picture, once it is in the image store.
+        const QString picture = info.value(QLatin1String("img")).toString();
+        const bool unreadable = answer.kind == SRefresh::Answer::Unreadable;
+        Image(picture, [this, opening, picture, unreadable] {
+            if (opening != openings || !courseOpen)
+                return;  // closed, or another course opened meanwhile
+            auto *image = static_cast<MImage *>(main->imageView);
+            image->folder = QDir(courseDir.absoluteFilePath(QStringLiteral("data")));
+            main->courseImage = picture;
+            main->loading->Show(1, QString());
+            image->Show(picture);
+            main->Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+            if (unreadable)
+                main->errorView->Show(kRefreshUnreadable, 0, tr("Refresh Unreadable."));
+        });
+
+        // 11. Every other picture, all at once.
+        Images(data);
+
+        // 12. The course list puts it first from now on.
+        QSqlQuery last;
+        last.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
+        last.addBindValue(answered);
+        last.addBindValue(lid);
+        last.addBindValue(cid);
+        last.exec();
+    });
+}
+
+void Win::CourseLoad(int code, int subcode, const QString &text)
+{
+    QCoreApplication::processEvents();
+    if (code != 0) {
+        main->HideAll();
+        main->errorView->Show(code, subcode, text);
+        courseOpen = false;
+    }
+    setCursor(Qt::ArrowCursor);
+    side->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void Win::Image(const QString &name, const std::function<void()> &done)
+{
+    QCoreApplication::processEvents();
+    // A name from the service that is not a plain file name could lead
+    // outside the image store: it is neither fetched nor written.
+    if (name.isEmpty() || !CourseStore::PictureName(name)) {
+        done();
+        return;
+    }
+    // Taken now: the reply may come after another course opened.
+    const QString path = CourseStore::PicturePath(courseDir, name);
+    if (QFile::exists(path)) {
+        done();
+        return;
+    }
+    const QString address = QString(API).replace(
+        QStringLiteral("?"), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+                                 QStringLiteral("?"));
+    QNetworkReply *reply = network.get(QNetworkRequest{QUrl(address)});
+    connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray body = reply->readAll();
+            // Written whole or not at all: a partial picture would count as
+            // present and never be fetched again. An empty answer is no
+            // picture either.
+            QSaveFile file(path);
+            if (!body.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+                file.commit();
+        }
+        done();
+    });
+}
+
+void Win::Images(const QJsonArray &descriptor)
+{
+    for (const QString &name : CourseStore::Pictures(descriptor))
+        Image(name, [] {});
 }
 
 void Win::Start(WContent *content)
@@ -318,6 +478,8 @@ void Win::Start(WContent *content)
     content->Mark(true);
     if (content->kind != WContent::Media || !decoder) {
         main->HideAll();
+        if (content->kind == WContent::Text)
+            static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
         main->Controls(true);
         return;
     }

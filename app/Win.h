@@ -2,13 +2,17 @@
 
 #include "app/SleepAssertion.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QNetworkAccessManager>
 #include <QPoint>
 
+#include <functional>
+
 class Decoder;
 class QFontMetrics;
 class QGridLayout;
+class QJsonArray;
 class QSizeGrip;
 class QSqlError;
 class WContent;
@@ -38,8 +42,19 @@ public:
     // true; callers then abandon their operation.
     bool DbError(const QSqlError &error);
 
-    // Opens a course of the library: builds its page and records the opening.
+    // Opens a course of the library: reads its row, refreshes its
+    // descriptor with the course service, builds its page, fetches its
+    // pictures and records the opening. Returns at once while a course is
+    // open or opening.
     void Course(const QByteArray &lid, const QByteArray &cid);
+    // Ends an opening; a code other than 0 is a failure, shown on the error
+    // overlay, and leaves no course open.
+    void CourseLoad(int code, int subcode, const QString &text);
+    // Makes sure the picture name is in the open course's image store (a
+    // name that is not a plain file name is never fetched), then calls done.
+    void Image(const QString &name, const std::function<void()> &done);
+    // Fetches every picture the descriptor names; the requests run at once.
+    void Images(const QJsonArray &descriptor);
 
     // Playback session.
     // Opens an item of the course page: a lesson plays, other items show.
@@ -73,6 +88,8 @@ public:
     QPoint pressPosition;
     QNetworkAccessManager network;  // shared by uploads, the update check and course pictures
     bool courseOpen = false;  // from the start of an opening until the course closes
+    QDir courseDir;           // storage folder of the open course
+    quint64 openings = 0;     // counts openings, so late answers of an earlier one are dropped
     QByteArray lid;  // the open course
     QByteArray cid;
     Decoder *decoder = nullptr;

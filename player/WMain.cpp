@@ -3,6 +3,8 @@
 #include "app/MError.h"
 #include "app/MLoad.h"
 #include "library/BButton.h"
+#include "library/MImage.h"
+#include "library/MText.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "player/WFoot.h"
@@ -22,6 +24,10 @@ WMain::WMain(QWidget *parent) : QWidget(parent) {}
 
 void WMain::Init()
 {
+    // The course viewers lie under the overlays: a failure or the loading
+    // ring shows over a page or picture.
+    imageView = new MImage(this);
+    textView = new MText(this);
     loading = new MLoad(this);
     errorView = new MError(this);
     foot = new WFoot();
@@ -29,6 +35,10 @@ void WMain::Init()
     sideButton = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34);
     sideButton->setParent(this);
     sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
+    // The title bar was made before the layers; it stays on top so that the
+    // window can always be moved and closed.
+    if (head)
+        head->raise();
     initialised = true;
     HideAll();
     SideIcons();

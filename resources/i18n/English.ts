@@ -34,6 +34,18 @@
         <source>DB %1 Error.</source>
         <translation>An error %1 occurred while accessing the database. After a reset the courses must be added to the library again.</translation>
     </message>
+    <message>
+        <source>Course Missing.</source>
+        <translation>This course is no longer in the library.</translation>
+    </message>
+    <message>
+        <source>Course Folder.</source>
+        <translation>This course has no storage folder; choose one with Change Storage Location in the course list.</translation>
+    </message>
+    <message>
+        <source>Refresh Unreadable.</source>
+        <translation>The course service sent an answer that could not be read; the course was opened as it was stored.</translation>
+    </message>
 </context>
 <context>
     <name>MError</name>

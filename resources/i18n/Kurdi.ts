@@ -34,6 +34,18 @@
         <source>DB %1 Error.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Course Missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Course Folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Unreadable.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MError</name>

@@ -63,7 +63,7 @@ bool TestCourseService::Faulty(TestReply *reply, const Fault &fault, const std::
         if (fault.drop)
             target->Drop();
         else if (fault.status)
-            target->Send(fault.status);
+            target->Send(fault.status, fault.body);
         else if (!fault.hang)
             normal(target);
     };
@@ -86,6 +86,10 @@ void TestCourseService::Handle(TestReply *reply)
     }
     if (request.method == QLatin1String("GET") && request.path.startsWith(QLatin1String("/img/"))) {
         const QString name = request.path.mid(5);
+        if (failPictures.contains(name)) {
+            reply->Send(500);
+            return;
+        }
         if (!Faulty(reply, pictureFault, [this, name](TestReply *r) { Picture(r, name); }))
             Picture(reply, name);
         return;
@@ -137,10 +141,6 @@ void TestCourseService::Refresh(TestReply *reply)
 
 void TestCourseService::Picture(TestReply *reply, const QString &name)
 {
-    if (failPictures.contains(name)) {
-        reply->Send(500);
-        return;
-    }
     // Only plain names of the picture folder are served.
     if (!picturesSet || name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")) {
         reply->Send(404);

@@ -48,7 +48,8 @@ public:
     // What one kind of request does instead of its normal answer.
     struct Fault
     {
-        int status = 0;     // answer this HTTP status (with an empty body)
+        int status = 0;     // answer this HTTP status with body
+        QByteArray body;
         bool drop = false;  // end the connection without an answer
         bool hang = false;  // never answer
         int delay = 0;      // ms before the (normal or faulty) answer
