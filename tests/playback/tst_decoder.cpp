@@ -145,6 +145,7 @@ private slots:
     void graphSettings_data();
     void graphSettings();
     void jumpLandsOnSeekPoint();
+    void audioLesson();
     void resume_data();
     void resume();
     void pauseStopsSeconds();
@@ -259,7 +260,9 @@ void tst_decoder::fullRun()
     QCOMPARE(started.size(), 1);
     QCOMPARE(started[0].a, 640);
     QCOMPARE(started[0].b, 360);
-    QVERIFY(recorder->Find("downloading", 4));  // a complete file is playable to its end
+    // A complete file is playable to its end.
+    QVERIFY(QTest::qWaitFor([this] { return recorder->Find("downloading", 4); }, 2000));
+    QCOMPARE(recorder->Of("downloading").size(), 1);
     QVERIFY(QTest::qWaitFor([this] { return recorder->Find("playing", -2); }, 15000));
     const qint64 elapsed = recorder->Find("playing", -2)->ms - started[0].ms;
     if (rate == 1.0)
@@ -466,6 +469,45 @@ void tst_decoder::jumpLandsOnSeekPoint()
     QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 6; }, 5000));
 }
 
+void tst_decoder::audioLesson()
+{
+    const QString sound = TestMedia::Lesson(media.path(), 4, false);
+    QVERIFY(!sound.isEmpty());
+    decoder->rate = 1.0;
+    decoder->rateChanged = true;
+    decoder->scaleChanged = true;
+    QVERIFY(Begin(sound));
+    QCOMPARE(recorder->Of("started").first().a, 0);
+    QCOMPARE(recorder->Of("started").first().b, 0);
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 1; }, 5000));
+
+    // Sound alone seeks to the packet of the target time.
+    const int before = recorder->events.size();
+    decoder->seekTarget = 2;
+    decoder->seekMode = 1;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+    const Event *landed = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (int i = before; i < recorder->events.size() && !landed; ++i)
+                if (recorder->events[i].kind == "playing" && recorder->events[i].b)
+                    landed = &recorder->events[i];
+            return landed != nullptr;
+        },
+        3000));
+    QCOMPARE(landed->a, 2);
+
+    QVERIFY(QTest::qWaitFor([this] { return recorder->Find("playing", -2); }, 8000));
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() == 0; }, 3000));
+    QTest::qWait(500);
+    QCOMPARE(recorder->LastSecond(), 0);
+    QCOMPARE(recorder->Count("playing", -2), 1);
+    QVERIFY(recorder->Of("paint").isEmpty());
+    QVERIFY(decoder->scaleChanged);  // nothing to scale
+    QVERIFY(recorder->Of("error").isEmpty());
+}
+
 void tst_decoder::resume_data()
 {
     QTest::addColumn<int>("resume");
@@ -483,7 +525,7 @@ void tst_decoder::resume()
     decoder->seekMode = 0;
     QVERIFY(Begin(longer, resume));
     QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 0; }, 5000));
-    const int landed = recorder->LastSecond();
+    const int landed = recorder->Of("playing").at(1).a;  // the first second after -1
     if (first == 0) {
         QCOMPARE(landed, 0);
         QCOMPARE(recorder->Of("playing").at(1).b, 0);
