@@ -90,6 +90,12 @@ void WDialog::FitHeight()
 {
     heightPending = false;
     layout->activate();
+    // A wrapped message may need more lines than the layout's first guess
+    // gave it; the height for its actual width shows every line.
+    if (body->hasHeightForWidth() && body->heightForWidth(body->width()) > body->height()) {
+        body->setMinimumHeight(body->heightForWidth(body->width()));
+        layout->activate();
+    }
     setFixedHeight(body->height() + kHeightExtra);
 }
 

@@ -139,13 +139,13 @@ course = {
            "desc": "A short course made on this machine: video with chapters, audio, reading, files and an exam."},
   "data": [
     {"type": "seg", "stat": 1, "name": "Getting Started",
-     "desc": "<p>A video lesson in chapters (with a low-complexity copy for weak computers) and an audio lesson.</p>"},
+     "desc": "A video lesson in chapters (with a low-complexity copy for weak computers) and an audio lesson."},
     {"type": "vid", "stat": 1, "_id": e["VIDEO"], "name": "Welcome video", "time": 36000,
-     "desc": "<p>Three chapters; hover over the seek bar to see their names.</p>",
+     "desc": "Three chapters; hover over the seek bar to see their names.",
      "size": [int(e["VIDEO_SIZE"]), int(e["VIDEO_LOW_SIZE"])], "cdn": [1, 1],
      "items": [{"name": "Opening", "time": 0}, {"name": "Colours", "time": 12}, {"name": "Closing", "time": 24}]},
     {"type": "aud", "stat": 1, "_id": e["AUDIO"], "name": "Listening", "time": 30000, "img": "audio-cover.png",
-     "desc": "<p>An audio lesson shows its cover picture while it plays.</p>",
+     "desc": "An audio lesson shows its cover picture while it plays.",
      "size": [int(e["AUDIO_SIZE"]), 0], "cdn": [1, 0], "items": []},
     {"type": "seg", "stat": 1, "name": "Reading", "desc": ""},
     {"type": "txt", "stat": 1, "_id": e["TEXT"], "name": "How a course is stored", "time": 2,
@@ -158,9 +158,9 @@ course = {
              "<li><a href=\"file:///img/notes.txt\">notes.txt</a> - notes on the course</li>"
              "<li><a href=\"file:///img/lessons.csv\">lessons.csv</a> - the lessons as a table</li></ul>"},
     {"type": "seg", "stat": 1, "name": "Checkpoint",
-     "desc": "<p>Pass the quiz to open the last lesson.</p>"},
+     "desc": "Pass the quiz to open the <b>last lesson</b>."},
     {"type": "exm", "stat": 1, "_id": e["EXAM"], "name": "Checkpoint quiz",
-     "desc": "<p>Three questions; 60% passes.</p>",
+     "desc": "Three questions; 60% passes.",
      "exam": {"time": 5, "mark": 60, "wait": 1, "preq": 1, "online": 0},
      "items": [
        {"_id": q(1), "desc": "Which file holds a lesson?",
@@ -170,7 +170,7 @@ course = {
        {"_id": q(3), "desc": "Where are the pictures of a course?",
         "opts": ["In its data folder", "In the database", "On the desktop", "Nowhere"]}]},
     {"type": "vid", "stat": 1, "_id": e["FINAL"], "name": "Last lesson", "time": 12000,
-     "desc": "<p>Opens once the checkpoint quiz is passed.</p>",
+     "desc": "Opens once the checkpoint quiz is passed.",
      "size": [int(e["FINAL_SIZE"]), 0], "cdn": [1, 0], "items": []},
   ],
 }
