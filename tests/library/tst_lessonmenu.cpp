@@ -1,0 +1,193 @@
+// The course page inside the main window: the lesson menu (queueing a file
+// for download, deleting a lesson's files), opening items with the mouse
+// and the back button that closes the course.
+#include "support/TestData.h"
+#include "support/TestDb.h"
+
+#include "app/Configs.h"
+#include "app/MError.h"
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+#include "library/BButton.h"
+#include "library/CourseStore.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WSide.h"
+#include "player/WMain.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTranslator>
+#include <QWidgetAction>
+#include <QtTest>
+
+namespace {
+
+const QString kLesson = "ABCDEFABCDEFABCDEFABCDEF";  // upper case: files are lower case
+const QString kFile = "abcdefabcdefabcdefabcdef";
+
+// The labels of the menu the next call opens; the menu is closed unchosen.
+QStringList MenuOf(const std::function<void()> &open)
+{
+    QStringList labels;
+    QTimer::singleShot(100, [&labels] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            labels << qobject_cast<QLabel *>(static_cast<QWidgetAction *>(action)->defaultWidget())->text();
+        menu->close();
+    });
+    open();
+    return labels;
+}
+
+void Write(const QString &path, int bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+} // namespace
+
+class TestLessonMenu : public QObject
+{
+    Q_OBJECT
+    TestData *data = nullptr;
+    QTranslator translator;
+    QTemporaryDir folder;
+    Win *win = nullptr;
+    WMedia *media = nullptr;
+
+private slots:
+    void init()
+    {
+        data = new TestData;
+        QVERIFY(TestDb::Start());
+        QVERIFY(Main::InstallCatalogue(translator, "English"));
+        win = new Win();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        win->lid = CourseStore::Id("0123456789abcdef01234567");
+        win->cid = CourseStore::Id("89abcdef0123456789abcdef");
+        win->courseOpen = true;
+        const QJsonArray descriptor = QJsonDocument::fromJson(QString(R"([
+            {"type": "exm", "stat": 1, "name": "Gate", "_id": "eeeeeeeeeeeeeeeeeeeeeeee", "exam": {"preq": 1}},
+            {"type": "vid", "stat": 1, "name": "Lesson", "_id": "%1", "size": [1000, 400], "cdn": [1, 1]}
+        ])").arg(kLesson).toUtf8()).array();
+        win->side->courses->hide();
+        win->side->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, descriptor, QJsonObject());
+        media = win->side->course->content->findChild<WMedia *>();
+        QVERIFY(media);
+    }
+
+    void cleanup()
+    {
+        delete win;
+        win = nullptr;
+        QCoreApplication::removeTranslator(&translator);
+        TestDb::Stop();
+        delete data;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.path() + "/" + name);
+    }
+
+    void menuFollowsTheChosenFile_data()
+    {
+        QTest::addColumn<bool>("vlow");
+        QTest::addColumn<QString>("name");  // the file written
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList add{"Add to Download List"}, del{"Delete File"};
+        QTest::newRow("no file") << false << "" << 0 << add;
+        QTest::newRow("partial normal file") << false << kFile + ".orvi" << 500 << add + del;
+        QTest::newRow("complete normal file") << false << kFile + ".orvi" << 1000 << del;
+        QTest::newRow("low variant wanted, only normal file") << true << kFile + ".orvi" << 1000 << add;
+        QTest::newRow("complete low file") << true << kFile + "L.orvi" << 400 << del;
+    }
+
+    void menuFollowsTheChosenFile()
+    {
+        QFETCH(bool, vlow);
+        QFETCH(QString, name);
+        QFETCH(int, bytes);
+        QFETCH(QStringList, entries);
+        CONFS->vlow = vlow;
+        if (!name.isEmpty())
+            Write(folder.path() + "/" + name, bytes);
+        const QPoint centre = media->rect().center();
+        QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), entries);
+    }
+
+    void addToDownloadListOnce()
+    {
+        CONFS->vlow = true;
+        const qint64 row = media->AddDownload();
+        QVERIFY(row > 0);
+        QCOMPARE(media->AddDownload(), qint64(0));  // the same file is queued already
+        QSqlQuery query("SELECT hex(lid), hex(cid), hex(mid), low, size, name FROM downloads");
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QString("0123456789ABCDEF01234567"));
+        QCOMPARE(query.value(2).toString(), kLesson);
+        QCOMPARE(query.value(3).toInt(), 1);
+        QCOMPARE(query.value(4).toInt(), 400);
+        QCOMPARE(query.value(5).toString(), QString("Lesson"));
+        QVERIFY(!query.next());
+        CONFS->vlow = false;
+        QVERIFY(media->AddDownload() > row);  // the other variant is another file
+    }
+
+    void deleteFileRemovesBothVariants()
+    {
+        CONFS->vlow = true;  // the menu offers to delete the chosen (low) file
+        Write(folder.path() + "/" + kFile + "L.orvi", 10);
+        Write(folder.path() + "/other.orvi", 10);
+        QTimer::singleShot(100, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->actions().last()->trigger();
+            menu->close();
+        });
+        media->Menu(media->mapToGlobal(media->rect().center()));
+        WDialog *dialog = media->findChild<WDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("delete Lesson files"));
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == "Delete File")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"other.orvi"});
+        CONFS->vlow = false;
+    }
+
+    void gatedLessonDoesNotOpen()
+    {
+        QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
+        QVERIFY(!win->currentContent);
+        QCOMPARE(win->currentPrerequisite, static_cast<WContent *>(media->gate));
+        QVERIFY(win->main->errorView->isVisible());
+    }
+
+    void backClosesTheCourse()
+    {
+        QVERIFY(!win->side->course->isHidden());
+        QTest::mouseClick(win->side->course->back, Qt::LeftButton);
+        QVERIFY(!win->courseOpen);
+        QVERIFY(win->side->course->isHidden());
+        QVERIFY(win->side->empty->isVisible());  // the library holds no course
+        QVERIFY(!win->side->isHidden());
+
+        // With no course open the button does nothing.
+        win->side->Show(win->side->course);
+        QTest::mouseClick(win->side->course->back, Qt::LeftButton);
+        QVERIFY(!win->side->course->isHidden());
+    }
+};
+
+QTEST_MAIN(TestLessonMenu)
+#include "tst_lessonmenu.moc"
