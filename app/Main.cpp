@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QNetworkProxyFactory>
 #include <QPalette>
 #include <QPointer>
 #include <QThread>
@@ -55,6 +56,10 @@ void Main::PrepareApplication(QApplication &app)
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
+    // Requests go the way the system's proxy settings say, as in other
+    // desktop programs: learners behind a school or office proxy reach the
+    // course service and the download servers.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     // Disabled widgets draw no embossed shadow under their text.
     QPalette palette = QApplication::palette();
