@@ -10,6 +10,7 @@
 #include "app/Win.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
+#include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WPane.h"
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNetworkProxy>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -236,6 +238,30 @@ private slots:
         QVERIFY(list->field.text().isEmpty());
         QVERIFY(!list->headRow->isHidden());
         QCOMPARE(shown().size(), 3);
+    }
+
+    void leftClickOpensTheCourse()
+    {
+        // Requests to the course service fail at once on a closed local
+        // port: the course opens from its stored row.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
+        QTemporaryDir folder;
+        AddRow(1, "Course", "", 1, folder.path(), R"([{"type":"txt","stat":1,"name":"Page","_id":"aaaaaaaaaaaaaaaaaaaaaaaa"}])");
+        win->side->Home();
+        WCourse *entry = Entries().value(0);
+        QTimer::singleShot(100, [] {
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        QTest::mouseClick(entry, Qt::RightButton);  // the menu, not the course
+        QVERIFY(!win->courseOpen);
+        QTest::mouseClick(entry->title, Qt::LeftButton);
+        QVERIFY(win->courseOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->side->course->isHidden(), 10000);
+        QVERIFY(win->side->courses->isHidden());
+        QCOMPARE(win->side->course->title->text(), QString("Course"));
+        QVERIFY(QFileInfo(folder.path() + "/data").isDir());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
 
     void menuEntries()
