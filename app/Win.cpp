@@ -7,6 +7,7 @@
 #include "app/MLoad.h"
 #include "app/WDialog.h"
 #include "app/WHead.h"
+#include "downloads/SDownloads.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/MImage.h"
@@ -44,6 +45,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -52,6 +55,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -66,6 +70,10 @@ constexpr int kSideWidth = 350;      // px in the wide layout
 constexpr int kKeyJump = 10;         // seconds per arrow key
 constexpr int kTimerPeriod = 1000;   // ms; three idle ticks hide the controls
 constexpr int kMinSpan = 5;          // s; shorter watched spans are not recorded
+constexpr int kTitleWidth = 300;     // px the lesson title is elided to
+constexpr int kIdBytes = 12;
+constexpr int kRecordVersion = 2;    // format version of upload records
+constexpr int kMaxUpdateAnswer = 64; // bytes; a longer update answer is not of the expected form
 const QString kAssertionName = QStringLiteral("Palying Video");
 // Error overlay codes of a course opening that are not course-service statuses.
 constexpr int kCourseGone = 2;          // the row vanished or names no storage folder
@@ -175,10 +183,24 @@ Win::Win()
     foot->rate->slider->setValue(CONFS->prate);
     connect(foot->sideButton, &BButton::clicked, this, &Win::SideTog);
     connect(main->sideButton, &BButton::clicked, this, &Win::SideTog);
+    // The error overlay's way out: the failed lesson again, with its files
+    // fetched anew, or the exam that gates it.
+    MError *error = main->errorView;
+    connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia); });
+    connect(error->redownload, &QPushButton::clicked, this, [this] {
+        WMedia *media = currentMedia;
+        Remove(media);
+        Start(media);
+    });
+    connect(error->exam, &QPushButton::clicked, this, [this] { Start(currentPrerequisite); });
 
     // 17. Requests of the window's own fail on TLS errors and time out.
     network.setTransferTimeout(60000);
     network.setAutoDeleteReplies(true);
+
+    // 18. Records left from earlier runs, and whether a newer build exists.
+    ResendUploads();
+    UpdateCheck();
 
     // 19.-20.
     startTimer(kTimerPeriod, Qt::CoarseTimer);
@@ -225,7 +247,11 @@ void Win::SideTog()
 
 void Win::Error(int code, int subcode, const QString &text)
 {
+    // Stopping ends the session, but the overlay's Retry and Redownload
+    // still need the lesson that failed.
+    WMedia *failed = currentMedia;
     Stop(false, false);
+    currentMedia = failed;
     side->setVisible(true);
     SideIcons();
     main->HideAll();
@@ -484,6 +510,8 @@ void Win::Start(WContent *content)
         return;
     }
     auto *media = static_cast<WMedia *>(content);
+    if (auto *queue = qobject_cast<SDownloads *>(side->downloads))
+        queue->Pause(true, media->id);
     currentMedia = media;
     Decoder::Lesson lesson;
     lesson.id = media->id;
@@ -518,30 +546,44 @@ void Win::Stop(bool keepScreen, bool quitting)
     if (decoder && !decoder->stop && decoder->player->running)
         decoder->player->Play(false);
     PlayState(false);
-    if (!keepScreen)
+    if (!keepScreen) {
         main->HideAll();
-    if (currentContent)
-        currentContent->Mark(false);
-    if (currentMedia) {
+        if (main->imageView)
+            static_cast<MImage *>(main->imageView)->Show(main->courseImage);
+    }
+    if (!currentContent) {
+        currentMedia = nullptr;
+        currentVideo = false;
+        currentPrerequisite = nullptr;
+        return;
+    }
+    currentContent->Mark(false);
+    if (currentContent->kind == WContent::Media && decoder) {
+        const QByteArray id = currentContent->id;
         QSqlQuery query;
         query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
-        query.addBindValue(currentMedia->id);
+        query.addBindValue(id);
         query.addBindValue(lastPosition);
         query.exec();
-    }
-    if (decoder) {
+
         if (lastPosition - spanStart > kMinSpan)
             views.append({spanStart, lastPosition});
         spanStart = 0;
         lastPosition = 0;
         main->foot->Playing(0);
-        views.clear();
+        if (!views.isEmpty()) {
+            Upload(-1, ViewRecord(id, views), quitting);
+            views.clear();
+        }
+
         decoder->stop = true;
         decoder->player->Stop();
         if (quitting) {
             decoder->quit();
             decoder->wait();
         }
+        if (auto *queue = qobject_cast<SDownloads *>(side->downloads))
+            queue->Pause(false, QByteArray());
     }
     currentMedia = nullptr;
     currentVideo = false;
@@ -564,13 +606,23 @@ void Win::Started(WMedia *media, int width, int height)
         foot->seekSlider->setValue(0);
     }
     foot->seekSlider->Available(0);
+    foot->SetChapters(media ? media->chapters : Chapters());
+    foot->titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
+    foot->titleLabel->ensurePolished();
+    foot->titleLabel->setText(QChar(0x200F) + foot->titleLabel->fontMetrics().elidedText(
+                                                  media ? media->title : QString(), Qt::ElideRight, kTitleWidth));
+    foot->chapterLabel->hide();
     foot->time->Start(duration);
     main->loading->Show(1, QString());
     if (main->imageView)
         main->imageView->hide();
     main->Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
-    if (currentVideo && main->surface)
+    if (!currentVideo && main->imageView && media) {
+        // A sound lesson shows its picture, or the course's when it has none.
+        static_cast<MImage *>(main->imageView)->Show(media->picture.isEmpty() ? main->courseImage : media->picture);
+    } else if (currentVideo && main->surface) {
         main->surface->Show(width, height);
+    }
     main->Controls(true);
     main->Layout();
 }
@@ -655,8 +707,10 @@ void Win::Rate(int index)
         decoder->rateChanged = true;
     }
     main->foot->rate->label->setText(QString::asprintf("%01.1fx", rate));
-    if (index >= 6 && !CONFS->pratea) {
-        (new WDialog(this))
+    // One warning at a time: further steps while it is open add no more.
+    if (index >= 6 && !CONFS->pratea && !rateWarning) {
+        rateWarning = new WDialog(this);
+        rateWarning
             ->Button(tr("Understand"),
                      [] {
                          CONFS->pratea = true;
@@ -664,6 +718,98 @@ void Win::Rate(int index)
                      })
             ->Message(tr("Rate Computation."), true);
     }
+}
+
+QByteArray Win::ViewRecord(const QByteArray &id, const QVector<QPair<int, int>> &spans)
+{
+    QByteArray record = id.left(kIdBytes);
+    for (const auto &span : spans) {
+        for (const int seconds : {span.first, span.second}) {
+            // Units of 5 s, rounded to nearest; 16 bits cover 91 hours.
+            const quint16 units = quint16(qBound<long>(0, std::lround(seconds * 0.2), 0xFFFF));
+            char bytes[2];
+            qToBigEndian(units, bytes);
+            record.append(bytes, 2);
+        }
+    }
+    return record;
+}
+
+void Win::Upload(int id, QByteArray body, bool defer)
+{
+    if (id < 0) {
+        QByteArray record;
+        record.append(char(109 - id));
+        record.append(char(kRecordVersion));
+        record.append(lid);
+        record.append(cid);
+        record.append(body);
+        body = record;
+        QSqlQuery insert;
+        insert.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+        insert.addBindValue(body);
+        insert.exec();
+        // A failed insert leaves an id that names no row; its deletion
+        // after the send then deletes nothing.
+        id = insert.lastInsertId().toInt();
+        if (defer)
+            return;  // sent at the next start
+    }
+    QNetworkRequest request{QUrl(API)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = network.post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [reply, id] {
+        // Anything but an accepted send keeps the row for the next start.
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        QSqlQuery remove;
+        remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));
+        remove.addBindValue(id);
+        remove.exec();
+    });
+}
+
+void Win::ResendUploads()
+{
+    QSqlQuery query(QStringLiteral("SELECT * FROM uploads"));
+    QVector<QPair<int, QByteArray>> rows;
+    while (query.next())
+        rows.append({query.value(QStringLiteral("id")).toInt(), query.value(QStringLiteral("body")).toByteArray()});
+    for (const auto &row : rows)
+        Upload(row.first, row.second, false);
+}
+
+void Win::UpdateCheck()
+{
+    QString address = API;
+    address.replace(address.indexOf(QLatin1Char('?')), 1, QStringLiteral("player/?"));
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
+    // The answer is a few digits; a long body is not one and is not kept.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxUpdateAnswer)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        const QList<QByteArray> parts = reply->readAll().split('-');
+        if (parts.size() != 2)
+            return;
+        // Anything but a decimal number reads as 0.
+        const int minimum = parts[0].trimmed().toInt();
+        const int latest = parts[1].trimmed().toInt();
+        if (latest <= kBuild)
+            return;
+        main->HideAll();
+        if (minimum > kBuild) {
+            // This build is no longer served: only the notice remains.
+            main->errorView->Show(550, 0, QString());
+            side->hide();
+            SideIcons();
+        } else {
+            main->errorView->Show(1, 0, QString());
+        }
+    });
 }
 
 bool Win::ExamActive()

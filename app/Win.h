@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QNetworkAccessManager>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -16,6 +17,7 @@ class QJsonArray;
 class QSizeGrip;
 class QSqlError;
 class WContent;
+class WDialog;
 class WHead;
 class WMain;
 class WMedia;
@@ -72,6 +74,20 @@ public:
     void KeyJump(int direction);
     // Deletes both files of a lesson, stopping it first when it plays.
     void Remove(WMedia *media);
+
+    // Records for the course service. A new record (id < 0, of kind id)
+    // is framed with the open course's lid and cid, stored in "uploads"
+    // and, unless defer, sent; a stored row (id >= 0, body already framed)
+    // is sent as it is. A row is deleted once the service accepted it.
+    void Upload(int id, QByteArray body, bool defer);
+    // The watched-spans record of a lesson: the first 12 bytes of its id,
+    // then (start, end) of each span in units of 5 s, big-endian 16 bits.
+    static QByteArray ViewRecord(const QByteArray &id, const QVector<QPair<int, int>> &spans);
+    // Sends every stored upload row again.
+    void ResendUploads();
+    // Asks the course service for the supported and the latest build and
+    // announces a newer one on the error overlay.
+    void UpdateCheck();
     // An exam attempt is running; the window then refuses to close.
     bool ExamActive();
     // Side-toggle icons for the side panel's visibility and the layout.
@@ -107,6 +123,7 @@ public:
     int lastPosition = 0;       // seconds, as last reported by Playing
     int spanStart = 0;          // where the current watched span began
     QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
+    QPointer<WDialog> rateWarning;   // the raised-rate warning while it is open
 
 protected:
     bool event(QEvent *event) override;
