@@ -94,6 +94,12 @@ void TestCourseService::Handle(TestReply *reply)
             Picture(reply, name);
         return;
     }
+    if (request.method == QLatin1String("GET") && request.path == QLatin1String("/player/")) {
+        auto answer = [this](TestReply *r) { r->Send(200, updateAnswer, {{"Content-Type", "text/plain"}}); };
+        if (!Faulty(reply, updateFault, answer))
+            answer(reply);
+        return;
+    }
     if (request.method == QLatin1String("POST") && request.path == QLatin1String("/")) {
         if (request.header("content-type") != "application/octet-stream" || request.body.size() < 2 ||
             quint8(request.body[1]) != kVersion) {
@@ -105,6 +111,16 @@ void TestCourseService::Handle(TestReply *reply)
             if (!Faulty(reply, refreshFault, [this](TestReply *r) { Refresh(r); }))
                 Refresh(reply);
             return;
+        case kViewing:
+        case kExamResult: {
+            auto accept = [this](TestReply *r) {
+                uploads.append(r->request.body);
+                r->Send(200);
+            };
+            if (!Faulty(reply, uploadFault, accept))
+                accept(reply);
+            return;
+        }
         default:
             reply->Send(400, "unknown record type");
             return;

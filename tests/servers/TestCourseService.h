@@ -17,8 +17,12 @@
 //       0x31 descriptor refresh: 0x31, 2, lid (12), cid (12), sync (8,
 //         big-endian) -> {"crs": {"info", "data"}, "sync"} when the course
 //         held here has a greater stamp, an empty 200 otherwise;
-//     other record types answer 400 (uploads and the online exam check are
-//     still to come here).
+//       110 viewing record, 111 exam result: an upload, stored in uploads
+//         and answered with an empty 200;
+//     other record types answer 400 (the online exam check is still to
+//     come here).
+//   GET "player/" + the endpoint query: the update answer, updateAnswer
+//     as plain text ("minimum-latest").
 //   GET "img/" + name + the endpoint query: the file name from the picture
 //     folder, 404 when missing.
 // Every request must carry the endpoint query (p, v, u); one without it
@@ -30,6 +34,8 @@ public:
     explicit TestCourseService(TestServer *server, const QString &host = QStringLiteral(TP_SERVICE_HOST));
 
     static constexpr quint8 kRefresh = 0x31;  // record type of a descriptor refresh
+    static constexpr quint8 kViewing = 110;   // record type of an upload of kind -1
+    static constexpr quint8 kExamResult = 111; // record type of an upload of kind -2
 
     struct Course
     {
@@ -56,6 +62,8 @@ public:
     };
     Fault refreshFault;
     Fault pictureFault;
+    Fault uploadFault;
+    Fault updateFault;
     QSet<QString> failPictures;  // names that answer 500 whatever pictureFault says
 
     QDir pictures;          // where "img/" names are read from
@@ -70,6 +78,10 @@ public:
         qint64 sync = 0;
     };
     QList<RefreshCall> refreshes;
+    // Accepted upload records, whole as posted, in arrival order.
+    QList<QByteArray> uploads;
+    // The body of the update answer.
+    QByteArray updateAnswer = "33-33";
 
     void Handle(TestReply *reply) override;
 

@@ -1,11 +1,18 @@
 #include "TestData.h"
 
+#include <QNetworkProxy>
 #include <QStandardPaths>
 
 TestData::TestData() : oldHome(qgetenv("HOME"))
 {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("HOME", dir.path().toLocal8Bit());
+    // Requests of the product (the window's update check, uploads, lesson
+    // fetches) name real host names. Unless a test routes them to its own
+    // servers, they go to a proxy port on loopback that refuses them, so
+    // no test ever looks a name up or leaves the machine.
+    if (QNetworkProxy::applicationProxy().type() != QNetworkProxy::HttpProxy)
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
 }
 
 TestData::~TestData()
