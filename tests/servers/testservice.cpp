@@ -1,6 +1,7 @@
 // Runs the test course service on 127.0.0.1 until interrupted, so that the
 // player can be tried against it by hand (see scripts/testservice.sh):
-//   testservice [--proxy-port N] [--tls-port N] [--ca DIR] [--pictures DIR] [COURSE_FOLDER...]
+//   testservice [--proxy-port N] [--tls-port N] [--ca DIR] [--pictures DIR]
+//               [--refresh-status N] [--picture-status N] [--delay MS] [COURSE_FOLDER...]
 // A course folder holds "course.json" ({"lid", "cid", "info", "data",
 // "sync"}) and its pictures in "data/". Every request is printed.
 #include "TestCourseService.h"
@@ -31,7 +32,15 @@ int main(int argc, char **argv)
                              QDir::home().absoluteFilePath(QStringLiteral(".cache/tesra-testservice")));
     QCommandLineOption pictures(QStringLiteral("pictures"), QStringLiteral("Folder the pictures are served from."),
                                 QStringLiteral("dir"));
-    parser.addOptions({proxyPort, tlsPort, caDir, pictures});
+    QCommandLineOption refreshStatus(QStringLiteral("refresh-status"),
+                                     QStringLiteral("Answer every descriptor refresh with this HTTP status."),
+                                     QStringLiteral("status"));
+    QCommandLineOption pictureStatus(QStringLiteral("picture-status"),
+                                     QStringLiteral("Answer every picture request with this HTTP status."),
+                                     QStringLiteral("status"));
+    QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer every request this late."),
+                             QStringLiteral("ms"));
+    parser.addOptions({proxyPort, tlsPort, caDir, pictures, refreshStatus, pictureStatus, delay});
     parser.addPositionalArgument(QStringLiteral("course"), QStringLiteral("Course folders to serve."),
                                  QStringLiteral("[course...]"));
     parser.process(app);
@@ -44,6 +53,9 @@ int main(int argc, char **argv)
     server.SetFallback(&service);
     if (parser.isSet(pictures))
         service.SetPictures(parser.value(pictures));
+    service.refreshFault.status = parser.value(refreshStatus).toInt();
+    service.pictureFault.status = parser.value(pictureStatus).toInt();
+    service.refreshFault.delay = service.pictureFault.delay = parser.value(delay).toInt();
     for (const QString &folder : parser.positionalArguments()) {
         const QString problem = service.LoadPackage(folder);
         if (!problem.isEmpty()) {
