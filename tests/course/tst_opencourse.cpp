@@ -367,7 +367,8 @@ private slots:
         QVERIFY(!win->courseOpen);
         QVERIFY(win->side->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(server->log.isEmpty());
+        QVERIFY(service->refreshes.isEmpty());
+        QVERIFY(server->Requests(TP_SERVICE_HOST, "/img/").isEmpty());
         QVERIFY(!QDir("courses").exists());
     }
 };
