@@ -790,7 +790,7 @@ void Win::UpdateCheck()
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxUpdateAnswer)
             return;
         const QList<QByteArray> parts = reply->readAll().split('-');
         if (parts.size() != 2)
