@@ -10,6 +10,7 @@
 #include "app/Configs.h"
 #include "app/MError.h"
 #include "app/MLoad.h"
+#include "app/WDialog.h"
 #include "app/Win.h"
 #include "library/MImage.h"
 #include "library/SCourse.h"
@@ -342,6 +343,19 @@ private slots:
         QCOMPARE(win->cid, kCid);
         QVERIFY(row(kOtherCid)[3].isNull());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void databaseErrorGivesTheWindowBack()
+    {
+        QSqlQuery query;
+        QVERIFY(query.exec("DROP TABLE courses"));
+        win->Course(kLid, kCid);
+        QTRY_VERIFY(win->findChild<WDialog *>() && win->findChild<WDialog *>()->isVisible());
+        QVERIFY(!win->courseOpen);
+        QVERIFY(win->side->isEnabled());
+        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(win->main->loading->isHidden());
+        QVERIFY(service->refreshes.isEmpty());
     }
 
     void vanishedRowIsReported_data()
