@@ -10,6 +10,8 @@
 #include "playback/Player.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -173,12 +175,21 @@ private:
 void tst_decoder::initTestCase()
 {
     qRegisterMetaType<WMedia *>("WMedia*");
+    // A lesson that is not complete starts the fetcher; its requests go to
+    // a proxy port on this machine where nobody listens, so they fail and
+    // are retried without ever leaving it.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
     confs = new Configs;
     CONFS = confs;
     decoder = new Decoder;
     if (qEnvironmentVariableIsSet("TP_AUDIO_FAILURE"))
         return;  // the child run of audioOutputFailure makes its own lesson
     QVERIFY(media.isValid());
+    QVERIFY(QDir().mkpath(media.filePath("course")));
     four = TestMedia::Lesson(media.path(), 4, true);
     eight = TestMedia::Lesson(media.path(), 8, true);
     QVERIFY(!four.isEmpty() && !eight.isEmpty());
@@ -555,8 +566,8 @@ void tst_decoder::pauseStopsSeconds()
 
 void tst_decoder::stopWhileReaderWaits()
 {
-    // Half of the file is on disk; nothing will fetch the rest here, so the
-    // reader waits at the gap.
+    // Half of the file is on disk and the fetcher cannot reach any server,
+    // so the reader waits at the gap.
     const QString partial = media.filePath("partial.orvi");
     QFile::remove(partial);
     QFile in(eight);
@@ -573,6 +584,7 @@ void tst_decoder::stopWhileReaderWaits()
     lesson.sizes[0] = in.size();
     lesson.hosts[0] = 0x5;
     const QString path = media.filePath("course/00000000000000000000aaaa.orvi");
+    decoder->SetCourse(QDir(media.filePath("course")));
     QFile::remove(path);
     QVERIFY(QFile::copy(partial, path));
     decoder->Queue(nullptr, lesson, 0);
