@@ -1,0 +1,198 @@
+// The playback session with real lessons and sound: what Started puts on
+// the screen, the same item opened twice, and where a lesson resumes.
+#include "SessionFixture.h"
+#include "support/TestMedia.h"
+
+#include "library/MImage.h"
+#include "playback/Decoder.h"
+#include "playback/Downloader.h"
+#include "playback/Player.h"
+#include "player/WFoot.h"
+#include "player/WMain.h"
+#include "player/WSlider.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+
+using namespace Session;
+
+namespace {
+
+const QByteArray kVideo = QByteArray::fromHex("c1c1c1c1c1c1c1c1c1c1c1c1");
+const QByteArray kSound = QByteArray::fromHex("a0a0a0a0a0a0a0a0a0a0a0a0");
+constexpr int kSoundSeconds = 120;
+
+} // namespace
+
+class TestSessionPlay : public QObject
+{
+    Q_OBJECT
+    Fixture f;
+    QTemporaryDir media;
+    QByteArray video;  // the lesson files as the servers hold them
+    QByteArray sound;
+    QList<int> runs;     // Playing(-1) of each run
+    QList<int> seconds;  // every second reported by the decoder
+
+    QJsonArray Descriptor() const
+    {
+        return QJsonArray{
+            Lesson(kVideo, "vid", "A short video lesson", video.size(), 4,
+                   QJsonArray{QJsonObject{{"name", "Intro"}, {"time", 0}}, QJsonObject{{"name", "Main"}, {"time", 2}}}),
+            Lesson(kSound, "aud", "A sound lesson", sound.size(), kSoundSeconds, {}, "cover.png"),
+        };
+    }
+
+    void Put(const QByteArray &id, const QByteArray &bytes)
+    {
+        QFile file(f.LocalFile(id));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    bool OpenWindow()
+    {
+        if (!f.Open())
+            return false;
+        runs.clear();
+        seconds.clear();
+        connect(f.win->decoder, &Decoder::Playing, this, [this](int second, bool) {
+            if (second == -1)
+                runs << second;
+            else if (second >= 0)
+                seconds << second;
+        });
+        return true;
+    }
+
+    void Halt()
+    {
+        f.win->Stop(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->decoder->pendingStarts.load(), 0, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.Serve());
+        QFile v(TestMedia::Lesson(media.path(), 4, true));
+        QFile s(TestMedia::Lesson(media.path(), kSoundSeconds, false));
+        QVERIFY(v.open(QIODevice::ReadOnly) && s.open(QIODevice::ReadOnly));
+        video = v.readAll();
+        sound = s.readAll();
+        QVERIFY(QFile::copy(v.fileName(), f.remote.filePath(kVideo.toHex() + ".orvi")));
+        QVERIFY(QFile::copy(s.fileName(), f.remote.filePath(kSound.toHex() + ".orvi")));
+    }
+    void cleanupTestCase() { f.Unserve(); }
+
+    void init()
+    {
+        QVERIFY(f.Library(Descriptor()));
+        QDir(f.storage->path()).mkpath("data");
+        QImage cover(32, 32, QImage::Format_RGB32);
+        cover.fill(Qt::darkCyan);
+        QVERIFY(cover.save(f.storage->filePath("data/cover.png")));
+    }
+
+    void cleanup()
+    {
+        if (f.win)
+            Halt();
+        f.Clear();
+    }
+
+    void startedShowsTheLesson()
+    {
+        Put(kVideo, video);
+        QVERIFY(OpenWindow());
+        WMedia *lesson = f.Item<WMedia>(kVideo);
+        f.win->Start(lesson);
+        // The second open of the same item changes nothing.
+        f.win->Start(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->main->started && !seconds.isEmpty(), 10000);
+        WFoot *foot = f.win->main->foot;
+        QCOMPARE(foot->titleLabel->text(), QChar(0x200F) + QString("A short video lesson"));
+        QCOMPARE(foot->seekSlider->maximum(), 4);
+        QCOMPARE(foot->seekSlider->chapters.size(), 2);
+        QCOMPARE(foot->seekSlider->chapters[1].name, QString("Main"));
+        QVERIFY(f.win->currentVideo);
+        QVERIFY(f.win->playingState);
+        QTRY_COMPARE(foot->seekSlider->fraction, 1.0);  // all of it on disk
+        QVERIFY(f.win->main->imageView->isHidden());
+        QTest::qWait(500);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(f.Fetches().isEmpty());
+
+        // The pause toggle holds the seconds; pressing it again goes on.
+        f.win->Pause();
+        QVERIFY(!f.win->playingState);
+        QVERIFY(!f.win->decoder->player->playing);
+        QTest::qWait(300);
+        const int held = seconds.size();
+        QTest::qWait(1200);
+        QCOMPARE(seconds.size(), held);
+        f.win->Pause();
+        QVERIFY(f.win->playingState);
+        QTRY_VERIFY_WITH_TIMEOUT(seconds.size() > held, 3000);
+    }
+
+    void soundLessonShowsItsPicture()
+    {
+        Put(kSound, sound);
+        QVERIFY(OpenWindow());
+        f.win->Start(f.Item(kSound));
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->main->started && !seconds.isEmpty(), 10000);
+        auto *image = static_cast<MImage *>(f.win->main->imageView);
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->picture.size(), QSize(32, 32));
+        QVERIFY(!f.win->currentVideo);
+    }
+
+    void resume_data()
+    {
+        QTest::addColumn<bool>("pcont");
+        QTest::addColumn<int>("onDisk");  // percent of the file
+        QTest::addColumn<int>("from");    // where playing starts
+        QTest::newRow("pcont off") << false << 100 << 0;
+        QTest::newRow("pcont on, downloaded past the stored second") << true << 100 << 50;
+        QTest::newRow("pcont on, stored second not downloaded yet") << true << 30 << 0;
+    }
+
+    void resume()
+    {
+        QFETCH(bool, pcont);
+        QFETCH(int, onDisk);
+        QFETCH(int, from);
+        // The servers keep the rest back: what is on disk is all there is.
+        f.host->SetDefault(TestDownloadHost::Stall());
+        Put(kSound, sound.left(int(qint64(sound.size()) * onDisk / 100)));
+        QSqlQuery stored;
+        stored.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, 50)");
+        stored.addBindValue(kSound);
+        QVERIFY(stored.exec());
+        QVERIFY(OpenWindow());
+        CONFS->pcont = pcont;
+
+        f.win->Start(f.Item(kSound));
+        QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
+        QVERIFY2(seconds.first() >= from - 1 && seconds.first() <= from,
+                 qPrintable(QString("started at %1").arg(seconds.first())));
+        if (onDisk < 100) {
+            QVERIFY(f.win->decoder->downloadedSeconds < 50);
+            QVERIFY(f.win->main->foot->seekSlider->fraction < 0.5);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(seconds.last() >= from + 1, 5000);
+
+        // Stopping stores where it stopped.
+        Halt();
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        query.addBindValue(kSound);
+        QVERIFY(query.exec() && query.next());
+        QVERIFY(query.value(0).toInt() >= from + 1);
+    }
+};
+
+QTEST_MAIN(TestSessionPlay)
+#include "tst_sessionplay.moc"
