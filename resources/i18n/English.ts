@@ -23,6 +23,10 @@
         <source>DbErr.</source>
         <translation>The library database could not be opened. Check that the data folder can be written and start the program again.</translation>
     </message>
+    <message>
+        <source>Error %1 while downloading from %2</source>
+        <translation>Error %1 while downloading from %2</translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -45,6 +49,14 @@
     <message>
         <source>Refresh Unreadable.</source>
         <translation>The course service sent an answer that could not be read; the course was opened as it was stored.</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
+    </message>
+    <message>
+        <source>Understand</source>
+        <translation>Understand</translation>
     </message>
 </context>
 <context>

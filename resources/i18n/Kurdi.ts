@@ -23,6 +23,10 @@
         <source>DbErr.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Error %1 while downloading from %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Win</name>
@@ -44,6 +48,14 @@
     </message>
     <message>
         <source>Refresh Unreadable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Understand</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
