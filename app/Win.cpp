@@ -209,6 +209,9 @@ Win::Win()
 
 Win::~Win()
 {
+    // Replies still under way must not reach a window being torn down.
+    for (QNetworkReply *reply : network.findChildren<QNetworkReply *>())
+        disconnect(reply, nullptr, this, nullptr);
     delete decoder;
     decoder = nullptr;
 }

@@ -345,6 +345,19 @@ private slots:
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
     }
 
+    void closingWhilePicturesAreUnderWay()
+    {
+        addCourse(kCid, {{"name", "Slow"}, {"img", "course.png"}}, descriptor("One"), 10);
+        service->pictureFault.hang = true;
+        win->Course(kLid, kCid);
+        QTRY_VERIFY(opened());
+        QTRY_COMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 3);
+        delete win;
+        win = nullptr;
+        QTRY_COMPARE(server->inFlight, 0);  // the connections went with the window
+        QVERIFY(QDir(stored("")).entryList(QDir::Files).isEmpty());
+    }
+
     void databaseErrorGivesTheWindowBack()
     {
         QSqlQuery query;
