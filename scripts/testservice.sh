@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Runs the test course service on 127.0.0.1 so that the player can be tried
-# against it by hand: descriptor refreshes and pictures of the course
+# Runs the test course service and the download servers on 127.0.0.1 so
+# that the player can be tried against them by hand: descriptor refreshes,
+# pictures, uploads, the update check and the lesson files of the course
 # folders given (default: the demo course package), every request printed.
 #
-#   scripts/testservice.sh [COURSE_FOLDER...]   # serve until Ctrl-C
+#   scripts/testservice.sh [OPTIONS] [COURSE_FOLDER...]   # serve until Ctrl-C
 #   scripts/testservice.sh --trust              # trust its test authority system-wide (root)
 #   scripts/testservice.sh --untrust            # take that trust back
+#
+# Options (see testservice --help): --trickle BYTES_PER_S sends lesson files
+# slowly, so that a lesson visibly plays while it downloads; --update 33-34
+# makes the update check announce a newer build; --upload-status 503 refuses
+# uploads, --refresh-status / --picture-status / --delay likewise.
 #
 # It listens as an HTTP proxy on 127.0.0.1:$PROXY_PORT (CONNECT included;
 # it does the TLS itself) and as an HTTPS server on 127.0.0.1:$TLS_PORT. Its
 # certificate authority is made once in $CA_DIR.
 #
-# The player reaches the course service at the host it was built with and
-# checks its certificate. To point a player at this service:
-#   cmake -S . -B build-local -G Ninja -DTP_SERVICE_HOST=127.0.0.1:8443
-#   ninja -C build-local TesraPlayer
-#   scripts/testservice.sh --trust       # once; the player trusts the system's authorities
-#   scripts/testservice.sh               # in one shell
-#   build-local/TesraPlayer              # in another; open the course
-# (The proxy port is for tests, which route the real host names through it
-# in-process; the player itself does not follow a proxy yet.)
+# The player keeps its real host names and follows the system's proxy
+# settings, so pointing it at this service takes the proxy and the trust:
+#   scripts/testservice.sh --trickle 400000      # in one shell
+#   scripts/testservice.sh --trust               # once; the player trusts the system's authorities
+#   https_proxy=http://127.0.0.1:8080 build/TesraPlayer   # in another
+# A lesson whose file is missing from the course's storage folder is then
+# fetched from the download servers while it plays.
+# Without a proxy, a player built with -DTP_SERVICE_HOST=127.0.0.1:8443
+# reaches the course service directly (lesson files still need the proxy).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -46,9 +52,12 @@ esac
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DTP_BUILD_TESTS=ON >/dev/null
 ninja -C "$BUILD_DIR" testservice orvi
 
-if [ "$#" -eq 0 ]; then
+# Without a course folder among the arguments (options alone), the demo course.
+has_course=0
+for arg in "$@"; do [ -f "$arg/course.json" ] && has_course=1; done
+if [ "$has_course" -eq 0 ]; then
   DEMO_DIR="${DEMO_DIR:-$HOME/.local/share/TesraPlayer-demo}"
   [ -f "$DEMO_DIR/course.json" ] || BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/demo.sh"
-  set -- "$DEMO_DIR"
+  set -- "$@" "$DEMO_DIR"
 fi
 exec "$BUILD_DIR/tests/servers/testservice" --proxy-port "$PROXY_PORT" --tls-port "$TLS_PORT" --ca "$CA_DIR" "$@"

@@ -1,15 +1,22 @@
 // Runs the test course service on 127.0.0.1 until interrupted, so that the
 // player can be tried against it by hand (see scripts/testservice.sh):
 //   testservice [--proxy-port N] [--tls-port N] [--ca DIR] [--pictures DIR]
-//               [--refresh-status N] [--picture-status N] [--delay MS] [COURSE_FOLDER...]
+//               [--refresh-status N] [--picture-status N] [--delay MS]
+//               [--update MIN-LATEST] [--upload-status N] [--trickle BYTES_PER_S] [COURSE_FOLDER...]
 // A course folder holds "course.json" ({"lid", "cid", "info", "data",
-// "sync"}) and its pictures in "data/". Every request is printed.
+// "sync"}), its lesson files and its pictures in "data/". The download
+// servers dl0 ... dl19 of the content host serve the lesson files under
+// "/<lid>/<cid>/", from the "bytes" offset. Every request is printed.
 #include "TestCourseService.h"
+#include "TestDownloadHost.h"
 #include "TestServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -40,7 +47,17 @@ int main(int argc, char **argv)
                                      QStringLiteral("status"));
     QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer every request this late."),
                              QStringLiteral("ms"));
-    parser.addOptions({proxyPort, tlsPort, caDir, pictures, refreshStatus, pictureStatus, delay});
+    QCommandLineOption update(QStringLiteral("update"),
+                              QStringLiteral("The update check's answer, minimum-latest build (default 33-33)."),
+                              QStringLiteral("answer"), QStringLiteral("33-33"));
+    QCommandLineOption uploadStatus(QStringLiteral("upload-status"),
+                                    QStringLiteral("Answer every upload with this HTTP status."),
+                                    QStringLiteral("status"));
+    QCommandLineOption trickle(QStringLiteral("trickle"),
+                               QStringLiteral("Send lesson files at this many bytes per second (default: at once)."),
+                               QStringLiteral("bytes"), QStringLiteral("0"));
+    parser.addOptions({proxyPort, tlsPort, caDir, pictures, refreshStatus, pictureStatus, delay, update, uploadStatus,
+                       trickle});
     parser.addPositionalArgument(QStringLiteral("course"), QStringLiteral("Course folders to serve."),
                                  QStringLiteral("[course...]"));
     parser.process(app);
@@ -56,12 +73,24 @@ int main(int argc, char **argv)
     service.refreshFault.status = parser.value(refreshStatus).toInt();
     service.pictureFault.status = parser.value(pictureStatus).toInt();
     service.refreshFault.delay = service.pictureFault.delay = parser.value(delay).toInt();
+    service.uploadFault.status = parser.value(uploadStatus).toInt();
+    service.updateAnswer = parser.value(update).toLatin1();
+    TestDownloadHost downloads(&server);
+    downloads.SetDefault(TestDownloadHost::Trickle(parser.value(trickle).toInt()));
     for (const QString &folder : parser.positionalArguments()) {
         const QString problem = service.LoadPackage(folder);
         if (!problem.isEmpty()) {
             err << problem << Qt::endl;
             return 2;
         }
+        // Its lesson files, for the download servers.
+        QFile descriptor(QDir(folder).absoluteFilePath(QStringLiteral("course.json")));
+        const QJsonObject course = descriptor.open(QIODevice::ReadOnly)
+                                       ? QJsonDocument::fromJson(descriptor.readAll()).object()
+                                       : QJsonObject();
+        downloads.Serve(QStringLiteral("/%1/%2/").arg(course.value(QLatin1String("lid")).toString().toLower(),
+                                                      course.value(QLatin1String("cid")).toString().toLower()),
+                        folder);
     }
 
     QString problem;
@@ -71,12 +100,15 @@ int main(int argc, char **argv)
         return 1;
     }
     QObject::connect(&server, &TestServer::Requested, [&out](const TestRequest &request) {
-        out << request.method << ' ' << request.host << request.path << " (" << request.body.size() << " bytes)"
-            << Qt::endl;
+        out << request.method << ' ' << request.host << request.path;
+        if (TestDownloadHost::Number(request.host) >= 0)
+            out << '?' << request.query.toString();
+        out << " (" << request.body.size() << " bytes)" << Qt::endl;
     });
     out << "course service " << TP_SERVICE_HOST << " on 127.0.0.1" << Qt::endl
         << "  proxy:  127.0.0.1:" << server.proxyPort() << Qt::endl
         << "  https:  127.0.0.1:" << server.tlsPort() << Qt::endl
-        << "  authority: " << server.ca.caFile() << Qt::endl;
+        << "  authority: " << server.ca.caFile() << Qt::endl
+        << "  download servers: dl0-dl19." << TP_CONTENT_HOST << Qt::endl;
     return app.exec();
 }
