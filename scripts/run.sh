@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 bash "$ROOT/scripts/deps.sh"
-bash "$ROOT/scripts/build.sh"
+TARGETS="TesraPlayer orvi addcourse" bash "$ROOT/scripts/build.sh"
 
 # The demo course: made once, put into the library on the first run only
 # (a library that exists already is left as the user keeps it).
