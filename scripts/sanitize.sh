@@ -29,12 +29,22 @@ pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit=yes \
   >/dev/null 2>&1
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Leaks inside the system's sound and font libraries are theirs, not ours.
+# Leaks inside the system's sound and font libraries, and the screen objects
+# of Qt's offscreen platform (never freed at exit), are theirs, not ours.
+# Qt is built without frame pointers, so those stacks stop at Qt's own
+# functions; an object of ours that leaked would still be reported from the
+# frame that allocated it.
 cat >"$RUNTIME/lsan.supp" <<'SUPP'
 leak:libpulse
 leak:libpulsecommon
 leak:libfontconfig
 leak:libdbus
+leak:libqoffscreen
+leak:QScreen::QScreen
+leak:QPlatformScreen::QPlatformScreen
+leak:QWindowSystemInterface::handleScreenAdded
+leak:QtSharedPointer::ExternalRefCountData::getAndRef
+leak:QObject::QObject
 SUPP
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
