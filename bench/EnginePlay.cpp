@@ -91,7 +91,7 @@ int main(int argc, char **argv)
             app.quit();
     });
     QObject::connect(&decoder, &Decoder::Error, &receiver, [&](int code, int subcode) {
-        fprintf(stderr, "engine_play: playback error %d-%d\n", code, -subcode);
+        fprintf(stderr, "engine_play: playback error %d, subcode %d\n", code, subcode);
         failure = code ? code : 1;
         app.quit();
     });

@@ -69,7 +69,7 @@ int OrviBench(const QStringList &args)
     try {
         counts = decoder.Bench(path, confs);
     } catch (const EX &ex) {
-        fprintf(stderr, "orvi: %s: playback error %d-%d %s\n", qPrintable(path), ex.code, -ex.subcode,
+        fprintf(stderr, "orvi: %s: playback error %d, subcode %d %s\n", qPrintable(path), ex.code, ex.subcode,
                 qPrintable(ex.text));
         return 1;
     }
