@@ -173,6 +173,8 @@ void Decoder::START(WMedia *media, const Lesson &lesson, int resumeSecond, const
             QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Download(); }, Qt::QueuedConnection);
         }
 
+        if (stop)
+            throw EX(0);
         Open();
         durationSeconds = int(format->duration / 1000000);
         for (unsigned i = 0; i < format->nb_streams; ++i) {
