@@ -10,6 +10,7 @@
 namespace {
 constexpr int kTick = 20;       // ms between the chunks of a trickle
 constexpr int kCutDelay = 300;  // ms from the last byte of a cut body to the dropped line
+constexpr qint64 kChunk = 256 * 1024;  // bytes written per event-loop turn when not trickling
 } // namespace
 
 TestDownloadHost::TestDownloadHost(TestServer *server, const QString &contentHost, int servers)
@@ -145,22 +146,16 @@ void TestDownloadHost::Body(TestReply *reply, const QByteArray &bytes, const Fau
 {
     const qint64 limit = fault.cut >= 0 ? qMin<qint64>(fault.cut, bytes.size()) : bytes.size();
     reply->Begin(200, bytes.size(), {{"Content-Type", "application/octet-stream"}});
-    if (fault.rate <= 0) {
-        reply->Write(bytes.left(int(limit)));
-        served += int(limit);
-        if (limit < bytes.size())
-            DropLater(reply);
-        else
-            reply->Finish();
-        return;
-    }
-    // A trickle: a chunk every tick until the body (or the cut) is sent.
-    // The timer belongs to the reply, so a client that goes away ends it.
+    // The body goes out a chunk per tick: at the trickle's rate, or at
+    // once in chunks small enough that encrypting one never holds the
+    // event loop (and with it every other connection) for long. The timer
+    // belongs to the reply, so a client that goes away ends it.
+    const int tick = fault.rate > 0 ? kTick : 0;
+    const qint64 chunk = fault.rate > 0 ? qMax<qint64>(1, qint64(fault.rate) * kTick / 1000) : kChunk;
     auto *timer = new QTimer(reply);
     auto sent = std::make_shared<qint64>(0);
-    const qint64 chunk = qMax<qint64>(1, qint64(fault.rate) * kTick / 1000);
     QPointer<TestReply> target(reply);
-    connect(timer, &QTimer::timeout, reply, [this, target, timer, bytes, limit, sent, chunk] {
+    auto step = [this, target, timer, bytes, limit, sent, chunk] {
         if (!target || target->done()) {
             timer->stop();
             return;
@@ -176,8 +171,9 @@ void TestDownloadHost::Body(TestReply *reply, const QByteArray &bytes, const Fau
             DropLater(target);
         else
             target->Finish();
-    });
-    timer->start(kTick);
+    };
+    connect(timer, &QTimer::timeout, reply, step);
+    timer->start(tick);
 }
 
 void TestDownloadHost::DropLater(TestReply *reply)
