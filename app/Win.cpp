@@ -596,7 +596,10 @@ void Win::Stop(bool keepScreen, bool quitting)
 
 void Win::Started(WMedia *media, int width, int height)
 {
-    currentMedia = media;
+    // A run that was stopped before this arrived belongs to a lesson that
+    // is no longer the one to show.
+    if (media != currentMedia)
+        return;
     currentVideo = width > 0 && height > 0;
     main->started = true;
     main->videoWidth = width;

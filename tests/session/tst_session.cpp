@@ -323,6 +323,19 @@ private slots:
         WaitIdle();
     }
 
+    void startedOfAStoppedRunIsIgnored()
+    {
+        // The user went on to a page while the lesson's run was starting:
+        // its Started arrives after the switch and must not cover the page.
+        QVERIFY(f.Open());
+        WMedia *watched = f.Item<WMedia>(kWatched);
+        f.win->Start(f.Item(kExam));
+        f.win->Started(watched, 640, 360);
+        QVERIFY(!f.win->main->started);
+        QCOMPARE(f.win->currentMedia, nullptr);
+        QVERIFY(f.win->main->foot->isHidden());
+    }
+
     void removeStopsAndDeletesBothFiles()
     {
         f.host->SetDefault(TestDownloadHost::Stall());
