@@ -516,6 +516,9 @@ void Win::Start(WContent *content)
     if (auto *queue = qobject_cast<SDownloads *>(side->downloads))
         queue->Pause(true, media->id);
     currentMedia = media;
+    // Known from the item, so that the run's first Playing already keeps
+    // the display awake; Started corrects it from the file.
+    currentVideo = !media->audio;
     Decoder::Lesson lesson;
     lesson.id = media->id;
     for (int i = 0; i < 2; ++i) {
@@ -601,6 +604,7 @@ void Win::Started(WMedia *media, int width, int height)
     if (media != currentMedia)
         return;
     currentVideo = width > 0 && height > 0;
+    Assertion();
     main->started = true;
     main->videoWidth = width;
     main->videoHeight = height;

@@ -11,6 +11,7 @@
 #include "player/WMain.h"
 #include "player/WSlider.h"
 
+#include <QDBusConnection>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,22 @@ const QByteArray kSound = QByteArray::fromHex("a0a0a0a0a0a0a0a0a0a0a0a0");
 constexpr int kSoundSeconds = 120;
 
 } // namespace
+
+// The desktop's screen saver, as far as keeping the display awake goes.
+class FakeScreenSaver : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QStringList calls;
+public slots:
+    quint32 Inhibit(const QString &, const QString &reason)
+    {
+        calls << "Inhibit " + reason;
+        return 9;
+    }
+    void UnInhibit(quint32 cookie) { calls << QString("UnInhibit %1").arg(cookie); }
+};
 
 class TestSessionPlay : public QObject
 {
@@ -135,6 +152,39 @@ private slots:
         f.win->Pause();
         QVERIFY(f.win->playingState);
         QTRY_VERIFY_WITH_TIMEOUT(seconds.size() > held, 3000);
+    }
+
+    void displayStaysAwakeWhileAVideoPlays()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (the test script provides one)");
+        FakeScreenSaver fake;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerObject("/org/freedesktop/ScreenSaver", &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService("org.freedesktop.ScreenSaver"));
+        Put(kVideo, video);
+        Put(kSound, sound);
+        QVERIFY(OpenWindow());
+
+        f.win->Start(f.Item(kVideo));
+        QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
+        QTRY_COMPARE(fake.calls, QStringList({"Inhibit Palying Video"}));
+        f.win->Pause();
+        QTRY_COMPARE(fake.calls.size(), 2);
+        QCOMPARE(fake.calls.last(), QString("UnInhibit 9"));
+        f.win->Pause();
+        QTRY_COMPARE(fake.calls.size(), 3);
+
+        // Another lesson stops this one; sound alone lets the display sleep.
+        seconds.clear();
+        f.win->Start(f.Item(kSound));
+        QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
+        QTest::qWait(300);
+        QCOMPARE(fake.calls.size(), 4);
+        QCOMPARE(fake.calls.last(), QString("UnInhibit 9"));
+
+        bus.unregisterService("org.freedesktop.ScreenSaver");
+        bus.unregisterObject("/org/freedesktop/ScreenSaver");
     }
 
     void soundLessonShowsItsPicture()
