@@ -86,14 +86,9 @@ echo "== peak resident memory, engine playing a 1920x1080 lesson for ${PLAY_SECO
 if ! pactl info >/dev/null 2>&1; then
   export XDG_RUNTIME_DIR="$WORK/runtime"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse-native"
-  pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit=yes \
-    --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" \
-    --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse-native auth-anonymous=1" \
-    --load="module-null-sink sink_name=nullsink norewinds=1 sink_properties=device.description=NullSink" \
-    >/dev/null 2>&1
+  . "$ROOT/scripts/sound.sh"
+  start_null_sink
   PULSE_STARTED=1
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 for mode in "" "--gpu"; do
   json=$(QT_QPA_PLATFORM=offscreen "$PLAY" "$WORK/1080p.orvi" --seconds "$PLAY_SECONDS" \

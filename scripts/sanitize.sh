@@ -16,18 +16,13 @@ ninja -C "$BUILD_DIR" -j "${JOBS:-2}" "${TARGETS[@]}"
 RUNTIME="$(mktemp -d /tmp/tesra-asan.XXXXXX)"
 chmod 700 "$RUNTIME"
 export XDG_RUNTIME_DIR="$RUNTIME"
-export PULSE_SERVER="unix:$RUNTIME/pulse-native"
 cleanup() {
   pulseaudio --kill >/dev/null 2>&1 || true
   rm -rf "$RUNTIME"
 }
 trap cleanup EXIT
-pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit=yes \
-  --log-target=file:"$RUNTIME/pulse.log" \
-  --load="module-native-protocol-unix socket=$RUNTIME/pulse-native auth-anonymous=1" \
-  --load="module-null-sink sink_name=nullsink norewinds=1 sink_properties=device.description=NullSink" \
-  >/dev/null 2>&1
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+. "$ROOT/scripts/sound.sh"
+start_null_sink || echo "no sound server could be started; the audio tests will fail" >&2
 
 # Leaks inside the system's sound and font libraries, and the screen objects
 # of Qt's offscreen platform (never freed at exit), are theirs, not ours.
