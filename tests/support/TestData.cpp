@@ -13,6 +13,12 @@ TestData::TestData() : oldHome(qgetenv("HOME"))
     // no test ever looks a name up or leaves the machine.
     if (QNetworkProxy::applicationProxy().type() != QNetworkProxy::HttpProxy)
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    // Start-up makes the player follow the system's proxy settings, which
+    // on Linux are these variables: the same refusing port.
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, "http://127.0.0.1:9");
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
 }
 
 TestData::~TestData()
