@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,6 +171,19 @@ private slots:
             QVERIFY2(request.tls, "lesson files are fetched over TLS");
         }
         QCOMPARE(numbers, QList<int>({6, 2, 7, 3, 6}));
+    }
+
+    void serversAnswerPlainHttpToo()
+    {
+        // The download queue asks over plain HTTP on every other attempt.
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(
+            QUrl("http://dl3." TP_CONTENT_HOST + Prefix() + kName + "?r=0&v=33&bytes=1000")));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QVERIFY(reply->readAll() == content.mid(1000));
+        QVERIFY(!Requests().last().tls);
+        delete reply;
     }
 
     void outcomes_data()
