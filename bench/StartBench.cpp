@@ -1,0 +1,129 @@
+// Time from Win::Start to the first painted picture of a 720p lesson, for a
+// complete local file and for one fetched from the test download servers
+// over loopback (2 MB read-ahead), and from a key jump to the first picture
+// after it. Prints the medians of RUNS runs as JSON.
+//
+//   start_bench [RUNS]
+//
+// Runs the real window (offscreen platform) against a real sound server:
+// bench/start.sh starts one.
+#include "SessionFixture.h"
+#include "support/TestMedia.h"
+
+#include "playback/Decoder.h"
+#include "playback/MVideo.h"
+#include "playback/Player.h"
+#include "player/WMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Session;
+
+namespace {
+
+const QByteArray kLesson = QByteArray::fromHex("b0b0b0b0b0b0b0b0b0b0b0b0");
+constexpr int kSeconds = 30;
+constexpr int kWaitMs = 20000;
+
+// Spins the event loop until done() holds; answers the elapsed ms or -1.
+template <class F> double WaitFor(const QElapsedTimer &clock, F done)
+{
+    while (clock.elapsed() < kWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (done())
+            return clock.nsecsElapsed() / 1e6;
+        QThread::usleep(200);
+    }
+    return -1;
+}
+
+double Median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
+
+    Fixture f;
+    QTemporaryDir media;
+    if (!f.Serve())
+        return 1;
+    const QString lesson = TestMedia::Lesson(media.path(), kSeconds, true, QSize(1280, 720));
+    QFile file(lesson);
+    if (lesson.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "start_bench: cannot make the lesson\n");
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    QFile::copy(lesson, f.remote.filePath(kLesson.toHex() + ".orvi"));
+    const QJsonArray descriptor{Lesson(kLesson, "vid", "Bench lesson", bytes.size(), kSeconds)};
+    if (!f.Library(descriptor) || !f.Open()) {
+        std::fprintf(stderr, "start_bench: cannot open the course\n");
+        return 1;
+    }
+    Win *win = f.win;
+    WMedia *item = f.Item<WMedia>(kLesson);
+    bool started = false;
+    QObject::connect(win->decoder, &Decoder::Started, [&started] { started = true; });
+
+    auto firstPicture = [&](bool local) -> double {
+        win->Stop(false, false);
+        win->currentContent = nullptr;
+        QFile::remove(f.LocalFile(kLesson));
+        if (local) {
+            QFile out(f.LocalFile(kLesson));
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                return -1;
+        }
+        // Let the previous run end so that runs do not overlap.
+        QElapsedTimer settle;
+        settle.start();
+        WaitFor(settle, [&] { return win->decoder->pendingStarts == 0; });
+        started = false;
+        QElapsedTimer clock;
+        clock.start();
+        win->Start(item);
+        return WaitFor(clock, [&] { return started && win->main->surface && win->main->surface->Current(); });
+    };
+
+    QVector<double> local, remote, jump;
+    for (int i = 0; i < runs; ++i) {
+        local << firstPicture(true);
+        // A jump while paused: the next picture shown is the one after it.
+        QElapsedTimer wait;
+        wait.start();
+        WaitFor(wait, [&] { return win->decoder->lastSecond >= 1; });
+        win->Pause();
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        const AVFrame *before = win->main->surface ? win->main->surface->Current() : nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        win->KeyJump(1);
+        jump << WaitFor(clock, [&] { return win->main->surface && win->main->surface->Current() != before; });
+    }
+    for (int i = 0; i < runs; ++i)
+        remote << firstPicture(false);
+    win->Stop(false, false);
+
+    std::printf("{\"runs\": %d, \"local_first_picture_ms\": %.1f, \"remote_first_picture_ms\": %.1f, "
+                "\"jump_picture_ms\": %.1f}\n",
+                runs, Median(local), Median(remote), Median(jump));
+    f.Clear();
+    f.Unserve();
+    return 0;
+}
