@@ -80,6 +80,7 @@ int main(int argc, char **argv)
     bool started = false;
     QObject::connect(win->decoder, &Decoder::Started, [&started] { started = true; });
 
+    QVector<double> startedAt;  // Started of every run, local runs first
     auto firstPicture = [&](bool local) -> double {
         win->Stop(false, false);
         win->currentContent = nullptr;
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         win->Start(item);
+        startedAt << WaitFor(clock, [&] { return started; });
         return WaitFor(clock, [&] { return started && win->main->surface && win->main->surface->Current(); });
     };
 
@@ -120,9 +122,9 @@ int main(int argc, char **argv)
         remote << firstPicture(false);
     win->Stop(false, false);
 
-    std::printf("{\"runs\": %d, \"local_first_picture_ms\": %.1f, \"remote_first_picture_ms\": %.1f, "
-                "\"jump_picture_ms\": %.1f}\n",
-                runs, Median(local), Median(remote), Median(jump));
+    std::printf("{\"runs\": %d, \"local_started_ms\": %.1f, \"local_first_picture_ms\": %.1f, "
+                "\"remote_first_picture_ms\": %.1f, \"jump_picture_ms\": %.1f}\n",
+                runs, Median(startedAt.mid(0, runs)), Median(local), Median(remote), Median(jump));
     f.Clear();
     f.Unserve();
     return 0;

@@ -307,6 +307,10 @@ void Decoder::AudioGraph(int sampleRate, const QString &sampleFormat, int channe
 QAudioDeviceInfo Decoder::OutputDevice(const Configs &confs)
 {
     QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
+    // The stock setting names no real device; listing them all (the sound
+    // system's pseudo-devices included) costs a large part of a lesson's start.
+    if (confs.adevice == QLatin1String("Default Output Device"))
+        return device;
     for (const QAudioDeviceInfo &candidate : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
         if (candidate.realm() == QLatin1String("default") && candidate.deviceName() == confs.adevice)
             device = candidate;
