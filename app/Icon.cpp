@@ -1,9 +1,23 @@
 #include "Icon.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QTransform>
 
 QHash<QString, QPixmap> Icon::Icons;
+QFontMetrics *Icon::fmetrics = nullptr;
+
+void Icon::Metrics()
+{
+    if (fmetrics)
+        return;
+    QFont font(QStringLiteral("ovfont"));
+    font.setPointSize(100);
+    const int average = QFontMetrics(font).averageCharWidth();
+    font.setPointSize(average > 0 ? 7800 / average : 10);
+    fmetrics = new QFontMetrics(font);
+}
 
 void Icon::Init()
 {

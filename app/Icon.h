@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QFontMetrics;
+
 // Small item icons rendered once at start-up and shared by every list row.
 class Icon
 {
@@ -13,4 +15,9 @@ public:
     static QHash<QString, QPixmap> Icons;
 
     static void Init();
+
+    // Metrics of ovfont sized so that an average character is about 78 px
+    // wide; lists elide against multiples of it. Made by Metrics(), once.
+    static QFontMetrics *fmetrics;
+    static void Metrics();
 };

@@ -1,6 +1,6 @@
 #include "MError.h"
 
-#include "app/Main.h"
+#include "app/Build.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "MLoad.h"
 
-#include "app/Main.h"
+#include "app/Build.h"
 #include "player/WLoad.h"
 
 #include <QDesktopServices>

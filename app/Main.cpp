@@ -18,11 +18,6 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
-const QString API = QStringLiteral("https://" TP_SERVICE_HOST "/?p=%1&v=%2&u=%3")
-                        .arg(kPlatform)
-                        .arg(kBuild)
-                        .arg(QStringLiteral(TP_PUBLISHER).toLower());
-QString domain;
 
 int Main::Run(int argc, char **argv)
 {

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "app/Build.h"
+
 #include <QString>
 
 class QApplication;
 class QTranslator;
 class Win;
-
-// Build constants of this player.
-constexpr int kPlatform = 2;   // platform number sent to the course service
-constexpr int kBuild = 33;     // build number; the version's last component
-constexpr char kVersion[] = "5.3.3.33";
-constexpr char kAppName[] = "TesraPlayer";
-constexpr char kLanguages[] = "English&Farsi";  // the language dialog's list
-constexpr char kPreferredLanguage[] = "fa";
-
-// The course-service endpoint: https://<host>/?p=<platform>&v=<build>&u=<publisher>.
-extern const QString API;
-// The help-site base: <host>/<two-letter language>; empty until the language is known.
-extern QString domain;
 
 // Start-up: turns the bare process into the running player. Each step is its
 // own function so that tests can drive start-up as far as they need.

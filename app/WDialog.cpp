@@ -1,10 +1,13 @@
 #include "WDialog.h"
 
+#include "app/Configs.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlError>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,4 +132,16 @@ bool WDialog::event(QEvent *event)
         break;
     }
     return QDialog::event(event);
+}
+
+bool WDialog::DbError(QWidget *parent, const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    (new WDialog(parent))
+        ->Button(tr("Reset APP"), [] { Configs::Reset(); })
+        ->Message(QStringLiteral("<div>") + tr("DB %1 Error.").arg(int(error.type())) + QStringLiteral("</div></div>") +
+                      error.driverText() + QStringLiteral("</div>"),
+                  true);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QFrame;
+class QSqlError;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -26,6 +27,10 @@ public:
     // Sets the message; with open the dialog opens window-modal at once,
     // otherwise the caller shows it (usually with exec()).
     WDialog *Message(const QString &text, bool open);
+    // Shows the database error dialog over parent when error carries one
+    // (its button resets the library) and answers true; callers then
+    // abandon their operation.
+    static bool DbError(QWidget *parent, const QSqlError &error);
 
     QWidget *body;        // placeholder until Message or a caller replaces it
     QLabel *head;         // object name "head"; hidden until a caller shows it

@@ -1,7 +1,6 @@
 #include "WHead.h"
 
-#include "app/Main.h"
-#include "app/Win.h"
+#include "app/Build.h"
 #include "library/BButton.h"
 
 #include <QCoreApplication>
@@ -10,7 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-WHead::WHead(Win *win, QWidget *parent) : QFrame(parent), win(win)
+WHead::WHead(QWidget *window, QWidget *parent) : QFrame(parent), win(window)
 {
     setObjectName(QStringLiteral("HEAD"));
     setStyleSheet(QStringLiteral("#HEAD {background: QLinearGradient(x1: 0, y1: 0, x2: 0, y2: 1, "
@@ -42,10 +41,10 @@ WHead::WHead(Win *win, QWidget *parent) : QFrame(parent), win(win)
     norm->hide();
 
     connect(pin, &BButton::clicked, this, [this] {
-        this->win->pinned = !this->win->pinned;
-        this->win->setWindowFlag(Qt::WindowStaysOnTopHint, this->win->pinned);
+        pinned = !pinned;
+        this->win->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
         this->win->show();  // changing the flags hides the window
-        pin->setIcon(this->win->pinned ? pinOnIcon : pinIcon);
+        pin->setIcon(pinned ? pinOnIcon : pinIcon);
     });
     connect(min, &BButton::clicked, this, [this] {
         // A frameless window cannot be minimised on every platform.

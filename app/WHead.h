@@ -5,7 +5,6 @@
 
 class BButton;
 class QPushButton;
-class Win;
 
 // The window's own title bar across the top of the player screen: the
 // application button (home site) and the pin, minimise, maximise, normalise,
@@ -14,7 +13,8 @@ class WHead : public QFrame
 {
     Q_OBJECT
 public:
-    WHead(Win *win, QWidget *parent);
+    // window is the frameless window the buttons act on.
+    WHead(QWidget *window, QWidget *parent);
 
     // After a window-state change: norm only when maximised or full screen,
     // max unless maximised, full unless full screen.
@@ -30,9 +30,10 @@ public:
     BButton *min;
     BButton *max;
     BButton *close;
+    bool pinned = false;  // the window stays on top
     QIcon pinIcon{QStringLiteral(":/img/pin.svg")};
     QIcon pinOnIcon{QStringLiteral(":/img/pin_on.svg")};
 
 private:
-    Win *win;
+    QWidget *win;
 };

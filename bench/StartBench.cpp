@@ -8,6 +8,7 @@
 // Runs the real window (offscreen platform) against a real sound server:
 // bench/start.sh starts one.
 #include "SessionFixture.h"
+#include "player/Session.h"
 #include "support/TestMedia.h"
 
 #include "playback/Decoder.h"
@@ -23,7 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace Session;
+using namespace SessionTest;
 
 namespace {
 
@@ -78,12 +79,11 @@ int main(int argc, char **argv)
     Win *win = f.win;
     WMedia *item = f.Item<WMedia>(kLesson);
     bool started = false;
-    QObject::connect(win->decoder, &Decoder::Started, [&started] { started = true; });
+    QObject::connect(win->Playback()->decoder, &Decoder::Started, [&started] { started = true; });
 
     QVector<double> startedAt;  // Started of every run, local runs first
     auto firstPicture = [&](bool local) -> double {
         win->Stop(false, false);
-        win->currentContent = nullptr;
         QFile::remove(f.LocalFile(kLesson));
         if (local) {
             QFile out(f.LocalFile(kLesson));
@@ -93,13 +93,13 @@ int main(int argc, char **argv)
         // Let the previous run end so that runs do not overlap.
         QElapsedTimer settle;
         settle.start();
-        WaitFor(settle, [&] { return win->decoder->pendingStarts == 0; });
+        WaitFor(settle, [&] { return win->Playback()->decoder->pendingStarts == 0; });
         started = false;
         QElapsedTimer clock;
         clock.start();
         win->Start(item);
         startedAt << WaitFor(clock, [&] { return started; });
-        return WaitFor(clock, [&] { return started && win->main->surface && win->main->surface->Current(); });
+        return WaitFor(clock, [&] { return started && win->Screen()->surface && win->Screen()->surface->Current(); });
     };
 
     QVector<double> local, remote, jump;
@@ -108,15 +108,15 @@ int main(int argc, char **argv)
         // A jump while paused: the next picture shown is the one after it.
         QElapsedTimer wait;
         wait.start();
-        WaitFor(wait, [&] { return win->decoder->lastSecond >= 1; });
-        win->Pause();
+        WaitFor(wait, [&] { return win->Playback()->decoder->lastSecond >= 1; });
+        win->Playback()->Pause();
         QThread::msleep(200);
         QCoreApplication::processEvents();
-        const AVFrame *before = win->main->surface ? win->main->surface->Current() : nullptr;
+        const AVFrame *before = win->Screen()->surface ? win->Screen()->surface->Current() : nullptr;
         QElapsedTimer clock;
         clock.start();
-        win->KeyJump(1);
-        jump << WaitFor(clock, [&] { return win->main->surface && win->main->surface->Current() != before; });
+        win->Playback()->KeyJump(1);
+        jump << WaitFor(clock, [&] { return win->Screen()->surface && win->Screen()->surface->Current() != before; });
     }
     for (int i = 0; i < runs; ++i)
         remote << firstPicture(false);

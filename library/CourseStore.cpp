@@ -126,3 +126,9 @@ QString CourseStore::PageBody(const QString &text, const QDir &folder)
 {
     return QString(text).replace(QStringLiteral("/img"), ImageStore(folder));
 }
+
+QString CourseStore::RemoteFolder(const QByteArray &lid, const QByteArray &cid)
+{
+    return QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) + QLatin1Char('/') + Hex(lid) + QLatin1Char('/') +
+           Hex(cid) + QLatin1Char('/');
+}

@@ -38,6 +38,9 @@ public:
     // low-complexity variant, ".orvi".
     static QString MediaName(const QByteArray &id, bool low);
     static QString MediaFile(const QDir &folder, const QByteArray &id, bool low);
+    // The course's folder on the download servers:
+    // "." + content host + "/" + lid + "/" + cid + "/", in lower-case hexadecimal.
+    static QString RemoteFolder(const QByteArray &lid, const QByteArray &cid);
 
     // A picture name from the course service is used only when it is a
     // plain file name inside the image store: not empty, not "." or "..",

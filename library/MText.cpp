@@ -1,5 +1,8 @@
 #include "MText.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QImageReader>
 #include <QResizeEvent>
 #include <QScroller>
@@ -42,7 +45,10 @@ MText::MText(QWidget *parent) : QTextBrowser(parent)
     setLayoutDirection(Qt::RightToLeft);
     // No actions: right clicks open no menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    setOpenExternalLinks(true);
+    // Every link goes to the desktop: web pages to the browser, the
+    // course's files to the program that opens them. The page stays.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);

@@ -1,28 +1,28 @@
 #include "SCourse.h"
 
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
-#include "library/WSide.h"
 #include "library/WText.h"
-#include "player/WMain.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(Win *win) : win(win)
+SCourse::SCourse(LibraryHost *host) : host(host)
 {
     connect(back, &QPushButton::clicked, this, &SCourse::Back);
 }
 
-void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArray &descriptor,
-                     const QJsonObject &user)
+void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &folder,
+                     const QJsonObject &info, const QJsonArray &descriptor, const QJsonObject &user)
 {
+    lid = courseLid;
+    cid = courseCid;
     // 1.-2. Title and a new content widget; the old one goes through the
     // event loop, as a click on one of its lines may still be on the stack.
     title->setText(Elide(info.value(QLatin1String("name")).toString()));
@@ -56,7 +56,7 @@ void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArr
         ++n;
         WContent *item = nullptr;
         if (media) {
-            item = new WMedia(n, entry, segment, gate, this, folder);
+            item = new WMedia(n, entry, segment, gate, lid, cid, folder);
         } else if (type == QLatin1String("txt") || type == QLatin1String("dls")) {
             item = new WText(n, entry, segment, gate, folder);
         } else if (type == QLatin1String("exm")) {
@@ -86,15 +86,6 @@ void SCourse::Search(const QString &text)
 
 void SCourse::Back()
 {
-    if (!win || !win->courseOpen || win->ExamActive())
-        return;
-    win->Stop(true, false);
-    win->courseOpen = false;
-    QCoreApplication::processEvents();
-    win->main->HideAll();
-    if (win->main->logo)
-        win->main->logo->show();
-    win->side->show();
-    win->SideIcons();
-    win->side->Home();
+    if (host)
+        host->CloseCourse();
 }

@@ -1,17 +1,16 @@
 #include "SCourses.h"
 
 #include "app/WDialog.h"
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/BButton.h"
 #include "library/CourseImport.h"
 #include "library/WCourse.h"
-#include "library/WSide.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 
-SCourses::SCourses(Win *win) : win(win)
+SCourses::SCourses(LibraryHost *host) : host(host)
 {
     title->setText(tr("Courses List"));
     back->hide();  // the course list is the top page
@@ -47,6 +46,6 @@ void SCourses::AddFolder(const QString &folder)
         (new WDialog(window()))->Button(tr("OK"), nullptr)->Message(error.toHtmlEscaped(), true);
         return;
     }
-    if (auto *side = qobject_cast<WSide *>(parentWidget()))
-        side->Home();
+    if (host)
+        host->Home();
 }

@@ -3,7 +3,7 @@
 #include "library/WSPane.h"
 
 class BButton;
-class Win;
+class LibraryHost;
 
 // The course list, home page of the side panel: one entry per course of
 // the library, the most recently opened first. WSide::Home rebuilds it from
@@ -13,7 +13,7 @@ class SCourses : public WSPane
 {
     Q_OBJECT
 public:
-    explicit SCourses(Win *win);
+    explicit SCourses(LibraryHost *host);
 
     // Shows the entries whose name or description key contains text.
     void Search(const QString &text) override;
@@ -24,7 +24,7 @@ public:
     // list; a faulty package shows its message and changes nothing.
     void AddFolder(const QString &folder);
 
-    Win *win;
+    LibraryHost *host;
     BButton *settingButton;
     BButton *downloadButton;
     BButton *addButton;

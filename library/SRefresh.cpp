@@ -1,6 +1,6 @@
 #include "SRefresh.h"
 
-#include "app/Main.h"
+#include "app/Build.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

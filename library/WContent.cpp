@@ -1,10 +1,9 @@
 #include "WContent.h"
 
 #include "app/Icon.h"
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/CourseStore.h"
 #include "library/WPane.h"
-#include "library/WSegHead.h"
 #include "library/WSegment.h"
 
 #include <QGraphicsOpacityEffect>
@@ -19,13 +18,10 @@
 
 namespace {
 // Built once for every line of every page.
-const QRegularExpression spaces(QStringLiteral("\\s"));
 const QRegularExpression dropz(QStringLiteral("^0:0?"));
 
 const QString kMarked = QStringLiteral(
     "WContent {background: #8e8e90} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
-constexpr double kDimmed = 0.3;      // arrow opacity while the segment holds the current item
-constexpr double kUndimmed = 0.999;  // below 1 so the effect stays in place
 
 // Seconds from a count of units, clamped to the field.
 int Seconds(qint64 units, int perUnit, bool divide)
@@ -106,11 +102,6 @@ QString WContent::Duration(int seconds)
     return QString(text).remove(dropz);
 }
 
-bool WContent::Shown(const QString &html)
-{
-    return !QTextDocumentFragment::fromHtml(html).toPlainText().remove(spaces).isEmpty();
-}
-
 void WContent::Mark(bool on)
 {
     setStyleSheet(on ? kMarked : QString());
@@ -118,14 +109,7 @@ void WContent::Mark(bool on)
         desc->setVisible(on);
     if (!segment)
         return;
-    segment->head->clickable = !on;
-    segment->head->effect->setOpacity(on ? kDimmed : kUndimmed);
-    segment->holdsCurrent = on;
-    if (on) {
-        segment->expanded = true;
-        segment->body->show();
-        segment->head->Expand(true);
-    }
+    segment->Hold(on);
 }
 
 bool WContent::Search(const QString &text)
@@ -144,6 +128,6 @@ void WContent::mouseReleaseEvent(QMouseEvent *event)
 
 void WContent::Open()
 {
-    if (auto *win = qobject_cast<Win *>(window()))
-        win->Start(this);
+    if (auto *host = dynamic_cast<LibraryHost *>(window()))
+        host->Start(this);
 }

@@ -34,8 +34,6 @@ public:
     // The duration label's text: h:mm:ss without a leading "0:" or "0:0"
     // (65 s shows as 1:05, 3725 s as 1:02:05).
     static QString Duration(int seconds);
-    // Whether an HTML description has anything but white space to show.
-    static bool Shown(const QString &html);
 
     TYPE kind;
     int duration = 0;  // seconds; for an exam, after building, its time limit in minutes

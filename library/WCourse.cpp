@@ -1,12 +1,11 @@
 #include "WCourse.h"
 
-#include "app/Main.h"
+#include "app/Build.h"
 #include "app/WDialog.h"
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/CourseStore.h"
 #include "library/WAction.h"
 #include "library/WPane.h"
-#include "library/WSide.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,8 +26,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info)
-    : win(win), path(path), lid(lid), cid(cid)
+WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info)
+    : host(host), path(path), lid(lid), cid(cid)
 {
     setObjectName(QStringLiteral("course"));
     const QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
@@ -72,8 +71,8 @@ bool WCourse::event(QEvent *event)
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
-            if (win)
-                win->Course(lid, cid);
+            if (host)
+                host->Course(lid, cid);
         } else if (mouse->button() == Qt::RightButton) {
             Menu(mapToGlobal(mouse->pos()));
         }
@@ -186,10 +185,10 @@ void WCourse::DeleteCourse()
                      query.addBindValue(cid);
                      query.exec();
                      // Rebuilt after the menu and this dialog are gone.
-                     WSide *side = Side();
-                     QTimer::singleShot(1, this, [side] {
-                         if (side)
-                             side->Home();
+                     LibraryHost *library = host;
+                     QTimer::singleShot(1, this, [library] {
+                         if (library)
+                             library->Home();
                      });
                  })
         ->Message(tr("Delete %1 Course?").arg(nameKey.toHtmlEscaped()), true);
@@ -234,14 +233,4 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
         remove(CourseStore::PicturePath(dir, name));
     QDir(store).rmdir(store);  // only when empty
     return all;
-}
-
-WSide *WCourse::Side() const
-{
-    if (win)
-        return win->side;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *side = qobject_cast<WSide *>(w))
-            return side;
-    return nullptr;
 }

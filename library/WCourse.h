@@ -4,8 +4,7 @@
 #include <QWidget>
 
 class QLabel;
-class Win;
-class WSide;
+class LibraryHost;
 
 // One course of the course list: title and description. A left click opens
 // the course; a right click or a touch-and-hold opens its management menu.
@@ -13,7 +12,7 @@ class WCourse : public QWidget
 {
     Q_OBJECT
 public:
-    WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info);
+    WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info);
 
     // The management menu at a global position.
     void Menu(const QPoint &globalPos);
@@ -35,7 +34,7 @@ public:
     // files of the folder stay. Answers whether every such file is gone.
     static bool RemoveFiles(const QString &folder, const QByteArray &descriptor, const QString &info);
 
-    Win *win;
+    LibraryHost *host;
     QLabel *title;
     QString nameKey;  // "name" lower-cased: search key, tool tip, %1 of the confirmations
     QString descKey;  // "desc" lower-cased, markup included
@@ -46,6 +45,4 @@ public:
 protected:
     bool event(QEvent *event) override;
 
-private:
-    WSide *Side() const;
 };

@@ -1,7 +1,7 @@
 #include "WMedia.h"
 
 #include "app/WDialog.h"
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/CourseStore.h"
 #include "library/WAction.h"
 
@@ -16,13 +16,14 @@
 
 #include <climits>
 
-WMedia::WMedia(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, SCourse *page,
-               const QDir &folder)
+WMedia::WMedia(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QByteArray &lid,
+               const QByteArray &cid, const QDir &folder)
     : WContent(number, entry, segment, gate, Media),
       audio(entry.value(QLatin1String("type")).toString() == QLatin1String("aud")),
       title(entry.value(QLatin1String("name")).toString()),
       picture(entry.value(QLatin1String("img")).toString()),
-      page(page),
+      lid(lid),
+      cid(cid),
       folder(folder)
 {
     for (int i = 0; i < 2; ++i) {
@@ -49,14 +50,13 @@ QString WMedia::File() const
 
 qint64 WMedia::AddDownload()
 {
-    auto *win = qobject_cast<Win *>(window());
-    if (!win || win->lid.isEmpty())
+    if (lid.isEmpty())
         return 0;
     const bool low = Low();
     QSqlQuery query;
     query.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(win->lid);
-    query.addBindValue(win->cid);
+    query.addBindValue(lid);
+    query.addBindValue(cid);
     query.addBindValue(id);
     query.addBindValue(low ? 1 : 0);
     query.addBindValue(sizes[low ? 1 : 0]);
@@ -84,8 +84,8 @@ void WMedia::Menu(const QPoint &globalPos)
                 ->Button(tr("Cancel"), nullptr)
                 ->Button(tr("Delete File"),
                          [this] {
-                             if (auto *win = qobject_cast<Win *>(window()))
-                                 win->Remove(this);
+                             if (auto *host = dynamic_cast<LibraryHost *>(window()))
+                                 host->Remove(this);
                          })
                 ->Message(tr("Delete %1 File?").arg(title.toHtmlEscaped()), true);
         });

@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-class SCourse;
 
 // A video or audio lesson line. Besides opening on a left click it has a
 // menu (right click or touch-and-hold) to queue its file for download or to
@@ -14,7 +13,8 @@ class WMedia : public WContent
 {
     Q_OBJECT
 public:
-    WMedia(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, SCourse *page, const QDir &folder);
+    WMedia(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QByteArray &lid, const QByteArray &cid,
+           const QDir &folder);
 
     // The lesson menu at a global position.
     void Menu(const QPoint &globalPos);
@@ -31,7 +31,8 @@ public:
     int hosts[2];     // host-group masks of the two files
     QString title;    // "name" as written
     QString picture;  // shown while an audio lesson plays
-    SCourse *page;
+    QByteArray lid;   // the course it belongs to
+    QByteArray cid;
     QDir folder;      // the course's storage folder
     Chapters chapters;
 

@@ -1,7 +1,7 @@
 #include "WPane.h"
 
 #include "app/Configs.h"
-#include "app/Win.h"
+#include "app/Icon.h"
 #include "library/BButton.h"
 
 #include <QFontMetrics>
@@ -61,8 +61,8 @@ WPane::WPane()
 
 QString WPane::Elide(const QString &text, int width)
 {
-    if (Win::fmetrics)
-        return Win::fmetrics->elidedText(text, Qt::ElideRight, width);
+    if (Icon::fmetrics)
+        return Icon::fmetrics->elidedText(text, Qt::ElideRight, width);
     return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, width);
 }
 

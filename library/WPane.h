@@ -18,7 +18,7 @@ class WPane : public QWidget
 public:
     WPane();
 
-    // text elided at the right to width pixels of Win::fmetrics (the
+    // text elided at the right to width pixels of Icon::fmetrics (the
     // lists' shared metrics; the application font before the window exists).
     static QString Elide(const QString &text, int width = kElide);
     // U+200E when the interface reads left to right, else U+200F: put in
@@ -26,7 +26,7 @@ public:
     // direction.
     static QString Mark();
 
-    static constexpr int kElide = 2300;  // px of Win::fmetrics, about 29 average characters
+    static constexpr int kElide = 2300;  // px of Icon::fmetrics, about 29 average characters
 
     QWidget *headRow;         // back button, title, stretch, page buttons
     QWidget *content;         // the scroll area's widget; the page fills it

@@ -2,14 +2,13 @@
 
 #include "app/Icon.h"
 #include "library/WPane.h"
-#include "library/WSegment.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
-WSegHead::WSegHead(WSegment *segment, const QString &name) : QWidget(segment), segment(segment)
+WSegHead::WSegHead(QWidget *segment, const QString &name) : QWidget(segment)
 {
     setObjectName(QStringLiteral("head"));
     setCursor(Qt::PointingHandCursor);
@@ -42,7 +41,6 @@ void WSegHead::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !clickable)
         return;
-    segment->expanded = !segment->expanded;
-    segment->body->setVisible(segment->expanded);
-    Expand(segment->expanded);
+    if (clicked)
+        clicked();
 }

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QGraphicsOpacityEffect;
 class QLabel;
-class WSegment;
 
 // The header line of a segment: its title and an arrow. A left click opens
 // or closes the segment, unless the segment holds the current item, which
@@ -12,14 +13,14 @@ class WSegment;
 class WSegHead : public QWidget
 {
 public:
-    WSegHead(WSegment *segment, const QString &name);
+    WSegHead(QWidget *segment, const QString &name);
 
     // The arrow for an expanded (chevron up, "dw") or collapsed ("uw") body.
     void Expand(bool expanded);
 
     bool clickable = true;
+    std::function<void()> clicked;  // the segment opens or closes
     QLabel *arrow;
-    WSegment *segment;
     QGraphicsOpacityEffect *effect;  // on the arrow
 
 protected:

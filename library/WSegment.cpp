@@ -1,10 +1,15 @@
 #include "WSegment.h"
 
-#include "library/WContent.h"
 #include "library/WSegHead.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+constexpr double kDimmed = 0.3;      // arrow opacity while the segment holds the current item
+constexpr double kUndimmed = 0.999;  // below 1 so the effect stays in place
+} // namespace
 
 WSegment::WSegment(const QJsonObject &entry)
 {
@@ -15,6 +20,7 @@ WSegment::WSegment(const QJsonObject &entry)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     head = new WSegHead(this, nameKey);
+    head->clicked = [this] { Toggle(); };
     layout->addWidget(head);
 
     body = new QWidget(this);
@@ -23,7 +29,7 @@ WSegment::WSegment(const QJsonObject &entry)
     bodyLayout->setSpacing(0);
     layout->addWidget(body);
 
-    if (WContent::Shown(descKey)) {
+    if (Shown(descKey)) {
         auto *desc = new QLabel(body);
         desc->setObjectName(QStringLiteral("desc"));
         desc->setTextFormat(Qt::RichText);
@@ -48,4 +54,23 @@ bool WSegment::Search(const QString &text)
     setVisible(any || text.isEmpty() || nameKey.contains(text, Qt::CaseSensitive) ||
                descKey.contains(text, Qt::CaseSensitive));
     return false;
+}
+
+void WSegment::Hold(bool on)
+{
+    head->clickable = !on;
+    head->effect->setOpacity(on ? kDimmed : kUndimmed);
+    holdsCurrent = on;
+    if (on) {
+        expanded = true;
+        body->show();
+        head->Expand(true);
+    }
+}
+
+void WSegment::Toggle()
+{
+    expanded = !expanded;
+    body->setVisible(expanded);
+    head->Expand(expanded);
 }

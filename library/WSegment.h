@@ -20,6 +20,11 @@ public:
     // Filters the segment's items; the segment shows when an item matched,
     // the text is empty or its own keys contain the text. Answers false.
     bool Search(const QString &text) override;
+    // While one of its items is current (on) the segment stays open and its
+    // head takes no clicks.
+    void Hold(bool on);
+    // A click on the head: opens or closes the body.
+    void Toggle();
 
     bool expanded = false;
     bool holdsCurrent = false;  // one of its items is the current item

@@ -1,7 +1,7 @@
 #include "WSide.h"
 
 #include "app/Configs.h"
-#include "app/Win.h"
+#include "library/LibraryHost.h"
 #include "library/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-WSide::WSide(Win *win) : win(win)
+WSide::WSide(LibraryHost *host) : host(host)
 {
     setObjectName(QStringLiteral("side"));
     setAttribute(Qt::WA_StyledBackground);
@@ -29,9 +29,9 @@ WSide::WSide(Win *win) : win(win)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    courses = new SCourses(win);
+    courses = new SCourses(host);
     layout->addWidget(courses);
-    course = new SCourse(win);
+    course = new SCourse(host);
     layout->addWidget(course);
 
     // The notice of an empty library keeps the course list's header.
@@ -94,11 +94,11 @@ void WSide::Home()
     QSqlQuery query;
     query.exec(QStringLiteral("SELECT lid, cid, path, info FROM courses ORDER BY last DESC"));
     if (query.lastError().type() != QSqlError::NoError) {
-        if (win)
-            win->DbError(query.lastError());
+        if (host)
+            host->DbError(query.lastError());
     } else {
         while (query.next())
-            list->addWidget(new WCourse(win, query.value(0).toByteArray(), query.value(1).toByteArray(),
+            list->addWidget(new WCourse(host, query.value(0).toByteArray(), query.value(1).toByteArray(),
                                         query.value(2).toString(), query.value(3).toString()));
     }
 
@@ -135,4 +135,16 @@ void WSide::Show(QWidget *page)
             each->hide();
     if (page)
         page->show();
+}
+
+void WSide::ShowCourse(const CourseOpening::Course &opened)
+{
+    QCoreApplication::processEvents();
+    courses->setEnabled(false);
+    QCoreApplication::processEvents();
+    courses->hide();
+    if (settings)
+        settings->hide();
+    course->Course(opened.lid, opened.cid, opened.folder, opened.info, opened.data, opened.user);
+    Show(course);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/CourseOpening.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -7,7 +9,7 @@ class QVBoxLayout;
 class SCourse;
 class SCourses;
 class WPane;
-class Win;
+class LibraryHost;
 
 // The side panel: it holds the pages (course list, course page, download
 // list, settings) and shows at most one of them. While the library holds
@@ -16,7 +18,7 @@ class WSide : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WSide(Win *win = nullptr);
+    explicit WSide(LibraryHost *host = nullptr);
 
     // Builds the pages that are made once at start-up.
     void Init();
@@ -27,8 +29,11 @@ public:
     void Setting();
     // Makes page the only visible page; pages are added on first show.
     void Show(QWidget *page);
+    // Builds the page of a course that opened and shows it in place of the
+    // course list.
+    void ShowCourse(const CourseOpening::Course &opened);
 
-    Win *win;
+    LibraryHost *host;
     QVBoxLayout *layout;
     SCourses *courses;             // the course list page
     SCourse *course;               // the open course's page, rebuilt per course

@@ -27,11 +27,17 @@ MVideoG::MVideoG(QWidget *parent, int quality) : QOpenGLWidget(parent), quality(
 
 MVideoG::~MVideoG()
 {
+    Release();
+}
+
+void MVideoG::Release()
+{
     if (!program)
         return;
     makeCurrent();
     glDeleteTextures(3, textures);
     delete program;
+    program = nullptr;
     doneCurrent();
 }
 
@@ -69,6 +75,10 @@ void MVideoG::Paint(AVFrame *picture)
 
 void MVideoG::initializeGL()
 {
+    // The widget's context is made anew when it moves to another top-level
+    // window; what the old one held goes with it, and nothing is made twice.
+    Release();
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MVideoG::Release, Qt::UniqueConnection);
     initializeOpenGLFunctions();
     glEnable(GL_DEPTH_TEST);
 

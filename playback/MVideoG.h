@@ -36,6 +36,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Frees the shader program and the textures with the context current.
+    void Release();
+
     int quality;
     QOpenGLShaderProgram *program = nullptr;
     GLuint textures[3] = {0, 0, 0};  // Y, U, V on texture units 0, 1, 2

@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "app/Configs.h"
 #include "app/MError.h"
 #include "app/MLoad.h"
 #include "library/BButton.h"
@@ -85,9 +86,18 @@ void WMain::Controls(bool show)
     setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
+bool WMain::Fits(const AVFrame *frame) const
+{
+    if (surfaceGpu)
+        return frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
+    return frame->format == AV_PIX_FMT_RGB32;
+}
+
 void WMain::Paint(AVFrame *frame)
 {
-    if (!surface) {
+    // A picture made for the other surface would be read with the wrong
+    // plane layout (and past the end of its planes).
+    if (!surface || (frame && !Fits(frame))) {
         MVideo::FramePtr drop(frame);
         return;
     }
@@ -173,4 +183,14 @@ void WMain::resizeEvent(QResizeEvent *event)
 {
     Layout();
     QWidget::resizeEvent(event);
+}
+
+void WMain::CoursePicture(const QString &name, const QDir &store)
+{
+    auto *image = static_cast<MImage *>(imageView);
+    image->folder = store;
+    courseImage = name;
+    loading->Show(1, QString());
+    image->Show(name);
+    Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QIcon>
 #include <QWidget>
 
@@ -32,11 +33,16 @@ public:
     void Controls(bool show);
     // A decoded picture for the surface; the first one ends the loading state.
     void Paint(AVFrame *frame);
+    // Whether the surface reads frame's pixel format: YUV 4:2:0 planes for
+    // the OpenGL surface, RGB32 for the painter.
+    bool Fits(const AVFrame *frame) const;
     // Progress of preparing a lesson or waiting for its bytes.
     void Loading(double fraction, const QString &text);
     // Replaces the video surface when none exists or the video settings it
     // was made with changed; answers whether it was replaced.
     bool Surface(bool gpu, bool hwd, int quality);
+    // The open course's picture, now in store, shows on the idle screen.
+    void CoursePicture(const QString &name, const QDir &store);
     // Places every layer and letterboxes the surface for the screen's size.
     void Layout();
     // Sets the side-toggle icon on both side buttons: side.svg while the

@@ -4,5 +4,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
-/usr/lib/qt5/bin/lupdate -locations none -no-obsolete app playback player library downloads exams settings \
+folders=()
+for f in app playback player library downloads exams settings; do
+  [ -d "$f" ] && folders+=("$f")
+done
+/usr/lib/qt5/bin/lupdate -locations none -no-obsolete "${folders[@]}" \
   -ts resources/i18n/English.ts resources/i18n/Farsi.ts resources/i18n/Kurdi.ts resources/i18n/Arabic.ts

@@ -2,56 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
-    <name>QObject</name>
+    <name>CourseImport</name>
     <message>
-        <source> Language</source>
+        <source>Import Folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Select</source>
+        <source>Import Missing.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close APP</source>
+        <source>Import Unreadable.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>DbErr.</source>
+        <source>Import Too Large.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error %1 while downloading from %2</source>
+        <source>Import JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>Win</name>
-    <message>
-        <source>Reset APP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DB %1 Error.</source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Course Folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Refresh Unreadable.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Understand</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -130,104 +146,29 @@
     </message>
 </context>
 <context>
-    <name>WFoot</name>
+    <name>QObject</name>
     <message>
-        <source>Play/Pause</source>
+        <source> Language</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WGain</name>
-    <message>
-        <source>Mute/Unmute</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WMain</name>
-    <message>
-        <source>Toggle Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WPane</name>
-    <message>
-        <source>Back to Courses</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WSPane</name>
-    <message>
-        <source>Search</source>
+        <source>Select</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close Search</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>CourseImport</name>
-    <message>
-        <source>Import Folder.</source>
+        <source>Close APP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import Missing.</source>
+        <source>DbErr.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import Unreadable.</source>
+        <source>Error %1 while downloading from %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import Too Large.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import JSON.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Object.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Id.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info Key.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Picture.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Data.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Item.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Sync.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Database.</source>
+        <source>direction</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -259,13 +200,13 @@
     </message>
 </context>
 <context>
-    <name>WSide</name>
+    <name>Session</name>
     <message>
-        <source>Empty Library.</source>
+        <source>Understand</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add Course</source>
+        <source>Rate Computation.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -317,6 +258,76 @@
     </message>
 </context>
 <context>
+    <name>WDialog</name>
+    <message>
+        <source>Reset APP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DB %1 Error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WFoot</name>
+    <message>
+        <source>Play/Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WGain</name>
+    <message>
+        <source>Mute/Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WHead</name>
+    <message>
+        <source>Always on Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normalize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WIdle</name>
+    <message>
+        <source>Version </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WMain</name>
+    <message>
+        <source>Toggle Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
@@ -332,6 +343,42 @@
     </message>
     <message>
         <source>Delete %1 File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WPane</name>
+    <message>
+        <source>Back to Courses</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WSPane</name>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Win</name>
+    <message>
+        <source>Refresh Unreadable.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

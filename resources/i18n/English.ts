@@ -2,42 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>QObject</name>
+    <name>CourseImport</name>
     <message>
-        <source>direction</source>
-        <translation>ltr</translation>
+        <source>Import Folder.</source>
+        <translation>%1 is not a folder.</translation>
     </message>
     <message>
-        <source> Language</source>
-        <translation> Language</translation>
+        <source>Import Missing.</source>
+        <translation>The folder %1 holds no course.json file, so it is not a course package.</translation>
     </message>
     <message>
-        <source>Select</source>
-        <translation>Select</translation>
+        <source>Import Unreadable.</source>
+        <translation>The file %1 cannot be read.</translation>
     </message>
     <message>
-        <source>Close APP</source>
-        <translation>Close the Program</translation>
+        <source>Import Too Large.</source>
+        <translation>The file %1 is larger than %2 MB, too large for a course description.</translation>
     </message>
     <message>
-        <source>DbErr.</source>
-        <translation>The library database could not be opened. Check that the data folder can be written and start the program again.</translation>
+        <source>Import JSON.</source>
+        <translation>The file %1 is not valid JSON: %2 at character %3.</translation>
     </message>
     <message>
-        <source>Error %1 while downloading from %2</source>
-        <translation>Error %1 while downloading from %2</translation>
+        <source>Import Object.</source>
+        <translation>The file %1 must hold one JSON object.</translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation>The key &quot;%1&quot; in %2 must be a text of 24 hexadecimal digits.</translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation>The key &quot;info&quot; in %1 must be an object with a &quot;name&quot; text.</translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation>The key &quot;%1&quot; of &quot;info&quot; in %2 must be a text.</translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation>The course picture &quot;%1&quot; in %2 must be a plain file name inside the data folder.</translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation>The key &quot;data&quot; in %1 must be an array of objects.</translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation>Entry %1 of &quot;data&quot; in %2 needs an &quot;_id&quot; of 24 hexadecimal digits.</translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation>The key &quot;sync&quot; in %1 must be a number.</translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
+        <translation>The course could not be stored in the library: %1</translation>
     </message>
 </context>
 <context>
-    <name>Win</name>
-    <message>
-        <source>Reset APP</source>
-        <translation>Reset the Program</translation>
-    </message>
-    <message>
-        <source>DB %1 Error.</source>
-        <translation>An error %1 occurred while accessing the database. After a reset the courses must be added to the library again.</translation>
-    </message>
+    <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
         <translation>This course is no longer in the library.</translation>
@@ -45,18 +69,6 @@
     <message>
         <source>Course Folder.</source>
         <translation>This course has no storage folder; choose one with Change Storage Location in the course list.</translation>
-    </message>
-    <message>
-        <source>Refresh Unreadable.</source>
-        <translation>The course service sent an answer that could not be read; the course was opened as it was stored.</translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
-    </message>
-    <message>
-        <source>Understand</source>
-        <translation>Understand</translation>
     </message>
 </context>
 <context>
@@ -134,105 +146,30 @@
     </message>
 </context>
 <context>
-    <name>WFoot</name>
+    <name>QObject</name>
     <message>
-        <source>Play/Pause</source>
-        <translation>Play/Pause</translation>
+        <source>direction</source>
+        <translation>ltr</translation>
     </message>
     <message>
-        <source>Open Sidebar</source>
-        <translation>Open Slidebar</translation>
-    </message>
-</context>
-<context>
-    <name>WGain</name>
-    <message>
-        <source>Mute/Unmute</source>
-        <translation>Mute/Unmute</translation>
-    </message>
-</context>
-<context>
-    <name>WMain</name>
-    <message>
-        <source>Toggle Sidebar</source>
-        <translation>Toggle Slidebar</translation>
-    </message>
-</context>
-<context>
-    <name>WPane</name>
-    <message>
-        <source>Back to Courses</source>
-        <translation>Back to Courses</translation>
-    </message>
-</context>
-<context>
-    <name>WSPane</name>
-    <message>
-        <source>Search</source>
-        <translation>Search</translation>
+        <source> Language</source>
+        <translation> Language</translation>
     </message>
     <message>
-        <source>Close Search</source>
-        <translation>Close Search</translation>
-    </message>
-</context>
-<context>
-    <name>CourseImport</name>
-    <message>
-        <source>Import Folder.</source>
-        <translation>%1 is not a folder.</translation>
+        <source>Select</source>
+        <translation>Select</translation>
     </message>
     <message>
-        <source>Import Missing.</source>
-        <translation>The folder %1 holds no course.json file, so it is not a course package.</translation>
+        <source>Close APP</source>
+        <translation>Close the Program</translation>
     </message>
     <message>
-        <source>Import Unreadable.</source>
-        <translation>The file %1 cannot be read.</translation>
+        <source>DbErr.</source>
+        <translation>The library database could not be opened. Check that the data folder can be written and start the program again.</translation>
     </message>
     <message>
-        <source>Import Too Large.</source>
-        <translation>The file %1 is larger than %2 MB, too large for a course description.</translation>
-    </message>
-    <message>
-        <source>Import JSON.</source>
-        <translation>The file %1 is not valid JSON: %2 at character %3.</translation>
-    </message>
-    <message>
-        <source>Import Object.</source>
-        <translation>The file %1 must hold one JSON object.</translation>
-    </message>
-    <message>
-        <source>Import Id.</source>
-        <translation>The key &quot;%1&quot; in %2 must be a text of 24 hexadecimal digits.</translation>
-    </message>
-    <message>
-        <source>Import Info.</source>
-        <translation>The key &quot;info&quot; in %1 must be an object with a &quot;name&quot; text.</translation>
-    </message>
-    <message>
-        <source>Import Info Key.</source>
-        <translation>The key &quot;%1&quot; of &quot;info&quot; in %2 must be a text.</translation>
-    </message>
-    <message>
-        <source>Import Picture.</source>
-        <translation>The course picture &quot;%1&quot; in %2 must be a plain file name inside the data folder.</translation>
-    </message>
-    <message>
-        <source>Import Data.</source>
-        <translation>The key &quot;data&quot; in %1 must be an array of objects.</translation>
-    </message>
-    <message>
-        <source>Import Item.</source>
-        <translation>Entry %1 of &quot;data&quot; in %2 needs an &quot;_id&quot; of 24 hexadecimal digits.</translation>
-    </message>
-    <message>
-        <source>Import Sync.</source>
-        <translation>The key &quot;sync&quot; in %1 must be a number.</translation>
-    </message>
-    <message>
-        <source>Import Database.</source>
-        <translation>The course could not be stored in the library: %1</translation>
+        <source>Error %1 while downloading from %2</source>
+        <translation>Error %1 while downloading from %2</translation>
     </message>
 </context>
 <context>
@@ -263,14 +200,14 @@
     </message>
 </context>
 <context>
-    <name>WSide</name>
+    <name>Session</name>
     <message>
-        <source>Empty Library.</source>
-        <translation>Your library holds no course yet. A course comes as a folder with a course.json file; add one to start.</translation>
+        <source>Understand</source>
+        <translation>Understand</translation>
     </message>
     <message>
-        <source>Add Course</source>
-        <translation>Add Course</translation>
+        <source>Rate Computation.</source>
+        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
     </message>
 </context>
 <context>
@@ -321,6 +258,76 @@
     </message>
 </context>
 <context>
+    <name>WDialog</name>
+    <message>
+        <source>Reset APP</source>
+        <translation>Reset the Program</translation>
+    </message>
+    <message>
+        <source>DB %1 Error.</source>
+        <translation>An error %1 occurred while accessing the database. After a reset the courses must be added to the library again.</translation>
+    </message>
+</context>
+<context>
+    <name>WFoot</name>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message>
+        <source>Open Sidebar</source>
+        <translation>Open Slidebar</translation>
+    </message>
+</context>
+<context>
+    <name>WGain</name>
+    <message>
+        <source>Mute/Unmute</source>
+        <translation>Mute/Unmute</translation>
+    </message>
+</context>
+<context>
+    <name>WHead</name>
+    <message>
+        <source>Always on Top</source>
+        <translation>Always on Top</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>Normalize</source>
+        <translation>Normalize</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>WIdle</name>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+</context>
+<context>
+    <name>WMain</name>
+    <message>
+        <source>Toggle Sidebar</source>
+        <translation>Toggle Slidebar</translation>
+    </message>
+</context>
+<context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
@@ -337,6 +344,42 @@
     <message>
         <source>Delete %1 File?</source>
         <translation>Are you sure you want to delete %1 files?</translation>
+    </message>
+</context>
+<context>
+    <name>WPane</name>
+    <message>
+        <source>Back to Courses</source>
+        <translation>Back to Courses</translation>
+    </message>
+</context>
+<context>
+    <name>WSPane</name>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Close Search</source>
+        <translation>Close Search</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation>Your library holds no course yet. A course comes as a folder with a course.json file; add one to start.</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Add Course</translation>
+    </message>
+</context>
+<context>
+    <name>Win</name>
+    <message>
+        <source>Refresh Unreadable.</source>
+        <translation>The course service sent an answer that could not be read; the course was opened as it was stored.</translation>
     </message>
 </context>
 </TS>

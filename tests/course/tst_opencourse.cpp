@@ -12,6 +12,7 @@
 #include "app/MLoad.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
+#include "library/CourseOpening.h"
 #include "library/MImage.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
@@ -85,16 +86,16 @@ class TestOpenCourse : public QObject
         return {query.value(0), query.value(1), query.value(2), query.value(3)};
     }
 
-    bool opened() const { return win->side->course && win->side->course->isVisible() && win->side->isEnabled(); }
-    QString pageTitle() const { return win->side->course->title->text(); }
-    QString errorText() const { return win->main->errorView->message->text(); }
+    bool opened() const { return win->Side()->course && win->Side()->course->isVisible() && win->Side()->isEnabled(); }
+    QString pageTitle() const { return win->Side()->course->title->text(); }
+    QString errorText() const { return win->Screen()->errorView->message->text(); }
     QString stored(const QString &name) const { return QDir(storage->path()).filePath("data/" + name); }
 
     // Closes the open course the way the page's back button leaves it.
     void closeCourse()
     {
-        win->courseOpen = false;
-        win->side->Home();
+        win->Opening()->Close();
+        win->Side()->Home();
     }
 
 private slots:
@@ -162,12 +163,12 @@ private slots:
         addCourse(kCid, {{"name", "Stored"}}, descriptor("One"), 10);
         service->refreshFault.status = status;
         win->Course(kLid, kCid);
-        QTRY_VERIFY(win->main->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->errorView->isVisible());
         QCOMPARE(errorText(), message);
-        QVERIFY(!win->courseOpen);
-        QVERIFY(win->side->isEnabled());
+        QVERIFY(!win->Opening()->IsOpen());
+        QVERIFY(win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(!win->side->course->isVisible());
+        QVERIFY(!win->Side()->course->isVisible());
         QVERIFY(row()[3].isNull());  // not an opening: last stays unset
         QVERIFY(server->Requests(TP_SERVICE_HOST, "/img/").isEmpty());
         // The flag is clear: the next click opens.
@@ -197,15 +198,15 @@ private slots:
         QCOMPARE(saved[2].toLongLong(), qint64(20));
         QVERIFY(saved[3].toLongLong() >= before);
         QVERIFY(pageTitle().contains("Refreshed"));
-        QCOMPARE(win->lid, kLid);
-        QCOMPARE(win->cid, kCid);
-        QCOMPARE(win->courseDir.absolutePath(), QDir(storage->path()).absolutePath());
+        QCOMPARE(win->Opening()->Current().lid, kLid);
+        QCOMPARE(win->Opening()->Current().cid, kCid);
+        QCOMPARE(win->Opening()->Current().folder.absolutePath(), QDir(storage->path()).absolutePath());
 
         // The course picture is fetched and shown; the ring is gone.
-        QTRY_VERIFY(win->main->imageView->isVisible());
+        QTRY_VERIFY(win->Screen()->imageView->isVisible());
         QVERIFY(QFile::exists(stored("course.png")));
-        QVERIFY(win->main->loading->isHidden());
-        QCOMPARE(win->main->courseImage, QStringLiteral("course.png"));
+        QVERIFY(win->Screen()->loading->isHidden());
+        QCOMPARE(win->Screen()->courseImage, QStringLiteral("course.png"));
 
         // Current now: a second opening keeps the row as it is.
         closeCourse();
@@ -226,10 +227,10 @@ private slots:
         QVERIFY(pageTitle().contains("Stored"));
         QCOMPARE(row()[2].toLongLong(), qint64(10));
         QVERIFY(!row()[3].isNull());
-        QTRY_VERIFY(win->main->loading->isHidden());
-        QVERIFY(win->main->imageView->isHidden());
-        QVERIFY(win->main->errorView->isHidden());
-        QVERIFY(win->courseOpen);
+        QTRY_VERIFY(win->Screen()->loading->isHidden());
+        QVERIFY(win->Screen()->imageView->isHidden());
+        QVERIFY(win->Screen()->errorView->isHidden());
+        QVERIFY(win->Opening()->IsOpen());
     }
 
     void unreadableAnswerOpensTheStoredRowAndSaysSo()
@@ -241,9 +242,9 @@ private slots:
         QTRY_VERIFY(opened());
         QVERIFY(pageTitle().contains("Stored"));
         QCOMPARE(row()[2].toLongLong(), qint64(10));
-        QTRY_VERIFY(win->main->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->errorView->isVisible());
         QCOMPARE(errorText(), QStringLiteral("Refresh Unreadable."));
-        QVERIFY(win->courseOpen);
+        QVERIFY(win->Opening()->IsOpen());
     }
 
     void picturesAreFetchedInParallelAndAgainWhileMissing()
@@ -297,9 +298,9 @@ private slots:
         win->Course(kLid, kCid);
         QTRY_VERIFY(opened());
         QTRY_COMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 4);
-        QTRY_VERIFY(win->main->loading->isHidden());
+        QTRY_VERIFY(win->Screen()->loading->isHidden());
         QTRY_COMPARE(server->inFlight, 0);
-        QVERIFY(win->main->imageView->isHidden());
+        QVERIFY(win->Screen()->imageView->isHidden());
         QCOMPARE(QDir(stored("")).entryList(QDir::Files), QStringList());
     }
 
@@ -321,8 +322,8 @@ private slots:
         QCOMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 1);
         QVERIFY(!outside.exists());
         QCOMPARE(QDir(stored("")).entryList(QDir::Files), QStringList{"p2.png"});
-        QTRY_VERIFY(win->main->loading->isHidden());
-        QVERIFY(win->main->imageView->isHidden());
+        QTRY_VERIFY(win->Screen()->loading->isHidden());
+        QVERIFY(win->Screen()->imageView->isHidden());
     }
 
     void secondClickWhileOpeningIsIgnored()
@@ -331,16 +332,16 @@ private slots:
         addCourse(kOtherCid, {{"name", "Second"}}, descriptor("Two"), 10);
         service->refreshFault.delay = 500;
         win->Course(kLid, kCid);
-        QVERIFY(win->courseOpen);
-        QVERIFY(!win->side->isEnabled());
+        QVERIFY(win->Opening()->IsOpen());
+        QVERIFY(!win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::WaitCursor);
-        QVERIFY(win->main->loading->isVisible());
+        QVERIFY(win->Screen()->loading->isVisible());
         win->Course(kLid, kOtherCid);
         QTRY_VERIFY(opened());
         QCOMPARE(service->refreshes.size(), 1);
         QCOMPARE(service->refreshes[0].cid, kCid);
         QVERIFY(pageTitle().contains("First"));
-        QCOMPARE(win->cid, kCid);
+        QCOMPARE(win->Opening()->Current().cid, kCid);
         QVERIFY(row(kOtherCid)[3].isNull());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
     }
@@ -364,10 +365,10 @@ private slots:
         QVERIFY(query.exec("DROP TABLE courses"));
         win->Course(kLid, kCid);
         QTRY_VERIFY(win->findChild<WDialog *>() && win->findChild<WDialog *>()->isVisible());
-        QVERIFY(!win->courseOpen);
-        QVERIFY(win->side->isEnabled());
+        QVERIFY(!win->Opening()->IsOpen());
+        QVERIFY(win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(win->main->loading->isHidden());
+        QVERIFY(win->Screen()->loading->isHidden());
         QVERIFY(service->refreshes.isEmpty());
     }
 
@@ -389,10 +390,10 @@ private slots:
         if (rowExists)
             addCourse(kCid, {{"name", "Nowhere"}}, descriptor("One"), 10, path);
         win->Course(kLid, kCid);
-        QTRY_VERIFY(win->main->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->errorView->isVisible());
         QCOMPARE(errorText(), message);
-        QVERIFY(!win->courseOpen);
-        QVERIFY(win->side->isEnabled());
+        QVERIFY(!win->Opening()->IsOpen());
+        QVERIFY(win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(service->refreshes.isEmpty());
         QVERIFY(server->Requests(TP_SERVICE_HOST, "/img/").isEmpty());

@@ -6,11 +6,22 @@
 #include "library/MText.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
+
+// Takes the addresses the desktop would open.
+class Desktop : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened << url; }
+};
 
 class TestViewers : public QObject
 {
@@ -151,6 +162,39 @@ private slots:
         QVERIFY2(line.left() > width / 2, qPrintable(QString::number(line.left())));
         QCOMPARE(text.document()->documentMargin(), 20.0);
         QCOMPARE(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void linksOpenOnTheDesktop_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("a file of the course") << "file:///course/data/notes.txt";
+        QTest::newRow("a web page") << "https://example.org/notes";
+    }
+
+    void linksOpenOnTheDesktop()
+    {
+        // A files page links the course's own files: a click hands the link
+        // to the desktop and the page stays on screen.
+        QFETCH(QString, address);
+        Desktop desktop;
+        QDesktopServices::setUrlHandler("file", &desktop, "Open");
+        QDesktopServices::setUrlHandler("https", &desktop, "Open");
+        MText text;
+        text.resize(600, 400);
+        text.show();
+        text.Show("Files", QString("<p><a href=\"%1\">notes notes notes</a></p>").arg(address));
+        QVERIFY(QTest::qWaitForWindowExposed(&text));
+        const QString page = text.toPlainText();
+        QTextCursor inside = text.document()->find("notes");
+        QVERIFY(!inside.isNull());
+        inside.setPosition(inside.selectionStart() + 2);
+        const QPoint at = text.cursorRect(inside).center();
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(desktop.opened, QList<QUrl>({QUrl(address)}));
+        QCOMPARE(text.toPlainText(), page);
+        QVERIFY(text.source().isEmpty());
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
     }
 
     void imageGeometry_data()

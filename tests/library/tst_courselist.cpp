@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
+#include "library/CourseOpening.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -105,7 +106,7 @@ class TestCourseList : public QObject
     QList<WCourse *> Entries()
     {
         QList<WCourse *> list;
-        QLayout *layout = win->side->courses->content->layout();
+        QLayout *layout = win->Side()->courses->content->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *entry = qobject_cast<WCourse *>(layout->itemAt(i)->widget()))
                 list << entry;
@@ -145,18 +146,18 @@ private slots:
         AddRow(2, "Older", "", 1000);
         AddRow(3, "Never B", "", QVariant(QVariant::LongLong));
         AddRow(4, "Newest", "", 3000);
-        win->side->Home();
+        win->Side()->Home();
         const QStringList titles = Titles();
         QCOMPARE(titles.mid(0, 2), (QStringList{"Newest", "Older"}));
         QCOMPARE(QSet<QString>(titles.begin() + 2, titles.end()), (QSet<QString>{"Never A", "Never B"}));
-        QVERIFY(win->side->courses->isVisible());
-        QVERIFY(win->side->empty->isHidden());
+        QVERIFY(win->Side()->courses->isVisible());
+        QVERIFY(win->Side()->empty->isHidden());
     }
 
     void entryShowsTitleAndLowerCaseKeys()
     {
         AddRow(1, "Data Science", "<b>Numbers</b> Day", 1);
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
         QVERIFY(entry);
         QCOMPARE(entry->title->text(), QString(QChar(0x200E)) + "Data Science");
@@ -171,20 +172,20 @@ private slots:
 
     void emptyLibraryOffersToAdd()
     {
-        win->side->Home();
-        QVERIFY(win->side->courses->isHidden());
-        QVERIFY(win->side->empty->isVisible());
-        QVERIFY(!win->side->addButton->text().isEmpty());
+        win->Side()->Home();
+        QVERIFY(win->Side()->courses->isHidden());
+        QVERIFY(win->Side()->empty->isVisible());
+        QVERIFY(!win->Side()->addButton->text().isEmpty());
 
         // A faulty package: its message, nothing added.
         QTemporaryDir bad;
-        win->side->courses->AddFolder(bad.path());
+        win->Side()->courses->AddFolder(bad.path());
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
         QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("holds no course.json file"));
         QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
-        QVERIFY(win->side->empty->isVisible());
+        QVERIFY(win->Side()->empty->isVisible());
 
         QTemporaryDir good;
         QFile file(good.path() + "/course.json");
@@ -194,10 +195,10 @@ private slots:
                        .toJson());
         file.close();
         AddRow(1, "Opened Before", "", 5);
-        win->side->courses->AddFolder(good.path());
+        win->Side()->courses->AddFolder(good.path());
         QCOMPARE(Titles(), (QStringList{"Added", "Opened Before"}));
-        QVERIFY(win->side->courses->isVisible());
-        QVERIFY(win->side->empty->isHidden());
+        QVERIFY(win->Side()->courses->isVisible());
+        QVERIFY(win->Side()->empty->isHidden());
     }
 
     void filterAndRebuildClearsSearch()
@@ -205,8 +206,8 @@ private slots:
         AddRow(1, "Data Science", "Numbers", 3);
         AddRow(2, "Drawing", "<div>pencil</div>", 2);
         AddRow(3, QString::fromUtf8("آموزش ریاضی"), "", 1);
-        win->side->Home();
-        SCourses *list = win->side->courses;
+        win->Side()->Home();
+        SCourses *list = win->Side()->courses;
         auto shown = [this] {
             QStringList titles;
             for (WCourse *entry : Entries())
@@ -234,7 +235,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringList{"data science"}, 4000);
         QVERIFY(!list->scroll->isHidden());
 
-        win->side->Home();
+        win->Side()->Home();
         QVERIFY(list->field.text().isEmpty());
         QVERIFY(!list->headRow->isHidden());
         QCOMPARE(shown().size(), 3);
@@ -247,19 +248,19 @@ private slots:
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
         QTemporaryDir folder;
         AddRow(1, "Course", "", 1, folder.path(), R"([{"type":"txt","stat":1,"name":"Page","_id":"aaaaaaaaaaaaaaaaaaaaaaaa"}])");
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
         QTimer::singleShot(100, [] {
             if (QWidget *menu = QApplication::activePopupWidget())
                 menu->close();
         });
         QTest::mouseClick(entry, Qt::RightButton);  // the menu, not the course
-        QVERIFY(!win->courseOpen);
+        QVERIFY(!win->Opening()->IsOpen());
         QTest::mouseClick(entry->title, Qt::LeftButton);
-        QVERIFY(win->courseOpen);
-        QTRY_VERIFY_WITH_TIMEOUT(!win->side->course->isHidden(), 10000);
-        QVERIFY(win->side->courses->isHidden());
-        QCOMPARE(win->side->course->title->text(), QString("Course"));
+        QVERIFY(win->Opening()->IsOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->course->isHidden(), 10000);
+        QVERIFY(win->Side()->courses->isHidden());
+        QCOMPARE(win->Side()->course->title->text(), QString("Course"));
         QVERIFY(QFileInfo(folder.path() + "/data").isDir());
         QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
@@ -267,7 +268,7 @@ private slots:
     void menuEntries()
     {
         AddRow(1, "Course", "", 1);
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
         QStringList labels;
         QTimer::singleShot(100, [&labels] {
@@ -291,7 +292,7 @@ private slots:
     {
         QTemporaryDir oldFolder, newFolder;
         AddRow(1, "Course", "", 1, oldFolder.path());
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
 
         AnswerFolderDialog(QString());
@@ -312,7 +313,7 @@ private slots:
     void showLocationFallsBackToCopy()
     {
         AddRow(1, "Course", "", 1, "/no/such/<folder>");
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
         entry->ShowLocation();
         WDialog *dialog = OpenDialog(entry);
@@ -347,7 +348,7 @@ private slots:
             Touch(f + "/" + name);
         if (!ownPicturesOnly)
             Touch(f + "/data/own.txt");
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
 
         entry->DeleteFiles();
@@ -392,7 +393,7 @@ private slots:
         query.addBindValue(CourseStore::Id(QString("%1").arg(1, 24, 10, QChar('0'))));
         query.addBindValue(CourseStore::Id(kItem));
         QVERIFY(query.exec());
-        win->side->Home();
+        win->Side()->Home();
         WCourse *entry = Entries().value(0);
         QCOMPARE(entry->nameKey, QString("gone"));
 

@@ -88,7 +88,7 @@ class TestCoursePage : public QObject
 
     void Build(const QString &descriptor, const QJsonObject &user = {})
     {
-        page->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, Descriptor(descriptor), user);
+        page->Course(QByteArray(), QByteArray(), QDir(folder.path()), QJsonObject{{"name", "Course"}}, Descriptor(descriptor), user);
     }
 
 private slots:
@@ -302,7 +302,7 @@ private slots:
 
     void malformedDescriptorGivesEmptyPage()
     {
-        page->Course(QDir(folder.path()), QJsonObject(), QJsonDocument::fromJson("{not json").array(), QJsonObject());
+        page->Course(QByteArray(), QByteArray(), QDir(folder.path()), QJsonObject(), QJsonDocument::fromJson("{not json").array(), QJsonObject());
         QCOMPARE(Render(*page), QString());
         QVERIFY(!page->isHidden());
     }

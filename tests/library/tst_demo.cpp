@@ -95,7 +95,7 @@ private slots:
         QString error;
         QVERIFY2(CourseImport::Read(dir.path(), &package, &error), qPrintable(error));
         SCourse page(nullptr);
-        page.Course(QDir(package.path), package.info, package.data, QJsonObject());
+        page.Course(QByteArray(), QByteArray(), QDir(package.path), package.info, package.data, QJsonObject());
         const QList<WContent *> items = page.content->findChildren<WContent *>();
         auto *exam = qobject_cast<WExam *>(items.value(items.size() - 2));
         QVERIFY(exam && exam->prerequisite && !exam->passed);

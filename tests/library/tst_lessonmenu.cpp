@@ -9,6 +9,8 @@
 #include "app/Main.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
+#include "library/CourseOpening.h"
+#include "player/Session.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -74,16 +76,19 @@ private slots:
         QVERIFY(Main::InstallCatalogue(translator, "English"));
         win = new Win();
         QVERIFY(QTest::qWaitForWindowExposed(win));
-        win->lid = CourseStore::Id("0123456789abcdef01234567");
-        win->cid = CourseStore::Id("89abcdef0123456789abcdef");
-        win->courseOpen = true;
         const QJsonArray descriptor = QJsonDocument::fromJson(QString(R"([
             {"type": "exm", "stat": 1, "name": "Gate", "_id": "eeeeeeeeeeeeeeeeeeeeeeee", "exam": {"preq": 1}},
             {"type": "vid", "stat": 1, "name": "Lesson", "_id": "%1", "size": [1000, 400], "cdn": [1, 1]}
         ])").arg(kLesson).toUtf8()).array();
-        win->side->courses->hide();
-        win->side->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, descriptor, QJsonObject());
-        media = win->side->course->content->findChild<WMedia *>();
+        CourseOpening::Course course;
+        course.lid = CourseStore::Id("0123456789abcdef01234567");
+        course.cid = CourseStore::Id("89abcdef0123456789abcdef");
+        course.folder = QDir(folder.path());
+        course.info = QJsonObject{{"name", "Course"}};
+        course.data = descriptor;
+        win->Opening()->Adopt(course);
+        win->Side()->ShowCourse(course);
+        media = win->Side()->course->content->findChild<WMedia *>();
         QVERIFY(media);
     }
 
@@ -168,24 +173,24 @@ private slots:
     void gatedLessonDoesNotOpen()
     {
         QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
-        QVERIFY(!win->currentContent);
-        QCOMPARE(win->currentPrerequisite, static_cast<WContent *>(media->gate));
-        QVERIFY(win->main->errorView->isVisible());
+        QVERIFY(!win->Playback()->Content());
+        QCOMPARE(win->Playback()->Prerequisite(), static_cast<WContent *>(media->gate));
+        QVERIFY(win->Screen()->errorView->isVisible());
     }
 
     void backClosesTheCourse()
     {
-        QVERIFY(!win->side->course->isHidden());
-        QTest::mouseClick(win->side->course->back, Qt::LeftButton);
-        QVERIFY(!win->courseOpen);
-        QVERIFY(win->side->course->isHidden());
-        QVERIFY(win->side->empty->isVisible());  // the library holds no course
-        QVERIFY(!win->side->isHidden());
+        QVERIFY(!win->Side()->course->isHidden());
+        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QVERIFY(!win->Opening()->IsOpen());
+        QVERIFY(win->Side()->course->isHidden());
+        QVERIFY(win->Side()->empty->isVisible());  // the library holds no course
+        QVERIFY(!win->Side()->isHidden());
 
         // With no course open the button does nothing.
-        win->side->Show(win->side->course);
-        QTest::mouseClick(win->side->course->back, Qt::LeftButton);
-        QVERIFY(!win->side->course->isHidden());
+        win->Side()->Show(win->Side()->course);
+        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QVERIFY(!win->Side()->course->isHidden());
     }
 };
 

@@ -161,6 +161,25 @@ private slots:
         QVERIFY(!main.surface);
     }
 
+    void pictureForTheOtherSurfaceIsDropped()
+    {
+        // The painter reads one RGB32 plane: a YUV picture of a run made for
+        // the OpenGL surface would be read past its first plane.
+        WMain main;
+        main.Init();
+        main.Surface(false, false, 1);
+        AVFrame *yuv = av_frame_alloc();
+        yuv->format = AV_PIX_FMT_YUV420P;
+        yuv->width = 16;
+        yuv->height = 16;
+        av_frame_get_buffer(yuv, 0);
+        main.Paint(yuv);
+        QCOMPARE(main.surface->Current(), nullptr);
+        AVFrame *rgb = rgbFrame(16, 16);
+        main.Paint(rgb);
+        QCOMPARE(main.surface->Current(), rgb);
+    }
+
     void hideAllKeepsThePicture()
     {
         WMain main;

@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace Session {
+namespace SessionTest {
 
 const QByteArray kLid = QByteArray::fromHex("00112233445566778899aabb");
 const QByteArray kCid = QByteArray::fromHex("ccddeeff0011223344556677");
@@ -108,7 +108,7 @@ struct Fixture
         if (!QTest::qWaitForWindowExposed(win))
             return false;
         win->Course(kLid, kCid);
-        return QTest::qWaitFor([this] { return win->side->course->isVisible() && win->side->isEnabled(); }, 10000);
+        return QTest::qWaitFor([this] { return win->Side()->course->isVisible() && win->Side()->isEnabled(); }, 10000);
     }
 
     // Closes the window the way quitting does, without ending the process.
@@ -141,7 +141,7 @@ struct Fixture
 
     template <class T = WContent> T *Item(const QByteArray &id) const
     {
-        for (T *item : win->side->course->findChildren<T *>())
+        for (T *item : win->Side()->course->findChildren<T *>())
             if (item->id == id)
                 return item;
         return nullptr;
@@ -162,4 +162,4 @@ struct Fixture
     static int Rows(const QString &sql) { return TestDb::Count(sql); }
 };
 
-} // namespace Session
+} // namespace SessionTest

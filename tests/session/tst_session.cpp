@@ -3,8 +3,10 @@
 // test course service, rate and volume, the error overlay's buttons, fetch
 // failures reaching the overlay, and removing a lesson's files.
 #include "SessionFixture.h"
+#include "player/Session.h"
 
 #include "app/MError.h"
+#include "app/MLoad.h"
 #include "app/WDialog.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
@@ -18,18 +20,22 @@
 #include <QPushButton>
 #include <QtEndian>
 
-using namespace Session;
+using namespace SessionTest;
 
 namespace {
 
 const QByteArray kWatched = QByteArray::fromHex("aaaaaaaaaaaaaaaaaaaaaaaa");
 const QByteArray kGated = QByteArray::fromHex("bbbbbbbbbbbbbbbbbbbbbbbb");
 const QByteArray kExam = QByteArray::fromHex("eeeeeeeeeeeeeeeeeeeeeeee");
+const QByteArray kOther = QByteArray::fromHex("abababababababababababab");
+const QByteArray kPage = QByteArray::fromHex("cdcdcdcdcdcdcdcdcdcdcdcd");
 
 QJsonArray Descriptor()
 {
     return QJsonArray{
         Lesson(kWatched, "vid", "Watched", 1000000, 400),
+        Lesson(kOther, "vid", "Other", 1000000, 400),
+        QJsonObject{{"type", "txt"}, {"stat", 1}, {"name", "Page"}, {"_id", QString(kPage.toHex())}, {"text", "<p>A page</p>"}},
         QJsonObject{{"type", "exm"},
                     {"stat", 1},
                     {"name", "Gate"},
@@ -68,19 +74,20 @@ class TestSession : public QObject
     Q_OBJECT
     Fixture f;
 
-    // Pretends the lesson is the one playing, without decoding anything.
+    // Starts the lesson against servers that never answer: its run waits
+    // for its first bytes, and the test reports seconds in its name.
     WMedia *Current(const QByteArray &id)
     {
+        f.host->SetDefault(TestDownloadHost::Stall());
         WMedia *media = f.Item<WMedia>(id);
-        f.win->currentContent = media;
-        f.win->currentMedia = media;
+        f.win->Start(media);
         return media;
     }
 
     void WaitIdle()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(f.win->decoder->pendingStarts.load(), 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.win->decoder->downloader->running, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.win->Playback()->decoder->downloader->running, 5000);
     }
 
 private slots:
@@ -107,7 +114,7 @@ private slots:
         QVERIFY(f.Open());
         Current(kWatched);
         for (int second : seconds)
-            f.win->Playing(qAbs(second), second < 0);
+            f.win->Playback()->Playing(f.win->Playback()->CurrentRun(), qAbs(second), second < 0);
         f.win->Stop(false, false);
 
         // The resume position is stored whatever was watched.
@@ -127,7 +134,6 @@ private slots:
         const QByteArray record = f.service->uploads.first();
         QCOMPARE(record, QByteArray("\x6e\x02") + kLid + kCid + kWatched + Pairs(units));
         QTRY_COMPARE(f.Rows("SELECT * FROM uploads"), 0);  // accepted, so deleted
-        QVERIFY(f.win->views.isEmpty());
     }
 
     void uploadKeptUntilAccepted()
@@ -162,7 +168,7 @@ private slots:
         QVERIFY(f.Open());
         Current(kWatched);
         for (int second = 0; second <= 20; ++second)
-            f.win->Playing(second, false);
+            f.win->Playback()->Playing(f.win->Playback()->CurrentRun(), second, false);
         // What closing the window does.
         f.win->Stop(true, true);
         QCOMPARE(f.Rows("SELECT * FROM uploads"), 1);
@@ -203,7 +209,7 @@ private slots:
         const TestRequest check = f.server->Requests(TP_SERVICE_HOST, "/player/").first();
         QCOMPARE(check.method, QString("GET"));
         QCOMPARE(check.query.queryItemValue("v"), QString("33"));
-        MError *error = f.win->main->errorView;
+        MError *error = f.win->Screen()->errorView;
         if (notice.isEmpty()) {
             QTRY_COMPARE(f.server->inFlight, 0);
             QTest::qWait(200);
@@ -213,17 +219,17 @@ private slots:
             QCOMPARE(error->message->text(), notice);
             QVERIFY(error->linkButton->isVisible());
         }
-        QCOMPARE(f.win->side->isVisible(), sideShown);
+        QCOMPARE(f.win->Side()->isVisible(), sideShown);
     }
 
     void rateAndGain()
     {
         QVERIFY(f.Open());
-        WSlider *rate = f.win->main->foot->rate->slider;
+        WSlider *rate = f.win->Screen()->foot->rate->slider;
         rate->setValue(6);
-        QCOMPARE(f.win->main->foot->rate->label->text(), QString("1.1x"));
-        QCOMPARE(f.win->decoder->rate.load(), 1.1);
-        QVERIFY(f.win->decoder->rateChanged);
+        QCOMPARE(f.win->Screen()->foot->rate->label->text(), QString("1.1x"));
+        QCOMPARE(f.win->Playback()->decoder->rate.load(), 1.1);
+        QVERIFY(f.win->Playback()->decoder->rateChanged);
         QTRY_COMPARE(OpenDialogs().size(), 1);
         // Further steps while it is open add no second warning.
         rate->setValue(7);
@@ -243,16 +249,31 @@ private slots:
         stored.Load();
         QVERIFY(stored.pratea);
         rate->setValue(5);
-        QCOMPARE(f.win->main->foot->rate->label->text(), QString("1.0x"));
+        QCOMPARE(f.win->Screen()->foot->rate->label->text(), QString("1.0x"));
         rate->setValue(6);
         QTest::qWait(100);
         QCOMPARE(OpenDialogs().size(), 0);
 
-        WSlider *gain = f.win->main->foot->gain->slider;
+        WSlider *gain = f.win->Screen()->foot->gain->slider;
         gain->setValue(100);
-        QCOMPARE(f.win->decoder->volume.load(), 1.0);
-        QVERIFY(f.win->decoder->volumeChanged);
+        QCOMPARE(f.win->Playback()->decoder->volume.load(), 1.0);
+        QVERIFY(f.win->Playback()->decoder->volumeChanged);
         QCOMPARE(CONFS->pgain, 100);
+    }
+
+    void rateWarningClosedWithEscapeAsksAgain()
+    {
+        QVERIFY(f.Open());
+        WSlider *rate = f.win->Screen()->foot->rate->slider;
+        rate->setValue(6);
+        QTRY_COMPARE(OpenDialogs().size(), 1);
+        QTest::keyClick(OpenDialogs().first(), Qt::Key_Escape);
+        QTRY_COMPARE(OpenDialogs().size(), 0);
+        QVERIFY(!CONFS->pratea);
+        // Not acknowledged: the next raised rate warns again.
+        rate->setValue(5);
+        rate->setValue(6);
+        QTRY_COMPARE(OpenDialogs().size(), 1);
     }
 
     void errorOverlayButtons()
@@ -261,17 +282,17 @@ private slots:
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
         WMedia *watched = f.Item<WMedia>(kWatched);
-        MError *error = f.win->main->errorView;
+        MError *error = f.win->Screen()->errorView;
 
         f.win->Start(watched);
         QTRY_COMPARE(f.Fetches().size(), 1);
         f.win->Error(13, 28, QString());
         QVERIFY(error->retry->isVisible());
         WaitIdle();
-        QCOMPARE(f.win->currentMedia, watched);  // kept for the buttons
+        QCOMPARE(f.win->Playback()->Media(), watched);  // kept for the buttons
         error->retry->click();
         QTRY_COMPARE(f.Fetches().size(), 2);
-        QCOMPARE(f.win->currentContent, watched);
+        QCOMPARE(f.win->Playback()->Content(), watched);
         QVERIFY(!error->isVisible());
 
         f.win->Error(602, -2, QString());
@@ -285,7 +306,7 @@ private slots:
         error->redownload->click();
         QTRY_COMPARE(f.Fetches().size(), 3);
         QCOMPARE(f.Fetches().last().query.queryItemValue("bytes"), QString("0"));
-        QCOMPARE(f.win->currentContent, watched);
+        QCOMPARE(f.win->Playback()->Content(), watched);
 
         // An item behind an exam that was not passed points to the exam.
         f.win->Start(f.Item(kGated));
@@ -293,10 +314,10 @@ private slots:
         QCOMPARE(error->message->text(), QString("App Exam."));
         QVERIFY(error->exam->isVisible());
         QVERIFY(!error->retry->isVisible());
-        QCOMPARE(f.win->currentContent, nullptr);
+        QCOMPARE(f.win->Playback()->Content(), nullptr);
         WaitIdle();
         error->exam->click();
-        QCOMPARE(f.win->currentContent, f.Item(kExam));
+        QCOMPARE(f.win->Playback()->Content(), f.Item(kExam));
     }
 
     void fetchFailuresOnTheOverlay_data()
@@ -314,11 +335,11 @@ private slots:
         f.host->SetDefault(TestDownloadHost::Status(status));
         QVERIFY(f.Open());
         f.win->Start(f.Item(kWatched));
-        MError *error = f.win->main->errorView;
+        MError *error = f.win->Screen()->errorView;
         QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
         QCOMPARE(error->message->text(), message);
         QVERIFY(!error->foot->isVisible());  // nothing to press
-        QVERIFY(f.win->side->isVisible());
+        QVERIFY(f.win->Side()->isVisible());
         QCOMPARE(f.Fetches().size(), 1);
         WaitIdle();
     }
@@ -329,11 +350,49 @@ private slots:
         // its Started arrives after the switch and must not cover the page.
         QVERIFY(f.Open());
         WMedia *watched = f.Item<WMedia>(kWatched);
+        f.win->Start(watched);
+        const int left = f.win->Playback()->CurrentRun();
         f.win->Start(f.Item(kExam));
-        f.win->Started(watched, 640, 360);
-        QVERIFY(!f.win->main->started);
-        QCOMPARE(f.win->currentMedia, nullptr);
-        QVERIFY(f.win->main->foot->isHidden());
+        emit f.win->Playback()->decoder->Started(left, 640, 360);
+        QVERIFY(!f.win->Screen()->started);
+        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Screen()->foot->isHidden());
+    }
+
+    void signalsOfAStoppedRunAreDropped()
+    {
+        // A lesson still waiting for its bytes is left for a text page, then
+        // another lesson starts: whatever the first run still had on its
+        // way arrives late and must change neither.
+        QVERIFY(f.Open());
+        Current(kWatched);
+        const int left = f.win->Playback()->CurrentRun();
+        QVERIFY(left > 0);
+        Decoder *decoder = f.win->Playback()->decoder;
+        f.win->Start(f.Item(kPage));
+        QCOMPARE(f.win->Playback()->CurrentRun(), 0);
+        emit decoder->Loading(left, 0.5, QString());
+        emit decoder->Error(left, 11, 0, QString());
+        QVERIFY(f.win->Screen()->loading->isHidden());
+        QVERIFY(f.win->Screen()->errorView->isHidden());
+        QCOMPARE(f.win->Playback()->Content(), f.Item(kPage));
+
+        WMedia *other = f.Item<WMedia>(kOther);
+        f.win->Start(other);
+        QVERIFY(f.win->Playback()->CurrentRun() > left);
+        emit decoder->Playing(left, 42, true);
+        emit decoder->Error(left, 11, 0, QString());
+        QCOMPARE(f.win->Playback()->Media(), other);
+        QVERIFY(f.win->Screen()->errorView->isHidden());
+        f.win->Stop(false, false);
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        query.addBindValue(kOther);
+        QVERIFY(query.exec() && query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+        QTest::qWait(200);
+        QVERIFY(f.service->uploads.isEmpty());
+        WaitIdle();
     }
 
     void removeStopsAndDeletesBothFiles()
@@ -349,8 +408,8 @@ private slots:
         QTRY_COMPARE(f.Fetches().size(), 1);
         QVERIFY(QFile::exists(f.LocalFile(kWatched)));
         f.win->Remove(watched);
-        QCOMPARE(f.win->currentMedia, nullptr);
-        QVERIFY(f.win->decoder->stop);
+        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Playback()->decoder->Stopping());
         WaitIdle();
         QVERIFY(!QFile::exists(f.LocalFile(kWatched)));
         QVERIFY(!QFile::exists(low));

@@ -1,10 +1,12 @@
 // The playback session with real lessons and sound: what Started puts on
 // the screen, the same item opened twice, and where a lesson resumes.
 #include "SessionFixture.h"
+#include "player/Session.h"
 #include "support/TestMedia.h"
 
 #include "library/MImage.h"
 #include "playback/Decoder.h"
+#include "playback/MVideo.h"
 #include "playback/Downloader.h"
 #include "playback/Player.h"
 #include "player/WFoot.h"
@@ -16,7 +18,7 @@
 #include <QImage>
 #include <QLabel>
 
-using namespace Session;
+using namespace SessionTest;
 
 namespace {
 
@@ -74,7 +76,7 @@ class TestSessionPlay : public QObject
             return false;
         runs.clear();
         seconds.clear();
-        connect(f.win->decoder, &Decoder::Playing, this, [this](int second, bool) {
+        connect(f.win->Playback()->decoder, &Decoder::Playing, this, [this](int, int second, bool) {
             if (second == -1)
                 runs << second;
             else if (second >= 0)
@@ -86,7 +88,7 @@ class TestSessionPlay : public QObject
     void Halt()
     {
         f.win->Stop(false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.win->decoder->pendingStarts.load(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
     }
 
 private slots:
@@ -127,31 +129,48 @@ private slots:
         f.win->Start(lesson);
         // The second open of the same item changes nothing.
         f.win->Start(lesson);
-        QTRY_VERIFY_WITH_TIMEOUT(f.win->main->started && !seconds.isEmpty(), 10000);
-        WFoot *foot = f.win->main->foot;
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
+        WFoot *foot = f.win->Screen()->foot;
         QCOMPARE(foot->titleLabel->text(), QChar(0x200F) + QString("A short video lesson"));
         QCOMPARE(foot->seekSlider->maximum(), 4);
         QCOMPARE(foot->seekSlider->chapters.size(), 2);
         QCOMPARE(foot->seekSlider->chapters[1].name, QString("Main"));
-        QVERIFY(f.win->currentVideo);
-        QVERIFY(f.win->playingState);
+        QVERIFY(f.win->Playback()->Video());
+        QVERIFY(f.win->Playback()->PlayingState());
         QTRY_COMPARE(foot->seekSlider->fraction, 1.0);  // all of it on disk
-        QVERIFY(f.win->main->imageView->isHidden());
+        QVERIFY(f.win->Screen()->imageView->isHidden());
         QTest::qWait(500);
         QCOMPARE(runs.size(), 1);
         QVERIFY(f.Fetches().isEmpty());
 
         // The pause toggle holds the seconds; pressing it again goes on.
-        f.win->Pause();
-        QVERIFY(!f.win->playingState);
-        QVERIFY(!f.win->decoder->player->playing);
+        f.win->Playback()->Pause();
+        QVERIFY(!f.win->Playback()->PlayingState());
+        QVERIFY(!f.win->Playback()->decoder->player->playing);
         QTest::qWait(300);
         const int held = seconds.size();
         QTest::qWait(1200);
         QCOMPARE(seconds.size(), held);
-        f.win->Pause();
-        QVERIFY(f.win->playingState);
+        f.win->Playback()->Pause();
+        QVERIFY(f.win->Playback()->PlayingState());
         QTRY_VERIFY_WITH_TIMEOUT(seconds.size() > held, 3000);
+    }
+
+    void surfaceFollowsTheRunNotTheLiveSettings()
+    {
+        // The settings change while the lesson loads: its run still makes
+        // pictures for the surface of the settings it started with, and the
+        // screen must show them on that surface.
+        Put(kVideo, video);
+        QVERIFY(OpenWindow());
+        CONFS->vgpu = false;
+        f.win->Start(f.Item(kVideo));
+        CONFS->vgpu = true;
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
+        QVERIFY(!f.win->Screen()->surfaceGpu);
+        QTRY_VERIFY(f.win->Screen()->surface->Current());
+        QCOMPARE(f.win->Screen()->surface->Current()->format, int(AV_PIX_FMT_RGB32));
+        CONFS->vgpu = false;
     }
 
     void displayStaysAwakeWhileAVideoPlays()
@@ -169,10 +188,10 @@ private slots:
         f.win->Start(f.Item(kVideo));
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QTRY_COMPARE(fake.calls, QStringList({"Inhibit Palying Video"}));
-        f.win->Pause();
+        f.win->Playback()->Pause();
         QTRY_COMPARE(fake.calls.size(), 2);
         QCOMPARE(fake.calls.last(), QString("UnInhibit 9"));
-        f.win->Pause();
+        f.win->Playback()->Pause();
         QTRY_COMPARE(fake.calls.size(), 3);
 
         // Another lesson stops this one; sound alone lets the display sleep.
@@ -182,6 +201,10 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(fake.calls.size(), 4);
         QCOMPARE(fake.calls.last(), QString("UnInhibit 9"));
+        // Nothing held: stopping releases nothing.
+        f.win->Stop(false, false);
+        QTest::qWait(100);
+        QCOMPARE(fake.calls.size(), 4);
 
         bus.unregisterService("org.freedesktop.ScreenSaver");
         bus.unregisterObject("/org/freedesktop/ScreenSaver");
@@ -192,11 +215,11 @@ private slots:
         Put(kSound, sound);
         QVERIFY(OpenWindow());
         f.win->Start(f.Item(kSound));
-        QTRY_VERIFY_WITH_TIMEOUT(f.win->main->started && !seconds.isEmpty(), 10000);
-        auto *image = static_cast<MImage *>(f.win->main->imageView);
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
+        auto *image = static_cast<MImage *>(f.win->Screen()->imageView);
         QVERIFY(image->isVisible());
         QCOMPARE(image->picture.size(), QSize(32, 32));
-        QVERIFY(!f.win->currentVideo);
+        QVERIFY(!f.win->Playback()->Video());
     }
 
     void resume_data()
@@ -229,8 +252,8 @@ private slots:
         QVERIFY2(seconds.first() >= from - 1 && seconds.first() <= from,
                  qPrintable(QString("started at %1").arg(seconds.first())));
         if (onDisk < 100) {
-            QVERIFY(f.win->decoder->downloadedSeconds < 50);
-            QVERIFY(f.win->main->foot->seekSlider->fraction < 0.5);
+            QVERIFY(f.win->Playback()->decoder->downloadedSeconds < 50);
+            QVERIFY(f.win->Screen()->foot->seekSlider->fraction < 0.5);
         }
         QTRY_VERIFY_WITH_TIMEOUT(seconds.last() >= from + 1, 5000);
 

@@ -89,28 +89,28 @@ int main(int argc, char **argv)
     ok &= save(win, out, "idle-narrow");
     win->resize(900, 600);
 
-    win->main->HideAll();
-    win->main->Loading(0.35, QObject::tr("Waiting for data..."));
+    win->Screen()->HideAll();
+    win->Screen()->Loading(0.35, QObject::tr("Waiting for data..."));
     ok &= save(win, out, "loading");
 
-    win->main->HideAll();
-    win->main->errorView->Show(11, 0, QString());
+    win->Screen()->HideAll();
+    win->Screen()->errorView->Show(11, 0, QString());
     ok &= save(win, out, "error-red");
-    win->main->HideAll();
-    win->main->errorView->Show(1, 0, QString());
+    win->Screen()->HideAll();
+    win->Screen()->errorView->Show(1, 0, QString());
     ok &= save(win, out, "error-amber");
 
-    win->main->HideAll();
-    WFoot *foot = win->main->foot;
+    win->Screen()->HideAll();
+    WFoot *foot = win->Screen()->foot;
     foot->SetChapters({{"Introduction", 0}, {"Setting up", 95}, {"First steps", 240}, {"Summary", 520}});
     foot->seekSlider->setMaximum(600);
     foot->seekSlider->setValue(130);
     foot->seekSlider->Available(0.7);
     foot->time->Start(600);
     foot->Playing(130);
-    win->main->started = true;
-    win->main->Controls(true);
-    win->main->Layout();
+    win->Screen()->started = true;
+    win->Screen()->Controls(true);
+    win->Screen()->Layout();
     ok &= save(win, out, "controls-chapters");
 
     delete win;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Build constants of this player and the service addresses made from them.
+// Every folder may use these; start-up fills in domain once the language is
+// known.
+constexpr int kPlatform = 2;   // platform number sent to the course service
+constexpr int kBuild = 33;     // build number; the version's last component
+constexpr char kVersion[] = "5.3.3.33";
+constexpr char kAppName[] = "TesraPlayer";
+constexpr char kLanguages[] = "English&Farsi";  // the language dialog's list
+constexpr char kPreferredLanguage[] = "fa";
+
+// The course-service endpoint: https://<host>/?p=<platform>&v=<build>&u=<publisher>.
+extern const QString API;
+// The help-site base: <host>/<two-letter language>; empty until the language is known.
+extern QString domain;

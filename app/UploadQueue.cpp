@@ -1,0 +1,113 @@
+#include "UploadQueue.h"
+
+#include "app/Build.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+constexpr int kIdBytes = 12;
+constexpr int kRecordVersion = 2;     // format version of upload records
+constexpr int kMaxUpdateAnswer = 64;  // bytes; a longer update answer is not of the expected form
+} // namespace
+
+UploadQueue::UploadQueue(QNetworkAccessManager *network, QObject *parent) : QObject(parent), network(network)
+{
+}
+
+QByteArray UploadQueue::Frame(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body)
+{
+    QByteArray record;
+    record.append(char(109 - kind));
+    record.append(char(kRecordVersion));
+    record.append(lid);
+    record.append(cid);
+    record.append(body);
+    return record;
+}
+
+QByteArray UploadQueue::ViewRecord(const QByteArray &id, const QVector<QPair<int, int>> &spans)
+{
+    QByteArray record = id.left(kIdBytes);
+    for (const auto &span : spans) {
+        for (const int seconds : {span.first, span.second}) {
+            // Units of 5 s, rounded to nearest; 16 bits cover 91 hours.
+            const quint16 units = quint16(qBound<long>(0, std::lround(seconds * 0.2), 0xFFFF));
+            char bytes[2];
+            qToBigEndian(units, bytes);
+            record.append(bytes, 2);
+        }
+    }
+    return record;
+}
+
+void UploadQueue::Add(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer)
+{
+    const QByteArray framed = Frame(kind, lid, cid, body);
+    QSqlQuery insert;
+    insert.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+    insert.addBindValue(framed);
+    insert.exec();
+    // A failed insert leaves an id that names no row; its deletion after
+    // the send then deletes nothing.
+    const int id = insert.lastInsertId().toInt();
+    if (!defer)
+        Send(id, framed);
+}
+
+void UploadQueue::Send(int id, const QByteArray &framed)
+{
+    QNetworkRequest request{QUrl(API)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = network->post(request, framed);
+    connect(reply, &QNetworkReply::finished, this, [reply, id] {
+        // Anything but an accepted send keeps the row for the next start.
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        QSqlQuery remove;
+        remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));
+        remove.addBindValue(id);
+        remove.exec();
+    });
+}
+
+void UploadQueue::Resend()
+{
+    QSqlQuery query(QStringLiteral("SELECT * FROM uploads"));
+    QVector<QPair<int, QByteArray>> rows;
+    while (query.next())
+        rows.append({query.value(QStringLiteral("id")).toInt(), query.value(QStringLiteral("body")).toByteArray()});
+    for (const auto &row : rows)
+        Send(row.first, row.second);
+}
+
+void UploadQueue::UpdateCheck()
+{
+    QString address = API;
+    address.replace(address.indexOf(QLatin1Char('?')), 1, QStringLiteral("player/?"));
+    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
+    // The answer is a few digits; a long body is not one and is not kept.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxUpdateAnswer)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxUpdateAnswer)
+            return;
+        const QList<QByteArray> parts = reply->readAll().split('-');
+        if (parts.size() != 2)
+            return;
+        // Anything but a decimal number reads as 0.
+        const int minimum = parts[0].trimmed().toInt();
+        const int latest = parts[1].trimmed().toInt();
+        if (latest > kBuild)
+            emit Newer(minimum > kBuild);
+    });
+}

@@ -1,0 +1,170 @@
+#include "CourseOpening.h"
+
+#include "app/Build.h"
+#include "library/CourseStore.h"
+#include "library/SRefresh.h"
+#include "library/UserRecord.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+CourseOpening::CourseOpening(QNetworkAccessManager *network, QObject *parent) : QObject(parent), network(network)
+{
+}
+
+bool CourseOpening::Open(const QByteArray &lid, const QByteArray &cid)
+{
+    // One opening at a time; clicks while it runs are turned away here.
+    if (open)
+        return false;
+    open = true;
+    const quint64 opening = ++openings;
+    emit Busy();
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT * FROM courses WHERE lid = ? AND cid = ?"));
+    query.addBindValue(lid);
+    query.addBindValue(cid);
+    query.exec();
+    if (query.lastError().type() != QSqlError::NoError) {
+        open = false;
+        emit DatabaseFailed(query.lastError());
+        return true;
+    }
+    if (!query.next()) {
+        open = false;
+        emit Failed(kCourseGone, 0, tr("Course Missing."));
+        return true;
+    }
+    const QSqlRecord row = query.record();
+    const QString path = row.value(QStringLiteral("path")).toString();
+    // An empty or relative path would put the course's files wherever the
+    // process happens to run.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        open = false;
+        emit Failed(kCourseGone, 0, tr("Course Folder."));
+        return true;
+    }
+    Course stored;
+    stored.lid = lid;
+    stored.cid = cid;
+    stored.info = QJsonDocument::fromJson(row.value(QStringLiteral("info")).toString().toUtf8()).object();
+    stored.data = QJsonDocument::fromJson(row.value(QStringLiteral("data")).toByteArray()).array();
+
+    // The rest runs when the service answered the refresh.
+    QNetworkReply *reply = SRefresh::Post(*network, lid, cid, row.value(QStringLiteral("sync")).toLongLong());
+    connect(reply, &QNetworkReply::finished, this,
+            [this, opening, stored, path, reply] { Answered(opening, stored, path, reply); });
+    return true;
+}
+
+void CourseOpening::Answered(quint64 opening, const Course &stored, const QString &path, QNetworkReply *reply)
+{
+    if (opening != openings || !open)
+        return;  // an earlier opening, or closed meanwhile
+    const qint64 answered = QDateTime::currentMSecsSinceEpoch();
+    const SRefresh::Answer answer = SRefresh::Read(reply);
+    if (answer.kind == SRefresh::Answer::Refused) {
+        open = false;
+        emit Failed(answer.status, 0, QString());
+        return;
+    }
+
+    // The course as stored, or as the service now has it.
+    Course course = stored;
+    if (answer.kind == SRefresh::Answer::Newer) {
+        course.info = answer.info;
+        course.data = answer.data;
+        QSqlQuery update;
+        update.prepare(QStringLiteral("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
+        update.addBindValue(QString::fromUtf8(QJsonDocument(course.info).toJson(QJsonDocument::Compact)));
+        update.addBindValue(QJsonDocument(course.data).toJson(QJsonDocument::Compact));
+        update.addBindValue(answer.sync);
+        update.addBindValue(course.lid);
+        update.addBindValue(course.cid);
+        update.exec();
+    }
+    course.user = UserRecord::Load(course.lid);
+    course.folder = QDir(path);
+    course.folder.mkpath(QStringLiteral("data"));
+    current = course;
+    emit Loaded(course);
+    if (opening != openings || !open)
+        return;  // the page's building let the user leave already
+
+    // The course picture, once it is in the image store; then every other.
+    const QString picture = course.info.value(QLatin1String("img")).toString();
+    const bool unreadable = answer.kind == SRefresh::Answer::Unreadable;
+    const QDir store(course.folder.absoluteFilePath(QStringLiteral("data")));
+    Image(course.folder, picture, [this, opening, picture, store, unreadable] {
+        if (opening == openings && open)
+            emit Picture(picture, store, unreadable);
+    });
+    Images(course.folder, course.data);
+
+    // The course list puts it first from now on.
+    QSqlQuery last;
+    last.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
+    last.addBindValue(answered);
+    last.addBindValue(course.lid);
+    last.addBindValue(course.cid);
+    last.exec();
+}
+
+void CourseOpening::Adopt(const Course &course)
+{
+    ++openings;
+    open = true;
+    current = course;
+}
+
+void CourseOpening::Close()
+{
+    open = false;
+}
+
+void CourseOpening::Image(const QDir &folder, const QString &name, const std::function<void()> &done)
+{
+    // A name from the service that is not a plain file name could lead
+    // outside the image store: it is neither fetched nor written.
+    if (name.isEmpty() || !CourseStore::PictureName(name)) {
+        done();
+        return;
+    }
+    const QString path = CourseStore::PicturePath(folder, name);
+    if (QFile::exists(path)) {
+        done();
+        return;
+    }
+    const QString address = QString(API).replace(
+        QStringLiteral("?"), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+                                 QStringLiteral("?"));
+    QNetworkReply *reply = network->get(QNetworkRequest{QUrl(address)});
+    connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray body = reply->readAll();
+            // Written whole or not at all: a partial picture would count as
+            // present and never be fetched again. An empty answer is no
+            // picture either.
+            QSaveFile file(path);
+            if (!body.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+                file.commit();
+        }
+        done();
+    });
+}
+
+void CourseOpening::Images(const QDir &folder, const QJsonArray &descriptor)
+{
+    for (const QString &name : CourseStore::Pictures(descriptor))
+        Image(folder, name, [] {});
+}

@@ -1,0 +1,418 @@
+#include "Session.h"
+
+#include "app/Build.h"
+#include "app/Configs.h"
+#include "app/MError.h"
+#include "app/MLoad.h"
+#include "app/UploadQueue.h"
+#include "app/WDialog.h"
+#include "downloads/SDownloads.h"
+#include "library/BButton.h"
+#include "library/CourseStore.h"
+#include "library/MImage.h"
+#include "library/MText.h"
+#include "library/WExam.h"
+#include "library/WMedia.h"
+#include "library/WText.h"
+#include "playback/Decoder.h"
+#include "playback/MVideo.h"
+#include "playback/Player.h"
+#include "player/LTime.h"
+#include "player/WFoot.h"
+#include "player/WGain.h"
+#include "player/WMain.h"
+#include "player/WRate.h"
+#include "player/WSlider.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVariant>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace {
+constexpr int kKeyJump = 10;      // seconds per arrow key
+constexpr int kMinSpan = 5;       // s; shorter watched spans are not recorded
+constexpr int kTitleWidth = 300;  // px the lesson title is elided to
+constexpr int kPrerequisite = 5;  // error overlay code of an exam not passed yet
+const QString kAssertionName = QStringLiteral("Palying Video");
+} // namespace
+
+Session::Session(WMain *main, QObject *parent)
+    : QObject(parent), decoder(new Decoder(kBuild)), main(main)
+{
+    connect(decoder, &Decoder::Started, this, &Session::Started);
+    connect(decoder, &Decoder::Downloading, this, &Session::Downloading);
+    connect(decoder, &Decoder::Loading, this, &Session::Loading);
+    connect(decoder, &Decoder::Playing, this, &Session::Playing);
+    connect(decoder, &Decoder::Paint, this, &Session::Paint);
+    connect(decoder, &Decoder::Error, this, &Session::Error);
+
+    // The control bar, with the stored volume and rate.
+    WFoot *foot = main->foot;
+    connect(foot->playButton, &BButton::clicked, this, &Session::Pause);
+    connect(foot->seekSlider, &WSlider::valueChanged, this, &Session::Jump);
+    connect(foot->gain->slider, &WSlider::valueChanged, this, &Session::Gain);
+    foot->gain->slider->setValue(CONFS->pgain);
+    Gain(CONFS->pgain);
+    connect(foot->rate->slider, &WSlider::valueChanged, this, &Session::Rate);
+    foot->rate->slider->setValue(CONFS->prate);
+
+    // The error overlay's way out: the failed lesson again, with its files
+    // fetched anew, or the exam that gates it.
+    MError *error = main->errorView;
+    connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia); });
+    connect(error->redownload, &QPushButton::clicked, this, [this] {
+        WMedia *media = currentMedia;
+        Remove(media);
+        Start(media);
+    });
+    connect(error->exam, &QPushButton::clicked, this, [this] { Start(currentPrerequisite); });
+}
+
+Session::~Session()
+{
+    delete decoder;
+}
+
+void Session::SetQueue(SDownloads *downloads)
+{
+    queue = downloads;
+}
+
+void Session::Start(WContent *content)
+{
+    // 1. The same item, a second run already waiting, or a running exam.
+    if (!content || content == currentContent || ExamActive() || decoder->pendingStarts > 1)
+        return;
+    // 2.-3. The screen is cleared; a gated item shows why it does not open.
+    Stop(false, false);
+    main->Loading(0, QString());
+    if (content->gate && !content->gate->passed) {
+        main->HideAll();
+        main->errorView->Show(kPrerequisite, 0, QString());
+        currentPrerequisite = content->gate;
+        return;
+    }
+    // 4.-5. Pages and exams have screens of their own.
+    currentContent = content;
+    content->Mark(true);
+    if (content->kind != WContent::Media) {
+        main->HideAll();
+        if (content->kind == WContent::Text)
+            static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
+        else if (content->kind == WContent::Exam && showExam)
+            showExam(content);
+        main->Controls(true);
+        return;
+    }
+    // 6. A lesson: its file is released by the download queue, and the run
+    // is queued from where it stopped last time.
+    auto *media = static_cast<WMedia *>(content);
+    if (queue)
+        queue->Pause(true, media->id);
+    currentMedia = media;
+    // Known from the item, so that the run's first Playing already keeps
+    // the display awake; Started corrects it from the file.
+    currentVideo = !media->audio;
+    Decoder::Lesson lesson;
+    lesson.id = media->id;
+    for (int i = 0; i < 2; ++i) {
+        lesson.sizes[i] = media->sizes[i];
+        lesson.hosts[i] = media->hosts[i];
+    }
+    lesson.folder = media->folder.absolutePath();
+    lesson.remoteFolder = CourseStore::RemoteFolder(media->lid, media->cid);
+    int resume = 0;
+    if (CONFS->pcont) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+        query.addBindValue(media->id);
+        if (query.exec() && query.next())
+            resume = query.value(0).toInt();
+    }
+    settings = CONFS->Play();
+    runLid = media->lid;
+    runCid = media->cid;
+    run = decoder->Queue(lesson, resume, settings);
+}
+
+void Session::Stop(bool keepScreen, bool quitting)
+{
+    main->Controls(true);
+    if (!decoder->Stopping() && decoder->player->running)
+        decoder->player->Play(false);
+    PlayState(false);
+    if (!keepScreen) {
+        main->HideAll();
+        if (main->imageView)
+            static_cast<MImage *>(main->imageView)->Show(main->courseImage);
+    }
+    if (!currentContent) {
+        Clear();
+        return;
+    }
+    currentContent->Mark(false);
+    if (currentContent->kind == WContent::Media) {
+        const QByteArray id = currentContent->id;
+        QSqlQuery query;
+        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+        query.addBindValue(id);
+        query.addBindValue(lastPosition);
+        query.exec();
+
+        if (lastPosition - spanStart > kMinSpan)
+            views.append({spanStart, lastPosition});
+        spanStart = 0;
+        lastPosition = 0;
+        main->foot->Playing(0);
+        if (!views.isEmpty()) {
+            emit Record(-1, runLid, runCid, UploadQueue::ViewRecord(id, views), quitting);
+            views.clear();
+        }
+
+        decoder->Stop();
+        run = 0;  // whatever the stopped run still sends is dropped
+        if (quitting) {
+            decoder->quit();
+            decoder->wait();
+        }
+        if (queue)
+            queue->Pause(false, QByteArray());
+    }
+    Clear();
+}
+
+void Session::Clear()
+{
+    currentMedia = nullptr;
+    currentVideo = false;
+    currentContent = nullptr;
+    currentPrerequisite = nullptr;
+}
+
+void Session::Fail(int code, int subcode, const QString &text)
+{
+    // Stopping ends the session, but the overlay's Retry and Redownload
+    // still need the lesson that failed.
+    WMedia *failed = currentMedia;
+    Stop(false, false);
+    currentMedia = failed;
+    emit SideWanted();
+    main->HideAll();
+    main->errorView->Show(code, subcode, text);
+}
+
+void Session::Remove(WMedia *media)
+{
+    if (!media)
+        return;
+    if (media == currentMedia)
+        Stop(false, false);
+    QFile::remove(CourseStore::MediaFile(media->folder, media->id, false));
+    QFile::remove(CourseStore::MediaFile(media->folder, media->id, true));
+}
+
+void Session::Started(int startedRun, int width, int height)
+{
+    // A run that was stopped before this arrived belongs to a lesson that
+    // is no longer the one to show.
+    if (startedRun != run || !currentMedia)
+        return;
+    WMedia *media = currentMedia;
+    currentVideo = width > 0 && height > 0;
+    Assertion();
+    main->started = true;
+    main->videoWidth = width;
+    main->videoHeight = height;
+    WFoot *foot = main->foot;
+    const int duration = qMax(0, decoder->durationSeconds.load());
+    {
+        const QSignalBlocker block(foot->seekSlider);
+        foot->seekSlider->setMaximum(duration);
+        foot->seekSlider->setValue(0);
+    }
+    foot->seekSlider->Available(0);
+    foot->SetChapters(media->chapters);
+    foot->titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
+    foot->titleLabel->ensurePolished();
+    foot->titleLabel->setText(QChar(0x200F) +
+                              foot->titleLabel->fontMetrics().elidedText(media->title, Qt::ElideRight, kTitleWidth));
+    foot->chapterLabel->hide();
+    foot->time->Start(duration);
+    main->loading->Show(1, QString());
+    if (main->imageView)
+        main->imageView->hide();
+    // The surface the run's pictures are made for, whatever the settings
+    // say by now.
+    main->Surface(settings.vgpu, CONFS->vhwd, settings.vquality);
+    if (!currentVideo && main->imageView) {
+        // A sound lesson shows its picture, or the course's when it has none.
+        static_cast<MImage *>(main->imageView)->Show(media->picture.isEmpty() ? main->courseImage : media->picture);
+    } else if (currentVideo && main->surface) {
+        main->surface->Show(width, height);
+    }
+    main->Controls(true);
+    main->Layout();
+}
+
+void Session::Downloading(int fromRun, int seconds)
+{
+    if (fromRun != run)
+        return;
+    WSlider *slider = main->foot->seekSlider;
+    slider->Available(slider->maximum() > 0 ? double(seconds) / slider->maximum() : 0);
+    slider->update();
+}
+
+void Session::Loading(int fromRun, double fraction, const QString &text)
+{
+    if (fromRun == run)
+        main->Loading(fraction, text);
+}
+
+void Session::Paint(int fromRun, AVFrame *frame)
+{
+    if (fromRun == run)
+        main->Paint(frame);
+    else
+        av_frame_free(&frame);
+}
+
+void Session::Error(int fromRun, int code, int subcode, const QString &text)
+{
+    if (fromRun == run)
+        Fail(code, subcode, text);
+}
+
+void Session::Playing(int fromRun, int second, bool afterSeek)
+{
+    if (fromRun != run)
+        return;
+    if (second >= 0) {
+        if (afterSeek) {
+            if (lastPosition - spanStart > kMinSpan)
+                views.append({spanStart, lastPosition});
+            spanStart = second;
+        }
+        lastPosition = second;
+        main->foot->Playing(second);
+        return;
+    }
+    // -1: a run begins; -2: the lesson ended (rewound and paused).
+    main->Controls(true);
+    bool playing = playingState;
+    if (!decoder->Stopping()) {
+        if (second == -1) {
+            decoder->player->Play(true);
+            playing = true;
+        } else {
+            if (decoder->player->running)
+                decoder->player->Play(false);
+            playing = false;
+        }
+    }
+    PlayState(playing);
+    emit SideWanted();
+}
+
+void Session::Assertion()
+{
+    if (playingState && currentVideo)
+        sleepAssertion.Create(kAssertionName);
+    else
+        sleepAssertion.Release();
+}
+
+void Session::PlayState(bool playing)
+{
+    playingState = playing;
+    main->foot->PlayIcon(playing);
+    Assertion();
+}
+
+void Session::Pause()
+{
+    main->Controls(true);
+    bool playing = false;
+    if (!decoder->Stopping()) {
+        playing = !decoder->player->playing;
+        decoder->player->Play(playing);
+    }
+    PlayState(playing);
+}
+
+void Session::Activate(bool active)
+{
+    main->Controls(true);
+    const bool stopping = decoder->Stopping();
+    if (!stopping && (active || decoder->player->running))
+        decoder->player->Play(active);
+    PlayState(active && !stopping);
+}
+
+void Session::Scale(int width, int height)
+{
+    decoder->scaleWidth = width;
+    decoder->scaleHeight = height;
+    decoder->scaleChanged = true;
+}
+
+void Session::Jump(int second)
+{
+    if (decoder->seekRequest || !decoder->opened)
+        return;
+    decoder->seekTarget = second;
+    if (decoder->downloadedSeconds < second)
+        return;  // not on disk yet
+    decoder->seekMode = 0;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+}
+
+void Session::KeyJump(int direction)
+{
+    if (!decoder->opened || decoder->seekRequest)
+        return;
+    const int target = decoder->lastSecond + direction * kKeyJump;
+    decoder->seekTarget = target;
+    if (target > decoder->downloadedSeconds)
+        return;
+    decoder->seekMode = direction < 0 ? 1 : 16;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+}
+
+void Session::Gain(int value)
+{
+    CONFS->pgain = value;
+    decoder->volume = value * 0.01;
+    decoder->volumeChanged = true;
+}
+
+void Session::Rate(int index)
+{
+    CONFS->prate = index;
+    const double rate = index * 0.1 + 0.5;
+    decoder->rate = rate;
+    decoder->rateChanged = true;
+    main->foot->rate->label->setText(QString::asprintf("%01.1fx", rate));
+    // One warning at a time: further steps while it is open add no more.
+    // A warning closed with Escape is only hidden; it asks again next time.
+    if (index < 6 || CONFS->pratea || (rateWarning && rateWarning->isVisible()))
+        return;
+    if (rateWarning)
+        rateWarning->deleteLater();
+    rateWarning = new WDialog(main->window());
+    rateWarning
+        ->Button(tr("Understand"),
+                 [] {
+                     CONFS->pratea = true;
+                     CONFS->Update(QStringLiteral("pratea"), 1);
+                 })
+        ->Message(tr("Rate Computation."), true);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/SleepAssertion.h"
+#include "playback/PlaySettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+struct AVFrame;
+class Decoder;
+class SDownloads;
+class WContent;
+class WDialog;
+class WMain;
+class WMedia;
+
+// The playback session: opens the items of the course page on the player
+// screen, plays lessons with the one decoder it owns, carries out jumps,
+// volume, rate and the pause toggle, keeps every lesson's resume position
+// and the spans that were watched, and keeps the display awake while a
+// video plays. Each lesson is one decoder run with its own number; signals
+// of any other run are dropped. GUI thread.
+class Session : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Session(WMain *main, QObject *parent = nullptr);
+    ~Session() override;
+
+    // The download queue lets go of a lesson's file while it plays.
+    void SetQueue(SDownloads *queue);
+
+    // Opens an item: a lesson plays, a text page or an exam shows.
+    void Start(WContent *content);
+    // Ends the current item: its resume position is stored and its watched
+    // spans are reported. quitting also ends the decoder's thread.
+    void Stop(bool keepScreen, bool quitting);
+    // A failure of the playing lesson: it stops (staying the item that
+    // Retry and Redownload act on) and the error overlay shows.
+    void Fail(int code, int subcode, const QString &text);
+    // Deletes both files of a lesson, stopping it first when it plays.
+    void Remove(WMedia *media);
+
+    void Jump(int second);
+    // Jumps 10 s back (-1) or forward (+1) from the last reported second.
+    void KeyJump(int direction);
+    void Gain(int value);
+    void Rate(int index);
+    // The play/pause toggle of the button, Space, the media key and a double click.
+    void Pause();
+    // The window became active (true) or inactive, with the pause-on-leave setting on.
+    void Activate(bool active);
+    // The player screen's size in device pixels, for scaling pictures.
+    void Scale(int width, int height);
+
+    // The decoder's signals, each of its run.
+    void Started(int run, int width, int height);
+    void Downloading(int run, int seconds);
+    void Loading(int run, double fraction, const QString &text);
+    void Playing(int run, int second, bool afterSeek);
+    void Paint(int run, AVFrame *frame);
+    void Error(int run, int code, int subcode, const QString &text);
+
+    Decoder *const decoder;
+    // Asked before another item opens; an exam attempt then keeps its screen.
+    std::function<bool()> examActive;
+    // Shows an exam item on its screen.
+    std::function<void(WContent *)> showExam;
+
+    WContent *Content() const { return currentContent; }
+    WMedia *Media() const { return currentMedia; }
+    WContent *Prerequisite() const { return currentPrerequisite; }
+    bool PlayingState() const { return playingState; }
+    bool Video() const { return currentVideo; }
+    int CurrentRun() const { return run; }
+
+signals:
+    // A record for the course service (kind -1: watched spans).
+    void Record(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer);
+    // The side panel is to be shown: a run began or ended, or failed.
+    void SideWanted();
+
+private:
+    bool ExamActive() const { return examActive && examActive(); }
+    // Keeps the display awake exactly while a video plays.
+    void Assertion();
+    void PlayState(bool playing);
+    void Clear();
+
+    WMain *main;
+    SDownloads *queue = nullptr;
+    WContent *currentContent = nullptr;
+    WMedia *currentMedia = nullptr;
+    WContent *currentPrerequisite = nullptr;
+    bool playingState = false;
+    bool currentVideo = false;  // the playing lesson has pictures
+    int run = 0;                // the decoder run of the current lesson; 0 when none
+    PlaySettings settings;      // that run's copy of the settings
+    QByteArray runLid;          // its course, for its records
+    QByteArray runCid;
+    int lastPosition = 0;       // seconds, as last reported by Playing
+    int spanStart = 0;          // where the current watched span began
+    QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
+    SleepAssertion sleepAssertion;
+    QPointer<WDialog> rateWarning;   // the raised-rate warning while it is open
+};
