@@ -8,6 +8,7 @@
 #include "app/WDialog.h"
 #include "app/WHead.h"
 #include "downloads/SDownloads.h"
+#include "exams/MExam.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/MImage.h"
@@ -157,6 +158,9 @@ Win::Win()
     side->Init();
     main->Init();
     SideIcons();
+    auto *exams = static_cast<MExam *>(main->examView);
+    exams->SetService(&network, API);
+    connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
 
     // 11.-13. The decoding machinery.
     decoder = new Decoder();
@@ -387,6 +391,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
         // 7. Storage folder, image store and the remote folder for the fetcher.
         courseDir = QDir(path);
         courseDir.mkpath(QStringLiteral("data"));
+        static_cast<MExam *>(main->examView)->SetCourse(lid, QDir(courseDir.absoluteFilePath(QStringLiteral("data"))));
         if (decoder) {
             decoder->SetCourse(courseDir);
             decoder->downloader->SetRemotePath(QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) +
@@ -509,6 +514,8 @@ void Win::Start(WContent *content)
         main->HideAll();
         if (content->kind == WContent::Text)
             static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
+        else if (content->kind == WContent::Exam)
+            static_cast<MExam *>(main->examView)->Show(static_cast<WExam *>(content));
         main->Controls(true);
         return;
     }
@@ -824,7 +831,7 @@ void Win::UpdateCheck()
 
 bool Win::ExamActive()
 {
-    return false;  // no exam screen yet
+    return main->examView && static_cast<MExam *>(main->examView)->Guard();
 }
 
 void Win::CloseRequest()

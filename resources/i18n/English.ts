@@ -339,4 +339,23 @@
         <translation>Are you sure you want to delete %1 files?</translation>
     </message>
 </context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>Start exam</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>End exam</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation>The exam is not over.</translation>
+    </message>
+</context>
 </TS>
