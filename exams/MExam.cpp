@@ -29,6 +29,10 @@ constexpr int kLabelX = 18;        // px from the left edge
 constexpr int kLabelBottom = 48;   // px from the label's top to the bottom edge
 constexpr int kLabelHeight = 34;   // px
 constexpr int kMinute = 60;        // s
+// px below the page's last line: the spec's margin is 20, but then the
+// page's end stays under the time label and the player screen's floating
+// side button (both 48 px above the bottom edge) however far it scrolls.
+constexpr int kPageBottom = 62;
 
 const QString kStyle = QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}");
 const QString kTimerStyle = QStringLiteral(
@@ -134,7 +138,7 @@ void MExam::Build(WExam *shown)
     content = new QWidget();
     content->setStyleSheet(kPageStyle);
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(20, 20, 20, kPageBottom);
     layout->setSpacing(5);
 
     // 3. Head: title and the rules that apply.
