@@ -443,8 +443,9 @@ void MExam::resizeEvent(QResizeEvent *event)
 void MExam::hideEvent(QHideEvent *event)
 {
     // A check still under way would begin an attempt on a screen the user
-    // has left: its answer is dropped, and Start Exam is ready again.
-    if (startButton && startButton->busy) {
+    // has left: its answer is dropped, and Start Exam is ready again. A
+    // minimised window is not a screen left.
+    if (!event->spontaneous() && startButton && startButton->busy) {
         ++checks;
         startButton->Busy(false);
     }
