@@ -8,7 +8,9 @@
 #include "app/WDialog.h"
 #include "app/WHead.h"
 #include "app/WIdle.h"
+#include "app/Build.h"
 #include "downloads/SDownloads.h"
+#include "exams/MExam.h"
 #include "library/BButton.h"
 #include "library/CourseOpening.h"
 #include "library/MImage.h"
@@ -116,7 +118,9 @@ void Win::Wire()
     opening = new CourseOpening(&network, this);
     session = new Session(main);
     session->SetQueue(qobject_cast<SDownloads *>(side->downloads));
-    session->examActive = [this] { return ExamActive(); };
+    auto *exams = static_cast<MExam *>(main->examView);
+    exams->SetService(&network, API);
+    connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
 
     connect(session, &Session::Record, uploads, &UploadQueue::Add);
     connect(session, &Session::SideWanted, this, [this] {
@@ -232,7 +236,9 @@ void Win::Busy(bool busy)
 
 void Win::Loaded()
 {
-    side->ShowCourse(opening->Current());
+    const CourseOpening::Course &course = opening->Current();
+    static_cast<MExam *>(main->examView)->SetCourse(course.lid, QDir(course.folder.absoluteFilePath(QStringLiteral("data"))));
+    side->ShowCourse(course);
     CourseLoad(0, 0, QString());
 }
 
@@ -282,7 +288,7 @@ void Win::Upload(int id, QByteArray body, bool defer)
 
 bool Win::ExamActive()
 {
-    return false;  // no exam screen yet
+    return session->ExamActive();
 }
 
 void Win::CloseRequest()

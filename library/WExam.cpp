@@ -19,6 +19,8 @@ WExam::WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gat
     : WContent(number, entry, segment, gate, Exam)
 {
     const QJsonObject rules = entry.value(QLatin1String("exam")).toObject();
+    title = entry.value(QLatin1String("name")).toString();
+    validId = CourseStore::IsId(entry.value(QLatin1String("_id")).toString());
     passed = !id.isEmpty() && Listed(passedExams, id);
     questions = entry.value(QLatin1String("items")).toArray();
     questionCount = questions.size();

@@ -14,6 +14,8 @@ public:
     // issuing identifier.
     WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QJsonArray &passedExams);
 
+    QString title;      // "name" as written, for the exam screen's head
+    bool validId;       // "_id" is 24 hexadecimal digits; only then is the exam reported or stored
     bool passed;
     bool prerequisite;
     bool online;

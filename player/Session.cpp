@@ -7,6 +7,7 @@
 #include "app/UploadQueue.h"
 #include "app/WDialog.h"
 #include "downloads/SDownloads.h"
+#include "exams/MExam.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/MImage.h"
@@ -105,8 +106,8 @@ void Session::Start(WContent *content)
         main->HideAll();
         if (content->kind == WContent::Text)
             static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
-        else if (content->kind == WContent::Exam && showExam)
-            showExam(content);
+        else if (content->kind == WContent::Exam)
+            static_cast<MExam *>(main->examView)->Show(static_cast<WExam *>(content));
         main->Controls(true);
         return;
     }
@@ -139,6 +140,11 @@ void Session::Start(WContent *content)
     runLid = media->lid;
     runCid = media->cid;
     run = decoder->Queue(lesson, resume, settings);
+}
+
+bool Session::ExamActive() const
+{
+    return main->examView && static_cast<MExam *>(main->examView)->Guard();
 }
 
 void Session::Stop(bool keepScreen, bool quitting)

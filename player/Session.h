@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QVector>
 
-#include <functional>
 
 struct AVFrame;
 class Decoder;
@@ -66,11 +65,10 @@ public:
     void Paint(int run, AVFrame *frame);
     void Error(int run, int code, int subcode, const QString &text);
 
+    // An exam attempt runs: it keeps its screen, and the user is told so.
+    bool ExamActive() const;
+
     Decoder *const decoder;
-    // Asked before another item opens; an exam attempt then keeps its screen.
-    std::function<bool()> examActive;
-    // Shows an exam item on its screen.
-    std::function<void(WContent *)> showExam;
 
     WContent *Content() const { return currentContent; }
     WMedia *Media() const { return currentMedia; }
@@ -86,7 +84,6 @@ signals:
     void SideWanted();
 
 private:
-    bool ExamActive() const { return examActive && examActive(); }
     // Keeps the display awake exactly while a video plays.
     void Assertion();
     void PlayState(bool playing);

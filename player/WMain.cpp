@@ -3,6 +3,7 @@
 #include "app/Configs.h"
 #include "app/MError.h"
 #include "app/MLoad.h"
+#include "exams/MExam.h"
 #include "library/BButton.h"
 #include "library/MImage.h"
 #include "library/MText.h"
@@ -29,6 +30,7 @@ void WMain::Init()
     // ring shows over a page or picture.
     imageView = new MImage(this);
     textView = new MText(this);
+    examView = new MExam(this);
     loading = new MLoad(this);
     errorView = new MError(this);
     foot = new WFoot();

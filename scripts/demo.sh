@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the demo course package that a first run of the player shows: a
 # 720p video lesson with chapters and a low-complexity copy, an audio lesson
-# with a cover picture, a text page with pictures, a page of files, an exam
-# that gates the last lesson, and that lesson. Lessons are encoded with
+# with a cover picture, a text page with pictures, a page of files, an online
+# exam (cleared with the course service), an exam that gates the last lesson
+# (four questions, one with a picture; a failed try waits two minutes), and
+# that lesson. Lessons are encoded with
 # ffmpeg and packed with the orvi tool; pictures are drawn with ImageMagick.
 # The lesson files are complete, so the course plays without any server.
 #
@@ -31,6 +33,7 @@ TEXT=7e5a0000000000000000a003
 FILES=7e5a0000000000000000a004
 EXAM=7e5a0000000000000000a005
 FINAL=7e5a0000000000000000a006
+ONLINE=7e5a0000000000000000a007
 
 mkdir -p "$DEMO_DIR/data"
 WORK="$(mktemp -d)"
@@ -125,7 +128,7 @@ made "$DEMO_DIR/data/lessons.csv" table
 
 # ---- course.json ----
 size() { stat -c %s "$1"; }
-export DEMO_DIR LID CID VIDEO AUDIO TEXT FILES EXAM FINAL
+export DEMO_DIR LID CID VIDEO AUDIO TEXT FILES EXAM FINAL ONLINE
 export VIDEO_SIZE="$(size "$DEMO_DIR/$VIDEO.orvi")" VIDEO_LOW_SIZE="$(size "$DEMO_DIR/${VIDEO}L.orvi")"
 export AUDIO_SIZE="$(size "$DEMO_DIR/$AUDIO.orvi")" FINAL_SIZE="$(size "$DEMO_DIR/$FINAL.orvi")"
 python3 - <<'PY'
@@ -158,17 +161,27 @@ course = {
              "<li><a href=\"file:///img/notes.txt\">notes.txt</a> - notes on the course</li>"
              "<li><a href=\"file:///img/lessons.csv\">lessons.csv</a> - the lessons as a table</li></ul>"},
     {"type": "seg", "stat": 1, "name": "Checkpoint",
-     "desc": "Pass the quiz to open the <b>last lesson</b>."},
-    {"type": "exm", "stat": 1, "_id": e["EXAM"], "name": "Checkpoint quiz",
-     "desc": "Three questions; 60% passes.",
-     "exam": {"time": 5, "mark": 60, "wait": 1, "preq": 1, "online": 0},
+     "desc": "Pass the quiz to open the <b>last lesson</b>; the online review needs the course service."},
+    {"type": "exm", "stat": 1, "_id": e["ONLINE"], "name": "Online review",
+     "desc": "Cleared with the course service before it starts (scripts/testservice.sh); its results are reported.",
+     "exam": {"time": 3, "mark": 50, "wait": 30, "preq": 0, "online": 1},
      "items": [
-       {"_id": q(1), "desc": "Which file holds a lesson?",
-        "opts": ["An .orvi file", "A .zip file", "A web page", "A database row"]},
-       {"_id": q(2), "desc": "What does the picture show?", "img": "quiz-shapes.png",
-        "opts": ["Three circles", "Two squares", "A triangle", "Nothing"]},
-       {"_id": q(3), "desc": "Where are the pictures of a course?",
-        "opts": ["In its data folder", "In the database", "On the desktop", "Nowhere"]}]},
+       {"_id": q(5), "desc": "سرعت پخش تا چند برابر بالا می‌رود؟",
+        "opts": ["چهار برابر", "دو برابر", "هشت برابر", "شانزده برابر"]},
+       {"_id": q(6), "desc": "فهرست دانلود فایل‌ها را چه زمانی می‌گیرد؟",
+        "opts": ["در بازهٔ زمانی شبانه", "فقط هنگام پخش", "هرگز", "هنگام بستن برنامه"]}]},
+    {"type": "exm", "stat": 1, "_id": e["EXAM"], "name": "Checkpoint quiz",
+     "desc": "Four questions; 60% passes; a failed try waits two minutes.",
+     "exam": {"time": 5, "mark": 60, "wait": 2, "preq": 1, "online": 0},
+     "items": [
+       {"_id": q(1), "desc": "فایل هر درس در کدام قالب ذخیره می‌شود؟",
+        "opts": ["یک فایل orvi", "یک فایل zip", "یک صفحهٔ وب", "یک ردیف پایگاه داده"]},
+       {"_id": q(2), "desc": "در این تصویر چند دایره دیده می‌شود؟", "img": "quiz-shapes.png",
+        "opts": ["سه دایره", "دو دایره", "چهار دایره", "هیچ دایره‌ای"]},
+       {"_id": q(3), "desc": "تصاویر یک دوره کجا نگه داشته می‌شوند؟",
+        "opts": ["در پوشهٔ data", "در پایگاه داده", "روی میز کار", "هیچ‌جا"]},
+       {"_id": q(4), "desc": "کدام کلید پخش را نگه می‌دارد یا ادامه می‌دهد؟",
+        "opts": ["کلید فاصله (Space)", "کلید Enter", "کلید Escape", "کلید Tab"]}]},
     {"type": "vid", "stat": 1, "_id": e["FINAL"], "name": "Last lesson", "time": 12000,
      "desc": "Opens once the checkpoint quiz is passed.",
      "size": [int(e["FINAL_SIZE"]), 0], "cdn": [1, 0], "items": []},

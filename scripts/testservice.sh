@@ -11,7 +11,9 @@
 # Options (see testservice --help): --trickle BYTES_PER_S sends lesson files
 # slowly, so that a lesson visibly plays while it downloads; --update 33-34
 # makes the update check announce a newer build; --upload-status 503 refuses
-# uploads, --refresh-status / --picture-status / --delay likewise.
+# uploads, --refresh-status / --picture-status / --delay likewise; --exam-wait
+# SECONDS answers the online exam check with that x-wait, --exam-refuse ends
+# its connection unanswered.
 #
 # It listens as an HTTP proxy on 127.0.0.1:$PROXY_PORT (CONNECT included;
 # it does the TLS itself) and as an HTTPS server on 127.0.0.1:$TLS_PORT. Its

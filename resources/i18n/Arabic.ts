@@ -139,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>MExam</name>
+    <message>
+        <source>End Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

@@ -139,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>MExam</name>
+    <message>
+        <source>End Exam</source>
+        <translation>End exam</translation>
+    </message>
+    <message>
+        <source>Start Exam</source>
+        <translation>Start exam</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation>The exam is not over.</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

@@ -139,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>MExam</name>
+    <message>
+        <source>End Exam</source>
+        <translation>پایان آزمون</translation>
+    </message>
+    <message>
+        <source>Start Exam</source>
+        <translation>شروع آزمون</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>بستن</translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation>آزمون هنوز تمام نشده است.</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

@@ -339,4 +339,23 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

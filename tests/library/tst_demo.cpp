@@ -104,6 +104,15 @@ private slots:
             QVERIFY(CourseStore::IsId(question["_id"].toString()));
             QVERIFY(!question["opts"].toArray().isEmpty());
         }
+        bool picture = false;
+        for (const QJsonValue &question : exam->questions)
+            picture = picture || QFile::exists(QDir(package.path).filePath("data/" + question["img"].toString()));
+        QVERIFY(picture);
+        QVERIFY(exam->mark > 0 && exam->wait > 0);
+        // A second exam, cleared with the course service, opens without the gate.
+        auto *online = qobject_cast<WExam *>(items.value(items.size() - 3));
+        QVERIFY(online && online->online && !online->prerequisite);
+        QCOMPARE(online->gate, static_cast<WExam *>(nullptr));
         auto *last = qobject_cast<WMedia *>(items.last());
         QVERIFY(last);
         QCOMPARE(last->gate, exam);

@@ -9,6 +9,7 @@
 namespace {
 constexpr int kIdBytes = 12;
 constexpr int kRefreshSize = 2 + 2 * kIdBytes + 8;  // bytes of a refresh record
+constexpr int kExamCheckSize = 2 + 2 * kIdBytes;    // bytes of an online exam check
 constexpr quint8 kVersion = 2;                      // record format version
 } // namespace
 
@@ -111,6 +112,10 @@ void TestCourseService::Handle(TestReply *reply)
             if (!Faulty(reply, refreshFault, [this](TestReply *r) { Refresh(r); }))
                 Refresh(reply);
             return;
+        case kExamCheck:
+            if (!Faulty(reply, examCheckFault, [this](TestReply *r) { ExamCheck(r); }))
+                ExamCheck(reply);
+            return;
         case kViewing:
         case kExamResult: {
             auto accept = [this](TestReply *r) {
@@ -153,6 +158,20 @@ void TestCourseService::Refresh(TestReply *reply)
     answer.insert(QStringLiteral("crs"), crs);
     answer.insert(QStringLiteral("sync"), double(it->sync));
     reply->Send(200, QJsonDocument(answer).toJson(QJsonDocument::Compact), {{"Content-Type", "application/json"}});
+}
+
+void TestCourseService::ExamCheck(TestReply *reply)
+{
+    const QByteArray &body = reply->request.body;
+    if (body.size() != kExamCheckSize) {
+        reply->Send(400, "exam check of the wrong size");
+        return;
+    }
+    examChecks.append({body.mid(2, kIdBytes), body.mid(2 + kIdBytes, kIdBytes)});
+    QMap<QByteArray, QByteArray> headers;
+    if (examWait >= 0)
+        headers.insert("x-wait", QByteArray::number(examWait));
+    reply->Send(200, QByteArray(), headers);
 }
 
 void TestCourseService::Picture(TestReply *reply, const QString &name)

@@ -19,8 +19,10 @@
 //         held here has a greater stamp, an empty 200 otherwise;
 //       110 viewing record, 111 exam result: an upload, stored in uploads
 //         and answered with an empty 200;
-//     other record types answer 400 (the online exam check is still to
-//     come here).
+//       0x32 online exam check: 0x32, 2, lid (12), exam id (12) -> an
+//         empty 200 with the header "x-wait" set to examWait (left out
+//         when it is negative);
+//     other record types answer 400.
 //   GET "player/" + the endpoint query: the update answer, updateAnswer
 //     as plain text ("minimum-latest").
 //   GET "img/" + name + the endpoint query: the file name from the picture
@@ -36,6 +38,7 @@ public:
     static constexpr quint8 kRefresh = 0x31;  // record type of a descriptor refresh
     static constexpr quint8 kViewing = 110;   // record type of an upload of kind -1
     static constexpr quint8 kExamResult = 111; // record type of an upload of kind -2
+    static constexpr quint8 kExamCheck = 0x32;  // record type of the online exam check
 
     struct Course
     {
@@ -64,6 +67,7 @@ public:
     Fault pictureFault;
     Fault uploadFault;
     Fault updateFault;
+    Fault examCheckFault;   // drop = the check sees a refused connection
     QSet<QString> failPictures;  // names that answer 500 whatever pictureFault says
 
     QDir pictures;          // where "img/" names are read from
@@ -80,6 +84,15 @@ public:
     QList<RefreshCall> refreshes;
     // Accepted upload records, whole as posted, in arrival order.
     QList<QByteArray> uploads;
+    // Answered online exam checks: (lid, exam id) as the product sent them.
+    struct ExamCheckCall
+    {
+        QByteArray lid;
+        QByteArray exam;
+    };
+    QList<ExamCheckCall> examChecks;
+    // The "x-wait" seconds the check answers; negative leaves the header out.
+    int examWait = 0;
     // The body of the update answer.
     QByteArray updateAnswer = "33-33";
 
@@ -89,6 +102,7 @@ private:
     // Answers a request with fault in force; false when there is none.
     bool Faulty(TestReply *reply, const Fault &fault, const std::function<void(TestReply *)> &normal);
     void Refresh(TestReply *reply);
+    void ExamCheck(TestReply *reply);
     void Picture(TestReply *reply, const QString &name);
 
     QHash<QByteArray, Course> courses;  // key: lid + cid

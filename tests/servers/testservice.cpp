@@ -2,7 +2,8 @@
 // player can be tried against it by hand (see scripts/testservice.sh):
 //   testservice [--proxy-port N] [--tls-port N] [--ca DIR] [--pictures DIR]
 //               [--refresh-status N] [--picture-status N] [--delay MS]
-//               [--update MIN-LATEST] [--upload-status N] [--trickle BYTES_PER_S] [COURSE_FOLDER...]
+//               [--update MIN-LATEST] [--upload-status N] [--trickle BYTES_PER_S]
+//               [--exam-wait SECONDS] [--exam-refuse] [COURSE_FOLDER...]
 // A course folder holds "course.json" ({"lid", "cid", "info", "data",
 // "sync"}), its lesson files and its pictures in "data/". The download
 // servers dl0 ... dl19 of the content host serve the lesson files under
@@ -56,8 +57,13 @@ int main(int argc, char **argv)
     QCommandLineOption trickle(QStringLiteral("trickle"),
                                QStringLiteral("Send lesson files at this many bytes per second (default: at once)."),
                                QStringLiteral("bytes"), QStringLiteral("0"));
+    QCommandLineOption examWait(QStringLiteral("exam-wait"),
+                                QStringLiteral("The online exam check's x-wait seconds (default 0)."),
+                                QStringLiteral("seconds"), QStringLiteral("0"));
+    QCommandLineOption examRefuse(QStringLiteral("exam-refuse"),
+                                  QStringLiteral("End every online exam check's connection without an answer."));
     parser.addOptions({proxyPort, tlsPort, caDir, pictures, refreshStatus, pictureStatus, delay, update, uploadStatus,
-                       trickle});
+                       trickle, examWait, examRefuse});
     parser.addPositionalArgument(QStringLiteral("course"), QStringLiteral("Course folders to serve."),
                                  QStringLiteral("[course...]"));
     parser.process(app);
@@ -75,6 +81,8 @@ int main(int argc, char **argv)
     service.refreshFault.delay = service.pictureFault.delay = parser.value(delay).toInt();
     service.uploadFault.status = parser.value(uploadStatus).toInt();
     service.updateAnswer = parser.value(update).toLatin1();
+    service.examWait = parser.value(examWait).toInt();
+    service.examCheckFault.drop = parser.isSet(examRefuse);
     TestDownloadHost downloads(&server);
     downloads.SetDefault(TestDownloadHost::Trickle(parser.value(trickle).toInt()));
     for (const QString &folder : parser.positionalArguments()) {
@@ -103,7 +111,12 @@ int main(int argc, char **argv)
         out << request.method << ' ' << request.host << request.path;
         if (TestDownloadHost::Number(request.host) >= 0)
             out << '?' << request.query.toString();
-        out << " (" << request.body.size() << " bytes)" << Qt::endl;
+        out << " (" << request.body.size() << " bytes)";
+        const QByteArray &body = request.body;
+        if (request.method == QLatin1String("POST") && body.size() == 26 &&
+            quint8(body[0]) == TestCourseService::kExamCheck)
+            out << " exam check: lid " << body.mid(2, 12).toHex() << ", exam " << body.mid(14, 12).toHex();
+        out << Qt::endl;
     });
     out << "course service " << TP_SERVICE_HOST << " on 127.0.0.1" << Qt::endl
         << "  proxy:  127.0.0.1:" << server.proxyPort() << Qt::endl

@@ -1,0 +1,130 @@
+#include "ExamRules.h"
+
+#include "library/CourseStore.h"
+
+#include <QStringList>
+
+namespace {
+constexpr int kMinute = 60;       // s
+constexpr int kHour = 3600;       // s
+constexpr int kDay = 86400;       // s
+constexpr int kHourMinutes = 60;  // minutes
+constexpr int kDayMinutes = 1440; // minutes
+
+// Whole units of a count, halves up: 90 minutes are 2 hours.
+int Nearest(int value, int unit)
+{
+    return (value + unit / 2) / unit;
+}
+
+QString Part(ushort glyph, const QString &style, const QString &text)
+{
+    return QStringLiteral("<span style='white-space: nowrap") + style + QStringLiteral("'>") + QChar(glyph) + text +
+           QStringLiteral("</span>");
+}
+} // namespace
+
+int ExamRules::Percent(int correct, int count)
+{
+    if (count <= 0)
+        return 0;
+    return int((qint64(correct) * 200 + count) / (qint64(count) * 2));
+}
+
+bool ExamRules::Passes(int percent, int mark)
+{
+    return percent >= mark;
+}
+
+QString ExamRules::WaitText(int minutes)
+{
+    if (minutes < kHourMinutes + 1)
+        return QStringLiteral("%1 دقیقه").arg(minutes);
+    if (minutes < kDayMinutes + 1)
+        return QStringLiteral("%1 ساعت").arg(Nearest(minutes, kHourMinutes));
+    return QStringLiteral("%1 روز").arg(Nearest(minutes, kDayMinutes));
+}
+
+QString ExamRules::Clock(int seconds)
+{
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / kHour, 2, 10, zero)
+        .arg(seconds % kHour / kMinute, 2, 10, zero)
+        .arg(seconds % kMinute, 2, 10, zero);
+}
+
+QString ExamRules::Countdown(int s)
+{
+    QString text;
+    if (s > kDay)
+        text += QStringLiteral("%1d/").arg(s / kDay);
+    if (s > kHour)
+        text += QStringLiteral("%1:").arg(s % kDay / kHour);
+    if (s > kMinute)
+        text += QStringLiteral("%1:").arg(s % kHour / kMinute);
+    return text + QString::number(s % kMinute);
+}
+
+QString ExamRules::Features(bool passed, bool prerequisite, int mark, int minutes, int waitMinutes)
+{
+    QStringList parts;
+    if (passed)
+        parts << Part(0xE004, QStringLiteral("; color: #098;"), QStringLiteral(" گذرانده شده"));
+    if (prerequisite)
+        parts << Part(0xE001, QStringLiteral("; color: #B05;"), QStringLiteral(" پیش نیاز مطالب بعدی"));
+    if (mark != 0)
+        parts << Part(0xE002, QString(), QStringLiteral(" حداقل درصد صحیح: %1").arg(mark));
+    if (minutes != 0)
+        parts << Part(0xE000, QString(), QStringLiteral(" مدت آزمون: %1 دقیقه").arg(minutes));
+    if (waitMinutes != 0)
+        parts << Part(0xE003, QString(), QStringLiteral(" شرکت مجدد: %1").arg(WaitText(waitMinutes)));
+    return parts.join(QStringLiteral("     "));
+}
+
+int ExamRules::Correct(const QVector<Answer> &answers)
+{
+    int correct = 0;
+    for (const Answer &answer : answers)
+        if (answer.chosen == 0)
+            ++correct;
+    return correct;
+}
+
+QByteArray ExamRules::Record(const QByteArray &examId, const QVector<Answer> &answers)
+{
+    QByteArray record = examId.left(kIdBytes);
+    record.append(char(qMin(Correct(answers), kMaxCount)));
+    for (const Answer &answer : answers) {
+        // Unanswered questions, and ids the record cannot hold, stay out.
+        if (answer.chosen < 0 || answer.chosen >= kMaxOptions || !CourseStore::IsId(answer.id))
+            continue;
+        record.append(QByteArray::fromHex(answer.id.toLatin1()));
+        record.append(char(answer.chosen));
+    }
+    return record;
+}
+
+bool ExamRules::Reported(bool validId, bool passedBefore, bool passedNow, bool online)
+{
+    if (passedBefore || !validId)
+        return false;
+    return passedNow || online;
+}
+
+QByteArray ExamRules::CheckBody(const QByteArray &lid, const QByteArray &examId)
+{
+    QByteArray body;
+    body.append(char(kCheckType));
+    body.append(char(kCheckVersion));
+    body.append(lid.left(kIdBytes));
+    body.append(examId.left(kIdBytes));
+    return body;
+}
+
+int ExamRules::Wait(const QByteArray &header)
+{
+    bool ok = false;
+    const int seconds = header.trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : 0;
+}

@@ -1,0 +1,453 @@
+#include "MExam.h"
+
+#include "app/WDialog.h"
+#include "exams/BLoad.h"
+#include "exams/ExamClock.h"
+#include "exams/WQuestion.h"
+#include "library/CourseStore.h"
+#include "library/UserRecord.h"
+#include "library/WExam.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QResizeEvent>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <limits>
+
+namespace {
+constexpr int kLabelX = 18;        // px from the left edge
+constexpr int kLabelBottom = 48;   // px from the label's top to the bottom edge
+constexpr int kLabelHeight = 34;   // px
+constexpr int kMinute = 60;        // s
+// px below the page's last line: with less, the page's end stays under the
+// time label and the player screen's floating side button (both 48 px above
+// the bottom edge) however far it scrolls.
+constexpr int kPageBottom = 62;
+
+const QString kStyle = QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}");
+const QString kTimerStyle = QStringLiteral(
+    "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px");
+const QString kPageStyle = QStringLiteral(
+    "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
+    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}QRadioButton::indicator::checked {border: 2px solid "
+    "#AAA}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; font-weight: "
+    "bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: #555; font-weight: "
+    "bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: bold}#error {color: #B05; "
+    "font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}");
+const QString kGreen = QStringLiteral("#answer {color: #098}");
+} // namespace
+
+MExam::MExam(QWidget *parent) : QScrollArea(parent), clock(new ExamClock(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    // Exams are written in Persian, whatever the interface language.
+    setLayoutDirection(Qt::RightToLeft);
+    setStyleSheet(kStyle);
+
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    QScroller *scroller = QScroller::scroller(viewport());
+    QScrollerProperties properties = scroller->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    scroller->setScrollerProperties(properties);
+
+    timeLabel = new QLabel(QStringLiteral("00:00:00"), this);
+    timeLabel->setObjectName(QStringLiteral("timer"));
+    timeLabel->setStyleSheet(kTimerStyle);
+    timeLabel->setFixedHeight(kLabelHeight);
+    timeLabel->setContentsMargins(15, 0, 15, 0);
+    timeLabel->hide();
+    hide();
+}
+
+void MExam::SetCourse(const QByteArray &courseLid, const QDir &imageFolder)
+{
+    lid = courseLid;
+    folder = imageFolder;
+    // The shown exam belonged to the page of the course before.
+    Drop();
+    exam = nullptr;
+}
+
+void MExam::Drop()
+{
+    ++checks;
+    active = false;
+    timeLabel->hide();
+    for (ExamBeat *beat : {attemptTimer, retakeTimer})
+        if (beat)
+            beat->Stop();
+    if (content)
+        takeWidget()->deleteLater();
+    content = nullptr;
+    featureLabel = nullptr;
+    container = nullptr;
+    endButton = startButton = nullptr;
+    errorLabel = timeOverLabel = resultLabel = retakeLabel = nullptr;
+    attemptTimer = retakeTimer = nullptr;
+    questions.clear();
+}
+
+void MExam::SetService(QNetworkAccessManager *manager, const QString &serviceAddress)
+{
+    network = manager;
+    address = serviceAddress;
+}
+
+void MExam::Show(WExam *shown)
+{
+    if (!shown)
+        return;
+    // 1. The exam shown: fresh choices, everything else as it was.
+    if (shown == exam && content) {
+        for (WQuestion *question : questions)
+            question->Clear();
+        show();
+        return;
+    }
+    Build(shown);
+}
+
+QLabel *MExam::Note(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text, content);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void MExam::Build(WExam *shown)
+{
+    // 2. A new page; the old one goes once control is back in the loop.
+    Drop();
+    exam = shown;
+    content = new QWidget();
+    content->setStyleSheet(kPageStyle);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(20, 20, 20, kPageBottom);
+    layout->setSpacing(5);
+
+    // 3. Head: title and the rules that apply.
+    auto *head = new QWidget(content);
+    head->setObjectName(QStringLiteral("head"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    auto *headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(20, 20, 20, 20);
+    headLayout->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>") +
+                                 shown->title + QStringLiteral("</div>"),
+                             head);
+    title->setWordWrap(true);
+    headLayout->addWidget(title);
+    const QString features =
+        ExamRules::Features(shown->passed, shown->prerequisite, shown->mark, shown->duration, shown->wait);
+    if (!features.isEmpty()) {
+        featureLabel = new QLabel(
+            QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + features +
+                QStringLiteral("</div>"),
+            head);
+        featureLabel->setObjectName(QStringLiteral("feature"));
+        featureLabel->setWordWrap(true);
+        headLayout->addWidget(featureLabel);
+    }
+    layout->addWidget(head);
+
+    // 4. The questions, hidden until an attempt begins.
+    container = new QWidget(content);
+    container->hide();
+    auto *list = new QVBoxLayout(container);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    int number = 0;
+    for (const QJsonValue &each : shown->questions) {
+        if (!each.isObject())
+            continue;
+        auto *question = new WQuestion(each.toObject(), ++number, folder, container);
+        questions.append(question);
+        list->addWidget(question);
+    }
+    layout->addWidget(container);
+
+    // 5. Buttons and notes.
+    endButton = new BLoad(tr("End Exam"), content);
+    endButton->hide();
+    layout->addWidget(endButton);
+    startButton = new BLoad(tr("Start Exam"), content);
+    startButton->hide();
+    layout->addWidget(startButton);
+    layout->addSpacing(5);
+    errorLabel = Note(QStringLiteral("› ارتباط با سرور برقرار نشد."), QStringLiteral("error"));
+    timeOverLabel = Note(QStringLiteral("› زمان آزمون پایان یافت."), QStringLiteral("error"));
+    resultLabel = Note(QString(), QStringLiteral("result"));
+    retakeLabel = Note(QString(), QStringLiteral("error"));
+    for (QLabel *label : {errorLabel, timeOverLabel, resultLabel, retakeLabel})
+        layout->addWidget(label);
+    layout->addStretch(1);
+
+    setWidget(content);
+    // The page is white through the scroll area; its own fill would be the
+    // dark window colour.
+    content->setAutoFillBackground(false);
+    timeLabel->raise();
+
+    // 6. Show; the two beats live and die with the page.
+    show();
+    attemptTimer = new ExamBeat(clock, content);
+    retakeTimer = new ExamBeat(clock, content);
+    connect(attemptTimer, &ExamBeat::Tick, this, &MExam::Tick);
+    connect(retakeTimer, &ExamBeat::Tick, this, &MExam::RetakeTick);
+    connect(endButton, &BLoad::Clicked, this, &MExam::End);
+    connect(startButton, &BLoad::Clicked, this, &MExam::StartRequest);
+
+    // 7. Within the retake wait only the countdown shows.
+    const qint64 reference = Reference();
+    const qint64 left = reference < 0 ? 0 : reference + qint64(shown->wait) * kMinute - clock->Now();
+    if (left > 0) {
+        retakeLabel->show();
+        Retake(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
+    } else {
+        startButton->show();
+    }
+}
+
+void MExam::StartRequest()
+{
+    if (!exam)
+        return;
+    // 1. Nothing to clear with the service.
+    if (exam->passed || !exam->online) {
+        Begin();
+        return;
+    }
+    // 2. Checking.
+    startButton->Busy(true);
+    errorLabel->hide();
+    const quint64 run = ++checks;
+    Check([this, run](int error, int wait) {
+        if (run != checks || !exam)
+            return;  // the page changed or was left meanwhile
+        startButton->Busy(false);
+        if (error != 0) {
+            errorLabel->show();
+        } else if (wait != 0) {
+            // Exactly wait seconds remain, on this screen and on a later one.
+            SetReference(clock->Now() + wait - qint64(exam->wait) * kMinute);
+            startButton->hide();
+            retakeLabel->show();
+            Retake(wait);
+        } else {
+            Begin();
+        }
+    });
+}
+
+void MExam::Check(const std::function<void(int error, int wait)> &done)
+{
+    if (!network || !exam) {
+        done(int(QNetworkReply::UnknownNetworkError), 0);
+        return;
+    }
+    QNetworkRequest request{QUrl(address)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = network->post(request, ExamRules::CheckBody(lid, exam->id));
+    const bool deleteReply = !network->autoDeleteReplies();
+    connect(reply, &QNetworkReply::finished, this, [reply, done, deleteReply] {
+        const int error = int(reply->error());
+        done(error, error != 0 ? 0 : ExamRules::Wait(reply->rawHeader(QByteArrayLiteral("x-wait"))));
+        if (deleteReply)
+            reply->deleteLater();
+    });
+}
+
+void MExam::Begin()
+{
+    // 1. Fresh choices; the attempt runs.
+    for (WQuestion *question : questions)
+        question->Clear();
+    active = true;
+    // 2. An earlier pass coloured the correct options: not during an attempt.
+    container->setStyleSheet(QString());
+    container->show();
+    resultLabel->hide();
+    timeOverLabel->hide();
+    startButton->hide();
+    endButton->show();
+    // 3. The time limit; the label shows the full time now and at the first beat.
+    const int minutes = exam ? exam->duration : 0;
+    if (minutes > 0) {
+        remaining = minutes * kMinute;
+        timeLabel->setText(ExamRules::Clock(remaining));
+        timeLabel->adjustSize();
+        timeLabel->show();
+        timeLabel->raise();
+        attemptTimer->Start();
+    }
+}
+
+void MExam::Tick()
+{
+    timeLabel->setText(ExamRules::Clock(remaining));
+    timeLabel->adjustSize();
+    --remaining;
+    if (remaining == -1) {
+        timeOverLabel->show();
+        emit endButton->Clicked();
+    }
+}
+
+void MExam::End()
+{
+    if (!exam || !active)
+        return;
+    // 1. The attempt is over.
+    active = false;
+    attemptTimer->Stop();
+    timeLabel->hide();
+    container->hide();
+    endButton->hide();
+    resultLabel->show();
+
+    // 2. Grading.
+    QVector<ExamRules::Answer> answers;
+    for (WQuestion *question : questions)
+        answers.append({question->idText, question->Chosen()});
+    const int correct = ExamRules::Correct(answers);
+    const int count = questions.size();
+    const bool passedNow = ExamRules::Passes(ExamRules::Percent(correct, count), exam->mark);
+    const bool passedBefore = exam->passed;
+
+    if (passedNow) {
+        // 3. The correct options in green beside the user's own choices.
+        resultLabel->setText(QStringLiteral("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
+                                 .arg(correct)
+                                 .arg(count));
+        container->setStyleSheet(kGreen);
+        container->show();
+    } else {
+        // 4. The retake wait of a failure, unless the exam was passed before.
+        resultLabel->setText(QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
+                                 .arg(correct)
+                                 .arg(count));
+        if (!passedBefore && exam->wait != 0) {
+            SetReference(clock->Now());
+            startButton->hide();
+            retakeLabel->show();
+            Retake(exam->wait * kMinute);
+        } else {
+            startButton->show();
+        }
+    }
+
+    // 5. Report, and remember a first pass.
+    if (ExamRules::Reported(exam->validId, passedBefore, passedNow, exam->online))
+        emit Report(ExamRules::Record(exam->id, answers));
+    if (passedNow && !passedBefore) {
+        exam->passed = true;
+        StorePassed();
+        emit Passed(exam);
+    }
+}
+
+void MExam::Retake(int seconds)
+{
+    retakeRemaining = seconds;
+    retakeTimer->Start();
+    RetakeTick();
+}
+
+void MExam::RetakeTick()
+{
+    retakeLabel->setText(QStringLiteral("› شرکت مجدد در آزمون پس از: %1").arg(ExamRules::Countdown(retakeRemaining)));
+    --retakeRemaining;
+    if (retakeRemaining > 0)
+        return;
+    retakeTimer->Stop();
+    Ready();
+}
+
+void MExam::Ready()
+{
+    resultLabel->hide();
+    timeOverLabel->hide();
+    retakeLabel->hide();
+    startButton->show();
+}
+
+bool MExam::Active() const
+{
+    return active && exam;
+}
+
+bool MExam::Guard()
+{
+    if (!exam || !active)
+        return false;
+    (new WDialog(window()))->Button(tr("Close"), [] {})->Message(tr("Exam Active."), true);
+    return true;
+}
+
+qint64 MExam::Reference() const
+{
+    if (!exam || !exam->validId)
+        return -1;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+    query.addBindValue(exam->id);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+void MExam::SetReference(qint64 seconds)
+{
+    if (!exam || !exam->validId)
+        return;  // an id the library cannot key is never stored
+    QSqlQuery query;
+    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+    query.addBindValue(exam->id);
+    query.addBindValue(seconds);
+    query.exec();
+}
+
+void MExam::StorePassed()
+{
+    if (!exam->validId || lid.isEmpty())
+        return;
+    QJsonObject record = UserRecord::Load(lid);
+    QJsonArray passed = record.value(QLatin1String("exams")).toArray();
+    passed.append(CourseStore::Hex(exam->id));
+    record.insert(QStringLiteral("exams"), passed);
+    UserRecord::Save(lid, record);
+}
+
+void MExam::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    timeLabel->move(kLabelX, height() - kLabelBottom);
+}
+
+void MExam::hideEvent(QHideEvent *event)
+{
+    // A check still under way would begin an attempt on a screen the user
+    // has left: its answer is dropped, and Start Exam is ready again. A
+    // minimised window is not a screen left.
+    if (!event->spontaneous() && startButton && startButton->busy) {
+        ++checks;
+        startButton->Busy(false);
+    }
+    QScrollArea::hideEvent(event);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "exams/ExamRules.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+
+class BLoad;
+class ExamBeat;
+class ExamClock;
+class QLabel;
+class QNetworkAccessManager;
+class WExam;
+class WQuestion;
+
+// The exam screen: a white, right-to-left scrolling page in the player
+// screen in place of the video. It shows an exam's head, starts
+// attempts (after the online check for an online exam not yet passed),
+// runs the attempt timer, grades, shows the result with the correct
+// options in green after a pass, keeps the retake wait, stores the retake
+// reference time and the passed list, and hands the result record out.
+//
+// What it needs from the window comes in through SetCourse and SetService;
+// what goes out leaves through its signals. The clock is replaceable so
+// that tests step time instead of sleeping. GUI thread only.
+class MExam : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit MExam(QWidget *parent = nullptr);
+
+    // The open course: its issuing identifier (the online check and the
+    // user record) and its image folder (question pictures). Clears the
+    // screen of the previous course's exam.
+    void SetCourse(const QByteArray &lid, const QDir &imageFolder);
+    // Where the online check is posted: the shared network access manager
+    // and the course-service address (API).
+    void SetService(QNetworkAccessManager *network, const QString &address);
+
+    // Shows an exam, building the screen unless it is the exam shown
+    // already; that one only has its choices cleared.
+    void Show(WExam *exam);
+    // An attempt is running.
+    bool Active() const;
+    // Win::ExamActive: while an attempt runs, tells the user ("Exam
+    // Active.") in a modal dialog and answers true.
+    bool Guard();
+
+    // "Start Exam": begins at once, or after the online check.
+    void StartRequest();
+    // The online check of the shown exam: done gets the network error (0 =
+    // none) and the "x-wait" seconds.
+    void Check(const std::function<void(int error, int wait)> &done);
+    // Beginning and ending an attempt ("End Exam", or the time is over).
+    void Begin();
+    void End();
+
+    // The exam shown; it belongs to the course page, which may go away.
+    QPointer<WExam> exam;
+    ExamClock *clock;
+    QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
+    QDir folder;        // the course's image folder
+    QByteArray lid;
+    QList<WQuestion *> questions;
+    QWidget *content = nullptr;  // the page; rebuilt for every other exam
+    QLabel *featureLabel = nullptr;  // the head's rules line, null when none applies
+    QWidget *container = nullptr;    // the questions
+    BLoad *endButton = nullptr;
+    BLoad *startButton = nullptr;
+    QLabel *errorLabel = nullptr;     // the check could not reach the service
+    QLabel *timeOverLabel = nullptr;
+    QLabel *resultLabel = nullptr;
+    QLabel *retakeLabel = nullptr;
+    ExamBeat *attemptTimer = nullptr;
+    ExamBeat *retakeTimer = nullptr;
+    bool active = false;
+    int remaining = 0;        // s of the attempt still to show
+    int retakeRemaining = 0;  // s of the retake wait still to show
+    QNetworkAccessManager *network = nullptr;
+    QString address;
+
+signals:
+    // The result record of an ended attempt (upload kind -2).
+    void Report(const QByteArray &body);
+    // The exam was passed for the first time: its passed flag is set (so the
+    // items it gates open) and, for a valid id, the user record holds it.
+    void Passed(WExam *exam);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void Build(WExam *shown);
+    // Empties the screen: the page goes, beats stop, a pending check is dropped.
+    void Drop();
+    QLabel *Note(const QString &text, const QString &name);
+    void Tick();
+    void Retake(int seconds);
+    void RetakeTick();
+    void Ready();
+    // The retake reference time (metas key 0), or -1 when none is stored.
+    qint64 Reference() const;
+    void SetReference(qint64 seconds);
+    void StorePassed();
+
+    quint64 checks = 0;  // numbers the online checks; a stale answer is dropped
+};

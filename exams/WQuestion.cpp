@@ -1,0 +1,102 @@
+#include "WQuestion.h"
+
+#include "exams/ExamRules.h"
+#include "library/CourseStore.h"
+#include "library/LImage.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRadioWidth = 20;  // px of an option's button
+}
+
+WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder, QWidget *parent)
+    : QWidget(parent), group(new QButtonGroup(this))
+{
+    // 1. The style sheet draws a dotted line above every question but the first.
+    if (number != 1)
+        setObjectName(QStringLiteral("question"));
+    idText = question.value(QLatin1String("_id")).toString();
+    id = CourseStore::Id(idText);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->setSpacing(15);
+
+    // 2. The question.
+    auto *text = new QLabel(QStringLiteral("<div>") + QString::number(number) + QStringLiteral(". ") +
+                                question.value(QLatin1String("desc")).toString() + QStringLiteral("</div>"),
+                            this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+
+    // 3. Its picture; one that cannot be read leaves an empty area.
+    const QJsonValue picture = question.value(QLatin1String("img"));
+    if (!picture.isUndefined()) {
+        QPixmap pixmap;
+        if (CourseStore::PictureName(picture.toString()))
+            pixmap.load(folder.absoluteFilePath(picture.toString()));
+        layout->addWidget(new LImage(pixmap, this), 0, Qt::AlignHCenter);
+    }
+
+    // 4. The option grid.
+    auto *answers = new QWidget(this);
+    answers->setObjectName(QStringLiteral("answers"));
+    grid = new QGridLayout(answers);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(answers);
+
+    // 5.-6. Options in a fresh random placement; a fifth and later option
+    // has no cell and is not shown, so it can never be chosen.
+    placement = Placement();
+    const QJsonArray options = question.value(QLatin1String("opts")).toArray();
+    for (int j = 0; j < options.size() && j < ExamRules::kMaxOptions; ++j) {
+        auto *cell = new QWidget(answers);
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *button = new QRadioButton(cell);
+        button->setFixedWidth(kRadioWidth);
+        group->addButton(button, j);
+        row->addWidget(button);
+        auto *label = new QLabel(QStringLiteral("<div>") + options[j].toString() + QStringLiteral("</div>"), cell);
+        label->setWordWrap(true);
+        if (j == 0)
+            label->setObjectName(QStringLiteral("answer"));
+        row->addWidget(label, 1);
+        grid->addWidget(cell, placement[j] / 2, placement[j] % 2);
+    }
+}
+
+std::array<int, 4> WQuestion::Placement()
+{
+    std::array<int, 4> cells{0, 1, 2, 3};
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int i = 3; i > 0; --i)
+        std::swap(cells[i], cells[random->bounded(i + 1)]);
+    return cells;
+}
+
+int WQuestion::Chosen() const
+{
+    return group->checkedId();
+}
+
+void WQuestion::Clear()
+{
+    group->setExclusive(false);
+    for (QAbstractButton *button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+}
