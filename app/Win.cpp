@@ -123,18 +123,13 @@ void Win::Wire()
     connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
 
     connect(session, &Session::Record, uploads, &UploadQueue::Add);
-    connect(session, &Session::SideWanted, this, [this] {
-        side->setVisible(true);
-        SideIcons();
-    });
+    connect(session, &Session::SideWanted, this, [this] { ShowSide(true); });
     connect(uploads, &UploadQueue::Newer, this, [this](bool unsupported) {
         main->HideAll();
         // A build that is no longer served keeps only the notice.
         main->errorView->Show(unsupported ? 550 : 1, 0, QString());
-        if (unsupported) {
-            side->hide();
-            SideIcons();
-        }
+        if (unsupported)
+            ShowSide(false);
     });
     connect(opening, &CourseOpening::Busy, this, [this] {
         // Let the wait cursor, the disabled panel and the ring paint first.
@@ -191,7 +186,12 @@ void Win::SideIcons()
 
 void Win::SideTog()
 {
-    side->setVisible(side->isHidden());
+    ShowSide(side->isHidden());
+}
+
+void Win::ShowSide(bool shown)
+{
+    side->setVisible(shown);
     SideIcons();
 }
 
@@ -252,8 +252,7 @@ void Win::CloseCourse()
     main->HideAll();
     if (main->logo)
         main->logo->show();
-    side->show();
-    SideIcons();
+    ShowSide(true);
     side->Home();
 }
 
@@ -310,12 +309,13 @@ void Win::KeyPress(QKeyEvent *event)
     WSlider *rate = main->foot->rate->slider;
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (isFullScreen())
-            showNormal();
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        isFullScreen() ? showNormal() : showFullScreen();
+        // Escape only leaves full screen; Return toggles it.
+        if (isFullScreen())
+            showNormal();
+        else if (event->key() != Qt::Key_Escape)
+            showFullScreen();
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -385,13 +385,10 @@ bool Win::event(QEvent *event)
 
 bool Win::eventFilter(QObject *watched, QEvent *event)
 {
+    // The player screen's mouse: dragging the window, full screen, pause,
+    // volume; and its size for the pictures.
     if (watched != main)
         return QFrame::eventFilter(watched, event);
-    return ScreenEvent(event);
-}
-
-bool Win::ScreenEvent(QEvent *event)
-{
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -33,6 +33,7 @@ public:
 
     // Shows the side panel when hidden, hides it when shown.
     void SideTog();
+    void ShowSide(bool shown);
     // Side-toggle icons for the side panel's visibility and the layout.
     void SideIcons();
     // A failure of the playing lesson: stop, show the side panel and the
@@ -78,7 +79,6 @@ private:
     void Busy(bool busy);
     void CloseRequest();
     void KeyPress(QKeyEvent *event);
-    bool ScreenEvent(QEvent *event);
 
     bool dragging = false;
     int narrow = -1;  // 1 narrow, 0 wide, -1 before the first layout
