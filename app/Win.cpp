@@ -155,6 +155,12 @@ Win::Win()
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
     side->Init();
+    if (auto *queue = qobject_cast<SDownloads *>(side->downloads)) {
+        queue->helpSite = domain;
+        queue->SetBuild(kBuild);
+        // The stored window applies until a settings page sets it.
+        queue->Set(CONFS->dlfrom, CONFS->dltill);
+    }
     main->Init();
     SideIcons();
 

@@ -38,6 +38,12 @@ public:
     // low-complexity variant, ".orvi".
     static QString MediaName(const QByteArray &id, bool low);
     static QString MediaFile(const QDir &folder, const QByteArray &id, bool low);
+    // Where a lesson file may be written: MediaName inside the canonical
+    // form of the storage folder. Empty when the folder does not exist, when
+    // the folder as given or the file is a symbolic link, or when the
+    // canonical file would lie outside the canonical folder; a caller then
+    // writes nothing.
+    static QString LessonPath(const QString &folder, const QByteArray &id, bool low);
 
     // A picture name from the course service is used only when it is a
     // plain file name inside the image store: not empty, not "." or "..",

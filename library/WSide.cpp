@@ -2,11 +2,13 @@
 
 #include "app/Configs.h"
 #include "app/Win.h"
+#include "downloads/SDownloads.h"
 #include "library/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WPane.h"
+#include "player/WMain.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -69,6 +71,11 @@ WSide::WSide(Win *win) : win(win)
 
 void WSide::Init()
 {
+    // The download list and its queue; the queue waits for its window.
+    auto *queue = new SDownloads();
+    connect(queue->back, &QPushButton::clicked, this, &WSide::Home);
+    layout->addWidget(queue);
+    downloads = queue;
 }
 
 void WSide::Home()
@@ -115,6 +122,8 @@ void WSide::Home()
 
 void WSide::Download()
 {
+    if (win && win->main)
+        win->main->HideAll();
     if (downloads)
         Show(downloads);
 }
