@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
+#include "downloads/SDownloads.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -15,6 +16,8 @@
 #include "library/WCourse.h"
 #include "library/WPane.h"
 #include "library/WSide.h"
+#include "app/MError.h"
+#include "player/WMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -378,6 +381,26 @@ private slots:
         QVERIFY(WCourse::RemoveFiles(folder.path(), "[{\"type\":\"vid\",\"_id\":\"aaaaaaaaaaaaaaaaaaaaaaaa\",\"img\":\"v.png\"}]",
                                      "{}"));
         QVERIFY(QFile::exists(elsewhere.path() + "/v.png"));
+    }
+
+    void downloadButtonShowsTheQueue()
+    {
+        AddRow(1, "Course", "", 5);
+        win->side->Home();
+        win->main->errorView->Show(5, 0, QString());
+        QTest::mouseClick(win->side->courses->downloadButton, Qt::LeftButton);
+        auto *queue = qobject_cast<SDownloads *>(win->side->downloads);
+        QVERIFY(queue);
+        QVERIFY(queue->isVisible());
+        QVERIFY(win->side->courses->isHidden());
+        QVERIFY(win->main->errorView->isHidden());
+        // The stored window is Off (the default): its notice, no pause button.
+        QVERIFY(queue->offNotice->isVisible());
+        QVERIFY(queue->emptyNotice->isVisible());
+        QVERIFY(queue->pauseButton->isHidden());
+        QTest::mouseClick(queue->back, Qt::LeftButton);
+        QVERIFY(queue->isHidden());
+        QVERIFY(win->side->courses->isVisible());
     }
 
     void deleteCourseKeepsFilesAndDownloads()

@@ -9,6 +9,8 @@
 #include "app/Main.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
+#include "downloads/SDownloads.h"
+#include "downloads/WDownload.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -141,6 +143,14 @@ private slots:
         QVERIFY(!query.next());
         CONFS->vlow = false;
         QVERIFY(media->AddDownload() > row);  // the other variant is another file
+        // Each new row reaches the queue's list, in order.
+        auto *queue = qobject_cast<SDownloads *>(win->side->downloads);
+        QVERIFY(queue);
+        QCOMPARE(queue->rows.size(), 2);
+        QCOMPARE(queue->rows[0]->id, int(row));
+        QCOMPARE(queue->rows[0]->low, 1);
+        QCOMPARE(queue->rows[1]->low, 0);
+        QVERIFY(queue->emptyNotice->isHidden());
     }
 
     void deleteFileRemovesBothVariants()
