@@ -2,6 +2,7 @@
 
 #include "downloads/SDownloads.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,8 +16,10 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kStep = 100;  // ms; a stop is seen within one step of the back-off
-constexpr int kPoll = 10;   // ms between the GUI thread's looks at busy while it waits
+constexpr int kPoll = 10;  // ms between the GUI thread's looks at busy while it waits
+// bytes the reply may hold before the worker has written them; beyond it
+// the transfer waits for the disk instead of filling memory.
+constexpr qint64 kReadBuffer = 1024 * 1024;
 } // namespace
 
 SDownloader::SDownloader(SDownloads *owner) : owner(owner)
@@ -27,7 +30,11 @@ SDownloader::SDownloader(SDownloads *owner) : owner(owner)
 
 SDownloader::~SDownloader()
 {
-    running = false;
+    {
+        QMutexLocker lock(&sleepLock);
+        running = false;
+        wake.wakeAll();
+    }
     quit();
     wait();
 }
@@ -115,7 +122,11 @@ void SDownloader::Start(int run, const QString &url, const QString &path, qint64
 
 void SDownloader::Stop(bool wait)
 {
-    running = false;
+    {
+        QMutexLocker lock(&sleepLock);
+        running = false;
+        wake.wakeAll();
+    }
     const int run = issued;
     QMetaObject::invokeMethod(
         this,
@@ -149,6 +160,7 @@ void SDownloader::Download(int server, int attempt)
     request.setTransferTimeout(transferTimeout);
     gained = false;
     QNetworkReply *sent = network->get(request);
+    sent->setReadBufferSize(kReadBuffer);
     reply = sent;
     connect(sent, &QNetworkReply::readyRead, this, [this, sent] { Received(sent); });
     connect(sent, &QNetworkReply::finished, this, [this, sent, server, attempt] { Finished(sent, server, attempt); });
@@ -177,11 +189,10 @@ void SDownloader::Received(QNetworkReply *source)
 
 bool SDownloader::Backoff()
 {
-    for (int waited = 0; waited < backoff; waited += kStep) {
-        if (!running)
-            return false;
-        QThread::msleep(qMin(kStep, backoff - waited));
-    }
+    QMutexLocker lock(&sleepLock);
+    const QDeadlineTimer deadline(backoff);
+    while (running && !deadline.hasExpired())
+        wake.wait(&sleepLock, deadline);
     return running;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -45,7 +47,8 @@ public:
     // closed; both threads read it.
     std::atomic<bool> busy{false};
     // Cleared by Stop; read here before each chunk, at the end of each
-    // request and through the back-off.
+    // request and through the back-off. Written under sleepLock, so that
+    // the back-off cannot miss the wake that goes with a stop.
     std::atomic<bool> running{false};
     // The number of the run the queue started last (GUI writes, both read).
     std::atomic<int> issued{0};
@@ -62,12 +65,15 @@ protected:
 private:
     void Received(QNetworkReply *source);
     void Finished(QNetworkReply *source, int server, int attempt);
-    // Waits the back-off in 100 ms steps; false when a stop cut it short.
+    // Waits the back-off; false when a stop cut it short.
     bool Backoff();
     // Closes the file, clears busy and sends the run's last report.
     void End(double progress, int code, int detail);
     void Report(double progress, int code, int detail, bool last);
     double Progress() const;
+
+    QMutex sleepLock;     // guards the back-off's wait on wake against a change of running
+    QWaitCondition wake;  // Stop ends the back-off at once
 
     // Worker thread only.
     SDownloads *owner;
