@@ -24,8 +24,11 @@ QLabel *Notice(const QString &text, QWidget *parent)
     auto *notice = new QLabel(text, parent);
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignCenter);
-    notice->setContentsMargins(15, 15, 15, 15);
     notice->setStyleSheet(QStringLiteral("background: #402; border-top: 1px solid #102;"));
+    // After the style sheet is applied: polishing gives a label with a
+    // styled box the margins of its border, in place of ours.
+    notice->ensurePolished();
+    notice->setContentsMargins(15, 15, 15, 15);
     return notice;
 }
 } // namespace
