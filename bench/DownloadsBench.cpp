@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,14 @@ template <class F> bool Wait(F done, int ms)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// CPU seconds this process (all its threads) has used.
+double Cpu()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Resident memory of this process in kB.
@@ -196,6 +205,7 @@ int main(int argc, char **argv)
     const QUrl address(QStringLiteral("https://dl0." TP_CONTENT_HOST) + Prefix() + name + QStringLiteral("?bytes=0"));
     QNetworkAccessManager plain;
     double baseline = 0, ours = 0;
+    double queueCpu = 1e9, plainCpu = 1e9;  // least CPU ms per MB seen
     qint64 growth = 0;
     constexpr int kRounds = 5;
     std::printf("download queue, %d MB over TLS through the loopback proxy, %d rounds:\n", megabytes, kRounds);
@@ -215,9 +225,11 @@ int main(int argc, char **argv)
             sample.start(20);
             QElapsedTimer clock;
             clock.start();
+            const double cpu = Cpu();
             queue.Set(0, 24);
             Wait([&] { return queue.rows.isEmpty(); }, 300000);
             const double seconds = clock.nsecsElapsed() / 1e9;
+            queueCpu = std::min(queueCpu, (Cpu() - cpu) * 1000 / megabytes);
             sample.stop();
             peak = std::max(peak, Rss());
             if (!queue.rows.isEmpty() || Digest(local) != Digest(served)) {
@@ -230,6 +242,7 @@ int main(int argc, char **argv)
 
         QElapsedTimer clock;
         clock.start();
+        const double cpu = Cpu();
         QNetworkReply *reply = plain.get(QNetworkRequest(address));
         qint64 received = 0;
         QObject::connect(reply, &QNetworkReply::readyRead, [&] { received += reply->readAll().size(); });
@@ -241,6 +254,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const double plainRate = megabytes / (clock.nsecsElapsed() / 1e9);
+        plainCpu = std::min(plainCpu, (Cpu() - cpu) * 1000 / megabytes);
         std::printf("  round %d: queue to disk %.1f MB/s, plain GET %.1f MB/s (%.2f x)\n", round + 1, queueRate,
                     plainRate, queueRate / plainRate);
         ours = std::max(ours, queueRate);
@@ -249,6 +263,8 @@ int main(int argc, char **argv)
     std::printf("  best plain GET, bytes dropped: %.1f MB/s\n", baseline);
     std::printf("  best queue to disk:            %.1f MB/s (%.2f x the plain GET; goal >= 0.90)\n", ours,
                 ours / baseline);
+    std::printf("  CPU of this process per MB (least seen): queue %.2f ms, plain GET %.2f ms (%.2f x)\n", queueCpu,
+                plainCpu, queueCpu / plainCpu);
     std::printf("  peak resident growth while downloading: %.1f MB (goal < 20 MB)\n", growth / 1024.0);
 
     // 3. Stops: Pause(true, mid) returns once the worker has closed the file.

@@ -5,7 +5,8 @@
 #    file from the test download servers (TLS through the loopback test
 #    proxy, servers in a child process) to disk, chunk by chunk. Compared
 #    with a plain GET of the same address whose bytes are dropped.
-#    Goal: at least 0.90 x the plain GET.
+#    Goal: at least 0.90 x the plain GET. The machine may be shared, so the
+#    CPU time of the process per MB is printed beside the wall-clock rates.
 # 2. Memory: the peak growth of the queue's resident memory while it
 #    downloads. Goal: below 20 MB (the data goes to disk as it arrives).
 # 3. Stop latency: Pause(true, mid) returns once the worker has closed the

@@ -116,6 +116,7 @@ void SDownloader::Start(int run, const QString &url, const QString &path, qint64
         End(Progress(), 1, 0);
         return;
     }
+    reported = int(Progress() * 100);
     Report(Progress(), 0, 0, false);
     Download(0, 0);
 }
@@ -180,7 +181,14 @@ void SDownloader::Received(QNetworkReply *source)
     // shows here, at the chunk that did not fit.
     if (file->write(bytes) == bytes.size()) {
         gained = true;
-        Report(Progress(), 0, 0, false);
+        // The row shows whole percentages: a chunk that does not change
+        // the figure is not worth a trip through the GUI thread.
+        const double progress = Progress();
+        const int shown = int(progress * 100);
+        if (shown != reported) {
+            reported = shown;
+            Report(progress, 0, 0, false);
+        }
         return;
     }
     code = 3;

@@ -85,4 +85,5 @@ private:
     int code = -1;                   // result of this file so far
     int current = 0;                 // number of the run being handled
     bool gained = false;             // this request wrote at least one byte
+    int reported = -1;               // whole percentage of the last progress report
 };
