@@ -63,6 +63,12 @@ Win::Win()
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
     side->Init();
+    if (auto *queue = qobject_cast<SDownloads *>(side->downloads)) {
+        queue->helpSite = domain;
+        queue->SetBuild(kBuild);
+        // The stored window applies until a settings page sets it.
+        queue->Set(CONFS->dlfrom, CONFS->dltill);
+    }
     main->Init();
     SideIcons();
     // 11.-17. The jobs behind the window, and what connects them.
@@ -154,6 +160,7 @@ void Win::Wire()
     ScaleRequest();
     main->installEventFilter(this);
 
+    connect(side, &WSide::PageOpening, main, &WMain::HideAll);
     connect(main->foot->sideButton, &BButton::clicked, this, &Win::SideTog);
     connect(main->sideButton, &BButton::clicked, this, &Win::SideTog);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Configs.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <cmath>
@@ -73,6 +74,25 @@ QString CourseStore::MediaName(const QByteArray &id, bool low)
 QString CourseStore::MediaFile(const QDir &folder, const QByteArray &id, bool low)
 {
     return folder.absoluteFilePath(MediaName(id, low));
+}
+
+QString CourseStore::LessonPath(const QString &folder, const QByteArray &id, bool low)
+{
+    if (folder.isEmpty() || id.isEmpty())
+        return QString();
+    const QFileInfo given(folder);
+    if (given.isSymLink() || !given.isDir())
+        return QString();
+    const QString root = given.canonicalFilePath();
+    if (root.isEmpty())
+        return QString();
+    const QFileInfo file(root + QLatin1Char('/') + MediaName(id, low));
+    // A link, even a dangling one, could send the bytes anywhere.
+    if (file.isSymLink())
+        return QString();
+    if (file.exists() && QFileInfo(file.canonicalFilePath()).path() != root)
+        return QString();
+    return file.absoluteFilePath();
 }
 
 bool CourseStore::PictureName(const QString &name)

@@ -41,6 +41,12 @@ public:
     // The course's folder on the download servers:
     // "." + content host + "/" + lid + "/" + cid + "/", in lower-case hexadecimal.
     static QString RemoteFolder(const QByteArray &lid, const QByteArray &cid);
+    // Where a lesson file may be written: MediaName inside the canonical
+    // form of the storage folder. Empty when the folder does not exist, when
+    // the folder as given or the file is a symbolic link, or when the
+    // canonical file would lie outside the canonical folder; a caller then
+    // writes nothing.
+    static QString LessonPath(const QString &folder, const QByteArray &id, bool low);
 
     // A picture name from the course service is used only when it is a
     // plain file name inside the image store: not empty, not "." or "..",

@@ -2,6 +2,7 @@
 
 #include "app/WDialog.h"
 #include "library/LibraryHost.h"
+#include "downloads/SDownloads.h"
 #include "library/CourseStore.h"
 #include "library/WAction.h"
 
@@ -63,7 +64,9 @@ qint64 WMedia::AddDownload()
     query.addBindValue(title);
     if (!query.exec())
         return 0;  // the unique index refuses a file that is queued already
-    return query.lastInsertId().toLongLong();
+    const qint64 row = query.lastInsertId().toLongLong();
+    SDownloads::Added(row);
+    return row;
 }
 
 void WMedia::Menu(const QPoint &globalPos)

@@ -2,11 +2,13 @@
 
 #include "app/Configs.h"
 #include "library/LibraryHost.h"
+#include "downloads/SDownloads.h"
 #include "library/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "library/WPane.h"
+#include "player/WMain.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -69,6 +71,11 @@ WSide::WSide(LibraryHost *host) : host(host)
 
 void WSide::Init()
 {
+    // The download list and its queue; the queue waits for its window.
+    auto *queue = new SDownloads();
+    connect(queue->back, &QPushButton::clicked, this, &WSide::Home);
+    layout->addWidget(queue);
+    downloads = queue;
 }
 
 void WSide::Home()
@@ -115,12 +122,14 @@ void WSide::Home()
 
 void WSide::Download()
 {
+    emit PageOpening();
     if (downloads)
         Show(downloads);
 }
 
 void WSide::Setting()
 {
+    emit PageOpening();
     if (settings)
         Show(settings);
 }

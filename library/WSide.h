@@ -41,4 +41,9 @@ public:
     QPushButton *addButton;        // the notice's "Add Course"
     QWidget *downloads = nullptr;  // the download list page
     QWidget *settings = nullptr;   // the settings page
+
+signals:
+    // The download list or the settings page is about to show: the player
+    // screen drops its overlays.
+    void PageOpening();
 };

@@ -219,6 +219,33 @@
     </message>
 </context>
 <context>
+    <name>SDownloads</name>
+    <message>
+        <source>Download List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause/Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Session</name>
     <message>
         <source>Understand</source>
@@ -284,6 +311,29 @@
     </message>
     <message>
         <source>DB %1 Error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WDownload</name>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Course.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

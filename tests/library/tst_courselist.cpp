@@ -9,6 +9,7 @@
 #include "app/WDialog.h"
 #include "app/Win.h"
 #include "library/CourseOpening.h"
+#include "downloads/SDownloads.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -16,6 +17,8 @@
 #include "library/WCourse.h"
 #include "library/WPane.h"
 #include "library/WSide.h"
+#include "app/MError.h"
+#include "player/WMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -379,6 +382,26 @@ private slots:
         QVERIFY(WCourse::RemoveFiles(folder.path(), "[{\"type\":\"vid\",\"_id\":\"aaaaaaaaaaaaaaaaaaaaaaaa\",\"img\":\"v.png\"}]",
                                      "{}"));
         QVERIFY(QFile::exists(elsewhere.path() + "/v.png"));
+    }
+
+    void downloadButtonShowsTheQueue()
+    {
+        AddRow(1, "Course", "", 5);
+        win->Side()->Home();
+        win->Screen()->errorView->Show(5, 0, QString());
+        QTest::mouseClick(win->Side()->courses->downloadButton, Qt::LeftButton);
+        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        QVERIFY(queue);
+        QVERIFY(queue->isVisible());
+        QVERIFY(win->Side()->courses->isHidden());
+        QVERIFY(win->Screen()->errorView->isHidden());
+        // The stored window is Off (the default): its notice, no pause button.
+        QVERIFY(queue->offNotice->isVisible());
+        QVERIFY(queue->emptyNotice->isVisible());
+        QVERIFY(queue->pauseButton->isHidden());
+        QTest::mouseClick(queue->back, Qt::LeftButton);
+        QVERIFY(queue->isHidden());
+        QVERIFY(win->Side()->courses->isVisible());
     }
 
     void deleteCourseKeepsFilesAndDownloads()

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestCourseStore : public QObject
@@ -39,6 +40,58 @@ private slots:
         QCOMPARE(CourseStore::PictureName(name), plain);
         const QString path = CourseStore::PicturePath(QDir("/c"), name);
         QCOMPARE(path, plain ? "/c/data/" + name : QString());
+    }
+
+    // Where the download queue may write a lesson file: inside the real
+    // storage folder, never through a link.
+    void lessonPath_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("given");
+
+        QTest::newRow("plain folder, no file yet") << "" << true;
+        QTest::newRow("plain folder, partial file") << "file" << true;
+        QTest::newRow("the file is a link") << "file link" << false;
+        QTest::newRow("the file is a dangling link") << "dangling" << false;
+        QTest::newRow("the folder is a link") << "folder link" << false;
+        QTest::newRow("the folder does not exist") << "missing" << false;
+        QTest::newRow("the folder is a file") << "not a folder" << false;
+    }
+
+    void lessonPath()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, given);
+        QTemporaryDir root;
+        const QByteArray id = QByteArray::fromHex("0123456789abcdef01234567");
+        QString folder = root.filePath("store");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/0123456789abcdef01234567.orvi";
+        const QString outside = root.filePath("outside");
+        if (setup == "file") {
+            QFile partial(file);
+            QVERIFY(partial.open(QIODevice::WriteOnly));
+        } else if (setup == "file link") {
+            QFile target(outside);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(outside, file));
+        } else if (setup == "dangling") {
+            QVERIFY(QFile::link(outside, file));
+        } else if (setup == "folder link") {
+            QVERIFY(QFile::link(folder, root.filePath("linked")));
+            folder = root.filePath("linked");
+        } else if (setup == "missing") {
+            folder = root.filePath("nowhere");
+        } else if (setup == "not a folder") {
+            QFile plain(outside);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            folder = outside;
+        }
+        const QString path = CourseStore::LessonPath(folder, id, false);
+        QCOMPARE(!path.isEmpty(), given);
+        if (given)
+            QCOMPARE(path, QFileInfo(root.filePath("store")).canonicalFilePath() + "/0123456789abcdef01234567.orvi");
+        QCOMPARE(CourseStore::LessonPath(folder, QByteArray(), false), QString());
     }
 
     void pictureWalk()

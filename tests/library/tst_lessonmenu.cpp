@@ -11,6 +11,8 @@
 #include "app/Win.h"
 #include "library/CourseOpening.h"
 #include "player/Session.h"
+#include "downloads/SDownloads.h"
+#include "downloads/WDownload.h"
 #include "library/BButton.h"
 #include "library/CourseStore.h"
 #include "library/SCourse.h"
@@ -146,6 +148,14 @@ private slots:
         QVERIFY(!query.next());
         CONFS->vlow = false;
         QVERIFY(media->AddDownload() > row);  // the other variant is another file
+        // Each new row reaches the queue's list, in order.
+        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        QVERIFY(queue);
+        QCOMPARE(queue->rows.size(), 2);
+        QCOMPARE(queue->rows[0]->id, int(row));
+        QCOMPARE(queue->rows[0]->low, 1);
+        QCOMPARE(queue->rows[1]->low, 0);
+        QVERIFY(queue->emptyNotice->isHidden());
     }
 
     void deleteFileRemovesBothVariants()

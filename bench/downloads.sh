@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Download queue benchmark.
+#
+# 1. Throughput: the scheduled download queue brings an MB-megabyte lesson
+#    file from the test download servers (TLS through the loopback test
+#    proxy, servers in a child process) to disk, chunk by chunk. Compared
+#    with a plain GET of the same address whose bytes are dropped.
+#    Goal: at least 0.90 x the plain GET. The machine may be shared, so the
+#    CPU time of the process per MB is printed beside the wall-clock rates.
+# 2. Memory: the peak growth of the queue's resident memory while it
+#    downloads. Goal: below 20 MB (the data goes to disk as it arrives).
+# 3. Stop latency: Pause(true, mid) returns once the worker has closed the
+#    file, while receiving and while waiting in its back-off. Goal: <= 100 ms.
+#
+# Usage: bench/downloads.sh   (BUILD_DIR, MB, STOPS override)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+MB="${MB:-200}"
+STOPS="${STOPS:-10}"
+
+if [ ! -f "$BUILD_DIR/build.ninja" ] && [ ! -f "$BUILD_DIR/Makefile" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja >/dev/null
+fi
+cmake --build "$BUILD_DIR" --target downloads_bench -j 2 >/dev/null
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/tesra-bench.XXXXXX)}"
+"$BUILD_DIR/bench/downloads_bench" "$MB" "$STOPS"

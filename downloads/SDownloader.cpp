@@ -1,0 +1,244 @@
+#include "SDownloader.h"
+
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStorageInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kPoll = 10;  // ms between the GUI thread's looks at busy while it waits
+// bytes the reply may hold before the worker has written them; beyond it
+// the transfer waits for the disk instead of filling memory.
+constexpr qint64 kReadBuffer = 1024 * 1024;
+} // namespace
+
+SDownloader::SDownloader(QObject *receiver, Reports reports) : receiver(receiver), reports(std::move(reports))
+{
+    moveToThread(this);
+    start(QThread::InheritPriority);
+}
+
+SDownloader::~SDownloader()
+{
+    {
+        QMutexLocker lock(&sleepLock);
+        running = false;
+        wake.wakeAll();
+    }
+    quit();
+    wait();
+}
+
+void SDownloader::run()
+{
+    // The manager and the file belong to this thread: made here, and
+    // deleted here once the event loop has ended.
+    network = new QNetworkAccessManager();
+    network->setAutoDeleteReplies(true);
+    file = new QFile();
+    exec();
+    if (reply)
+        reply->abort();
+    reply = nullptr;
+    delete network;
+    network = nullptr;
+    delete file;
+    file = nullptr;
+}
+
+double SDownloader::Progress() const
+{
+    return total > 0 ? double(file->pos()) / double(total) : 1.0;
+}
+
+void SDownloader::Report(double progress, int code, int detail, bool last)
+{
+    const int run = current;
+    const Reports deliver = reports;
+    QMetaObject::invokeMethod(
+        receiver, [deliver, run, progress, code, detail, last] { deliver(run, progress, code, detail, last); },
+        Qt::QueuedConnection);
+}
+
+void SDownloader::End(double progress, int code, int detail)
+{
+    // Closed before busy clears: a caller waiting on busy may then open the
+    // same file itself.
+    file->close();
+    busy = false;
+    Report(progress, code, detail, true);
+}
+
+void SDownloader::Start(int run, const QString &url, const QString &path, qint64 size)
+{
+    // 1. Opened without following a link, so that no one can swap one in
+    // between the queue's look at the path and this open.
+    current = run;
+    code = -1;
+    this->url = url;
+    total = size;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !file->isOpen())
+            ::close(fd);
+        End(0, 2, QFileDevice::OpenError);
+        return;
+    }
+
+    // 2.-4.
+    const qint64 length = file->size();
+    if (length >= total) {
+        End(1.0, 0, 0);
+        return;
+    }
+
+    // 5.
+    if (!file->seek(length)) {
+        End(Progress(), 2, file->error());
+        return;
+    }
+
+    // 6. A volume that does not tell its free space is tried anyway.
+    const QStorageInfo volume(path);
+    if (volume.isValid() && volume.bytesAvailable() < total - length) {
+        End(Progress(), 1, 0);
+        return;
+    }
+    reported = int(Progress() * 100);
+    Report(Progress(), 0, 0, false);
+    Download(0, 0);
+}
+
+void SDownloader::Stop(bool wait)
+{
+    {
+        QMutexLocker lock(&sleepLock);
+        running = false;
+        wake.wakeAll();
+    }
+    const int run = issued;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (run == current && reply)
+                reply->abort();  // its finished handler ends the file
+        },
+        Qt::QueuedConnection);
+    while (wait && busy)
+        QThread::msleep(kPoll);
+}
+
+void SDownloader::Download(int server, int attempt)
+{
+    if (!running) {
+        End(Progress(), code, file->error());
+        return;
+    }
+    // 1.-2. Always over TLS with the certificate checked; "r" still counts
+    // the attempts on this server. The offset travels only in the query.
+    QUrl address(url.arg(QStringLiteral("s"), QString::number(server)));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("r"), QString::number(attempt));
+    query.addQueryItem(QStringLiteral("v"), QString::number(build));
+    query.addQueryItem(QStringLiteral("bytes"), QString::number(file->pos()));
+    address.setQuery(query);
+
+    // 3. Hand-overs are ours to follow (status - 300), not the manager's.
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(transferTimeout);
+    gained = false;
+    QNetworkReply *sent = network->get(request);
+    sent->setReadBufferSize(kReadBuffer);
+    reply = sent;
+    connect(sent, &QNetworkReply::readyRead, this, [this, sent] { Received(sent); });
+    connect(sent, &QNetworkReply::finished, this, [this, sent, server, attempt] { Finished(sent, server, attempt); });
+}
+
+void SDownloader::Received(QNetworkReply *source)
+{
+    // 1.-2.
+    if (!running || source->error() != QNetworkReply::NoError)
+        return;
+    if (source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299)
+        return;
+    const QByteArray bytes = source->readAll();
+    if (bytes.isEmpty())
+        return;
+    // 3. Written straight through (the file is unbuffered): a full disk
+    // shows here, at the chunk that did not fit.
+    if (file->write(bytes) == bytes.size()) {
+        gained = true;
+        // The row shows whole percentages: a chunk that does not change
+        // the figure is not worth a trip through the GUI thread.
+        const double progress = Progress();
+        const int shown = int(progress * 100);
+        if (shown != reported) {
+            reported = shown;
+            Report(progress, 0, 0, false);
+        }
+        return;
+    }
+    code = 3;
+    source->abort();
+}
+
+bool SDownloader::Backoff()
+{
+    QMutexLocker lock(&sleepLock);
+    const QDeadlineTimer deadline(backoff);
+    while (running && !deadline.hasExpired())
+        wake.wait(&sleepLock, deadline);
+    return running;
+}
+
+void SDownloader::Finished(QNetworkReply *source, int server, int attempt)
+{
+    // 1. The manager deletes the reply.
+    if (reply == source)
+        reply = nullptr;
+    const QNetworkReply::NetworkError failure = source->error();
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+
+    // 2.
+    if (running) {
+        if (status >= 300 && status <= 399) {
+            // A hand-over, whether or not the manager calls it an error.
+            Download(status - 300, 0);
+            return;
+        }
+        // A failure below 400, or an answer that ended short without one
+        // new byte, waits before the next attempt: the queue never asks a
+        // server again at once.
+        const bool shortAndEmpty = failure == QNetworkReply::NoError && !gained && file->pos() < total;
+        if ((failure != QNetworkReply::NoError && status < 300) || (shortAndEmpty && status < 400)) {
+            if (Backoff()) {
+                Download(server, attempt + 1);
+                return;
+            }
+        } else if (status == 400) {
+            // The partial file cannot be continued: from byte 0 at server 0.
+            if (file->resize(0) && file->seek(0)) {
+                Download(0, 0);
+                return;
+            }
+            code = status;
+        } else if (status >= 400) {
+            code = status;
+        }
+    }
+
+    // 3.
+    End(Progress(), code, file->error());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The download queue's worker: fetches one whole lesson file at a time into
+// the course's storage folder. It is a thread of its own with an event loop;
+// the queue (GUI thread) reaches it only through functors queued to this
+// object and the atomics below, and it answers only by queuing reports to
+// the queue. Every file is one run with the number the queue gave it; the
+// reports carry that number, so the queue can drop those of an older run.
+//
+// One request asks for the rest of the file from the local length (the
+// "bytes" query key) and appends what arrives. A hand-over (3xx) moves to
+// the server the status names; a network failure is retried without limit
+// after a back-off; 400 restarts the file from byte 0; other statuses of
+// 400 and more end the file with that code.
+class SDownloader : public QThread
+{
+public:
+    // How a run's reports reach the queue: run, progress 0..1, result code
+    // (0 progress, -1 ended short, 1 no space, 2 open failed, 3 write
+    // failed, else the HTTP status), its detail, and whether it is the run's
+    // last. Called on receiver's thread.
+    using Reports = std::function<void(int run, double progress, int code, int detail, bool last)>;
+
+    SDownloader(QObject *receiver, Reports reports);
+    // Stops the event loop and waits for it; the player keeps its worker for
+    // the whole process, so this only runs at exit and in tests.
+    ~SDownloader() override;
+
+    // Worker thread, queued by SDownloads::Next: opens the local file and
+    // begins (or reports at once: complete, no space, cannot open). url holds
+    // %1 for the scheme's "s" and %2 for the server number.
+    void Start(int run, const QString &url, const QString &path, qint64 size);
+    // Calling (GUI) thread: clears running and queues an abort of this run's
+    // request; with wait, polls busy every 10 ms until the worker has closed
+    // the file.
+    void Stop(bool wait);
+    // Worker thread: issues one request.
+    void Download(int server, int attempt);
+
+    // Set by the queue before it queues Start, cleared here once the file is
+    // closed; both threads read it.
+    std::atomic<bool> busy{false};
+    // Cleared by Stop; read here before each chunk, at the end of each
+    // request and through the back-off. Written under sleepLock, so that
+    // the back-off cannot miss the wake that goes with a stop.
+    std::atomic<bool> running{false};
+    // The number of the run the queue started last (GUI writes, both read).
+    std::atomic<int> issued{0};
+    // Build number sent as "v" (set by whoever builds the queue).
+    std::atomic<int> build{0};
+    // ms without a byte before a request fails (transfer time-out), and ms
+    // of back-off after a failed attempt; tests shorten them.
+    std::atomic<int> transferTimeout{30000};
+    std::atomic<int> backoff{15000};
+
+protected:
+    void run() override;
+
+private:
+    void Received(QNetworkReply *source);
+    void Finished(QNetworkReply *source, int server, int attempt);
+    // Waits the back-off; false when a stop cut it short.
+    bool Backoff();
+    // Closes the file, clears busy and sends the run's last report.
+    void End(double progress, int code, int detail);
+    void Report(double progress, int code, int detail, bool last);
+    double Progress() const;
+
+    QMutex sleepLock;     // guards the back-off's wait on wake against a change of running
+    QWaitCondition wake;  // Stop ends the back-off at once
+
+    // Worker thread only.
+    QObject *receiver;  // the queue; reports are queued to its thread
+    Reports reports;
+    QNetworkAccessManager *network = nullptr;
+    QNetworkReply *reply = nullptr;  // the request in flight, or null
+    QFile *file = nullptr;           // the lesson file being filled; made in run()
+    QString url;                     // with the scheme and server placeholders open
+    qint64 total = 0;                // expected final length of the file
+    int code = -1;                   // result of this file so far
+    int current = 0;                 // number of the run being handled
+    bool gained = false;             // this request wrote at least one byte
+    int reported = -1;               // whole percentage of the last progress report
+};

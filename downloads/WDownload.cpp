@@ -1,0 +1,75 @@
+#include "WDownload.h"
+
+#include "library/BButton.h"
+#include "player/WLoad.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+
+WDownload::WDownload(int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
+                     int low, qint64 size, const QString &name)
+    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    closeButton = new BButton(QStringLiteral("close"), tr("Delete"), 10, 14);
+    layout->addWidget(closeButton);
+    title = new QLabel(this);
+    title->ensurePolished();
+    title->setText(title->fontMetrics().elidedText(name, Qt::ElideRight, kElide));
+    title->setToolTip(name);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    percent = new QLabel(this);
+    layout->addWidget(percent);
+    connect(closeButton, &QPushButton::clicked, this, [this] { emit DeleteRequested(this); });
+}
+
+void WDownload::Pause(bool paused)
+{
+    Unmark();
+    if (!busy) {
+        busy = new WLoad(this, 14, 3, 0, QColor(QStringLiteral("#FFF")));
+        layout()->addWidget(busy);
+    }
+    busy->Show(paused ? 1.0 : 0.0);
+}
+
+void WDownload::Progress(double progress)
+{
+    percent->setText(QString::number(qint64(progress * 100)) + QLatin1Char('%'));
+}
+
+void WDownload::Mark(int code, int detail)
+{
+    if (!mark) {
+        mark = new QLabel(this);
+        mark->setPixmap(QIcon(QStringLiteral(":/img/error.svg")).pixmap(16, 16));
+        mark->setContentsMargins(0, 0, 0, 2);
+        layout()->addWidget(mark);
+    }
+    switch (code) {
+    case 1:
+        mark->setToolTip(tr("File Space."));
+        break;
+    case 2:
+        mark->setToolTip(tr("File Open %1.").arg(detail));
+        break;
+    case 3:
+        mark->setToolTip(tr("File Write %1.").arg(detail));
+        break;
+    case kCourseGone:
+        mark->setToolTip(tr("File Course."));
+        break;
+    default:
+        break;  // an HTTP status keeps whatever the mark said before
+    }
+    mark->show();
+}
+
+void WDownload::Unmark()
+{
+    if (mark)
+        mark->hide();
+}
