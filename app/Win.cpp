@@ -1,21 +1,17 @@
 #include "Win.h"
 
+#include "app/Build.h"
 #include "app/Configs.h"
 #include "app/Icon.h"
 #include "app/MError.h"
-#include "app/MLoad.h"
 #include "app/UploadQueue.h"
 #include "app/WDialog.h"
 #include "app/WHead.h"
 #include "app/WIdle.h"
-#include "app/Build.h"
 #include "downloads/SDownloads.h"
 #include "exams/MExam.h"
 #include "library/BButton.h"
 #include "library/CourseOpening.h"
-#include "library/MImage.h"
-#include "library/SCourse.h"
-#include "library/SCourses.h"
 #include "library/WSide.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
@@ -28,7 +24,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QNetworkReply>
-#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -100,13 +95,10 @@ void Win::Build()
     main->setObjectName(QStringLiteral("main"));
     main->setMinimumSize(250, 197);
     main->setAttribute(Qt::WA_Hover);
-
     main->logo = new WIdle(main);
-
     head = new WHead(this, main);
     main->head = head;
     grid->addWidget(main, 0, 0);
-
     side = new WSide(this);
     side->Home();
 
@@ -202,25 +194,10 @@ void Win::ShowSide(bool shown)
     SideIcons();
 }
 
-void Win::Error(int code, int subcode, const QString &text)
-{
-    session->Fail(code, subcode, text);
-}
-
-bool Win::DbError(const QSqlError &error)
-{
-    return WDialog::DbError(this, error);
-}
-
 void Win::ScaleRequest()
 {
     const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
     session->Scale(int(std::lround(main->width() * ratio)), int(std::lround(main->height() * ratio)));
-}
-
-void Win::Course(const QByteArray &lid, const QByteArray &cid)
-{
-    opening->Open(lid, cid);
 }
 
 void Win::CourseLoad(int code, int subcode, const QString &text)
@@ -263,25 +240,16 @@ void Win::CloseCourse()
     side->Home();
 }
 
-void Win::Home()
-{
-    side->Home();
-}
-
-void Win::Start(WContent *content)
-{
-    session->Start(content);
-}
-
-void Win::Stop(bool keepScreen, bool quitting)
-{
-    session->Stop(keepScreen, quitting);
-}
-
-void Win::Remove(WMedia *media)
-{
-    session->Remove(media);
-}
+// Requests of the pages and items, and the session's operations by the
+// names the rest of the player knows them: each goes to the job behind it.
+void Win::Error(int code, int subcode, const QString &text) { session->Fail(code, subcode, text); }
+bool Win::DbError(const QSqlError &error) { return WDialog::DbError(this, error); }
+void Win::Course(const QByteArray &lid, const QByteArray &cid) { opening->Open(lid, cid); }
+void Win::Home() { side->Home(); }
+void Win::Start(WContent *content) { session->Start(content); }
+void Win::Stop(bool keepScreen, bool quitting) { session->Stop(keepScreen, quitting); }
+void Win::Remove(WMedia *media) { session->Remove(media); }
+bool Win::ExamActive() { return session->ExamActive(); }
 
 void Win::Upload(int id, QByteArray body, bool defer)
 {
@@ -290,11 +258,6 @@ void Win::Upload(int id, QByteArray body, bool defer)
         uploads->Add(id, course.lid, course.cid, body, defer);
     else
         uploads->Send(id, body);
-}
-
-bool Win::ExamActive()
-{
-    return session->ExamActive();
 }
 
 void Win::CloseRequest()
@@ -312,8 +275,7 @@ void Win::CloseRequest()
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
-    WSlider *volume = main->foot->gain->slider;
-    WSlider *rate = main->foot->rate->slider;
+    WSlider *volume = main->foot->gain->slider, *rate = main->foot->rate->slider;
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
