@@ -85,6 +85,21 @@ void Configs::Load()
     }
 }
 
+PlaySettings Configs::Play() const
+{
+    PlaySettings play;
+    play.vgpu = vgpu;
+    play.vlow = vlow;
+    play.vquality = vquality;
+    play.pcache = pcache;
+    play.aamp = aamp;
+    play.amono = amono;
+    play.arate = arate;
+    play.adevice = adevice;
+    play.asample = asample;
+    return play;
+}
+
 void Configs::Update(const QString &key, const QByteArray &value)
 {
     statement->prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));

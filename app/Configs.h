@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/PlaySettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -42,6 +44,9 @@ public:
     // Reads every row of "configs" over the defaults, clamping pcache and
     // vquality. Rows with unknown keys (such as 'ver') are skipped.
     void Load();
+
+    // The copy of the playback settings a run takes when it is queued.
+    PlaySettings Play() const;
 
     void Update(const QString &key, const QByteArray &value);
     void Update(const QString &key, const QString &value);

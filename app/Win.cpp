@@ -59,8 +59,9 @@
 
 #include <cmath>
 
-// Course items travel as plain pointers in queued signals.
-Q_DECLARE_OPAQUE_POINTER(WMedia *)
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 QFontMetrics *Win::fmetrics = nullptr;
 
@@ -159,14 +160,33 @@ Win::Win()
     SideIcons();
 
     // 11.-13. The decoding machinery.
-    decoder = new Decoder();
-    qRegisterMetaType<WMedia *>("WMedia*");
-    connect(decoder, &Decoder::Paint, main, &WMain::Paint);
-    connect(decoder, &Decoder::Loading, main, &WMain::Loading);
-    connect(decoder, &Decoder::Error, this, &Win::Error);
-    connect(decoder, &Decoder::Started, this, &Win::Started);
-    connect(decoder, &Decoder::Downloading, this, &Win::Downloading);
-    connect(decoder, &Decoder::Playing, this, &Win::Playing);
+    decoder = new Decoder(kBuild);
+    connect(decoder, &Decoder::Paint, this, [this](int from, AVFrame *frame) {
+        if (from == run)
+            main->Paint(frame);
+        else
+            av_frame_free(&frame);
+    });
+    connect(decoder, &Decoder::Loading, this, [this](int from, double fraction, const QString &text) {
+        if (from == run)
+            main->Loading(fraction, text);
+    });
+    connect(decoder, &Decoder::Error, this, [this](int from, int code, int subcode, const QString &text) {
+        if (from == run)
+            Error(code, subcode, text);
+    });
+    connect(decoder, &Decoder::Started, this, [this](int from, int width, int height) {
+        if (from == run)
+            Started(currentMedia, width, height);
+    });
+    connect(decoder, &Decoder::Downloading, this, [this](int from, int seconds) {
+        if (from == run)
+            Downloading(seconds);
+    });
+    connect(decoder, &Decoder::Playing, this, [this](int from, int second, bool afterSeek) {
+        if (from == run)
+            Playing(second, afterSeek);
+    });
 
     // 14.-15. The decoder scales pictures to the screen; resizes are watched.
     ScaleRequest();
@@ -304,7 +324,7 @@ void Win::Pause()
         return;
     main->Controls(true);
     bool playing = false;
-    if (!decoder->stop) {
+    if (!decoder->Stopping()) {
         playing = !decoder->player->playing;
         decoder->player->Play(playing);
     }
@@ -387,12 +407,8 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
         // 7. Storage folder, image store and the remote folder for the fetcher.
         courseDir = QDir(path);
         courseDir.mkpath(QStringLiteral("data"));
-        if (decoder) {
-            decoder->SetCourse(courseDir);
-            decoder->downloader->SetRemotePath(QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) +
-                                               QLatin1Char('/') + CourseStore::Hex(lid) + QLatin1Char('/') +
-                                               CourseStore::Hex(cid) + QLatin1Char('/'));
-        }
+        remoteFolder = QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) + QLatin1Char('/') +
+                       CourseStore::Hex(lid) + QLatin1Char('/') + CourseStore::Hex(cid) + QLatin1Char('/');
 
         // 8. The course page.
         QCoreApplication::processEvents();
@@ -525,6 +541,8 @@ void Win::Start(WContent *content)
         lesson.sizes[i] = media->sizes[i];
         lesson.hosts[i] = media->hosts[i];
     }
+    lesson.folder = media->folder.path();
+    lesson.remoteFolder = remoteFolder;
     int resume = 0;
     if (CONFS->pcont) {
         QSqlQuery query;
@@ -533,7 +551,7 @@ void Win::Start(WContent *content)
         if (query.exec() && query.next())
             resume = query.value(0).toInt();
     }
-    decoder->Queue(media, lesson, resume);
+    run = decoder->Queue(lesson, resume, CONFS->Play());
 }
 
 void Win::Remove(WMedia *media)
@@ -549,7 +567,7 @@ void Win::Remove(WMedia *media)
 void Win::Stop(bool keepScreen, bool quitting)
 {
     main->Controls(true);
-    if (decoder && !decoder->stop && decoder->player->running)
+    if (decoder && !decoder->Stopping() && decoder->player->running)
         decoder->player->Play(false);
     PlayState(false);
     if (!keepScreen) {
@@ -582,8 +600,8 @@ void Win::Stop(bool keepScreen, bool quitting)
             views.clear();
         }
 
-        decoder->stop = true;
-        decoder->player->Stop();
+        decoder->Stop();
+        run = 0;
         if (quitting) {
             decoder->quit();
             decoder->wait();
@@ -659,7 +677,7 @@ void Win::Playing(int second, bool afterSeek)
     // -1: a run begins; -2: the lesson ended (rewound and paused).
     main->Controls(true);
     bool playing = playingState;
-    if (!decoder->stop) {
+    if (!decoder->Stopping()) {
         if (second == -1) {
             decoder->player->Play(true);
             playing = true;
@@ -917,9 +935,9 @@ bool Win::event(QEvent *event)
         if (CONFS->ppause && decoder) {
             const bool active = event->type() == QEvent::WindowActivate;
             main->Controls(true);
-            if (!decoder->stop && (active || decoder->player->running))
+            if (!decoder->Stopping() && (active || decoder->player->running))
                 decoder->player->Play(active);
-            PlayState(active && !decoder->stop);
+            PlayState(active && !decoder->Stopping());
         }
         break;
     case QEvent::WindowStateChange:

@@ -109,6 +109,8 @@ public:
     QByteArray lid;  // the open course
     QByteArray cid;
     Decoder *decoder = nullptr;
+    int run = 0;                // the decoder run of the current lesson; signals of other runs are dropped
+    QString remoteFolder;       // the open course's path on the download servers
     WContent *currentContent = nullptr;
     WMedia *currentMedia = nullptr;
     WContent *currentPrerequisite = nullptr;

@@ -5,7 +5,6 @@
 // with a receiver that takes every picture and frees it as a surface would.
 // Stops after N seconds of wall time (default: at the end of the lesson) and
 // prints one JSON object with the peak resident memory of the process.
-#include "app/Configs.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 
@@ -66,10 +65,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    CONFS = new Configs;
-    CONFS->vgpu = gpu;
+    PlaySettings settings;
+    settings.vgpu = gpu;
     Decoder decoder;
-    decoder.SetCourse(QDir(course.path()));
     decoder.rate = rate;
     decoder.rateChanged = true;
     decoder.scaleWidth = width;
@@ -80,17 +78,17 @@ int main(int argc, char **argv)
     int lastSecond = 0;
     int failure = 0;
     QObject receiver;
-    QObject::connect(&decoder, &Decoder::Paint, &receiver, [&](AVFrame *frame) {
+    QObject::connect(&decoder, &Decoder::Paint, &receiver, [&](int, AVFrame *frame) {
         ++paints;
         av_frame_free(&frame);
     });
-    QObject::connect(&decoder, &Decoder::Playing, &receiver, [&](int second) {
+    QObject::connect(&decoder, &Decoder::Playing, &receiver, [&](int, int second) {
         if (second >= 0)
             lastSecond = second;
         if (second == -2)
             app.quit();
     });
-    QObject::connect(&decoder, &Decoder::Error, &receiver, [&](int code, int subcode) {
+    QObject::connect(&decoder, &Decoder::Error, &receiver, [&](int, int code, int subcode) {
         fprintf(stderr, "engine_play: playback error %d, subcode %d\n", code, subcode);
         failure = code ? code : 1;
         app.quit();
@@ -101,14 +99,14 @@ int main(int argc, char **argv)
     Decoder::Lesson lesson;
     lesson.id = id;
     lesson.sizes[0] = QFileInfo(path).size();
+    lesson.folder = course.path();
     QElapsedTimer timer;
     timer.start();
-    decoder.Queue(nullptr, lesson, 0);
+    decoder.Queue(lesson, 0, settings);
     app.exec();
     const double wall = timer.nsecsElapsed() / 1e9;
 
-    decoder.stop = true;
-    decoder.player->Stop();
+    decoder.Stop();
     while (decoder.pendingStarts > 0)
         QThread::msleep(10);
     QCoreApplication::processEvents();  // frees pictures still on their way

@@ -4,6 +4,7 @@
 #include "playback/OrviFormat.h"
 #include "playback/Player.h"
 
+#include <QDir>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QStorageInfo>
@@ -64,8 +65,8 @@ QString Number(double value)
 
 } // namespace
 
-Decoder::Decoder()
-    : player(new Player(this)), downloader(new Downloader(this, &file))
+Decoder::Decoder(int build)
+    : player(new Player(this)), downloader(new Downloader(this, &file, build))
 {
     av_log_set_level(AV_LOG_QUIET);
     qRegisterMetaType<AVFrame *>("AVFrame*");
@@ -78,46 +79,67 @@ Decoder::Decoder()
 
 Decoder::~Decoder()
 {
-    stop = true;
-    player->Stop();
+    Stop();
     quit();
     wait();
     delete player;
     delete downloader;
 }
 
-void Decoder::SetCourse(const QDir &dir)
-{
-    QMutexLocker lock(&courseLock);
-    courseDir = dir;
-}
-
-void Decoder::Queue(WMedia *media, const Lesson &lesson, int resumeSecond)
+int Decoder::Queue(const Lesson &lesson, int resumeSecond, const PlaySettings &settings)
 {
     ++pendingStarts;
-    // The copy is taken here, on the thread that writes the record, so that
-    // the run never reads it while the settings page changes it.
-    const Configs confs = *CONFS;
+    const int run = ++lastRun;
     QMetaObject::invokeMethod(
         this,
-        [this, media, lesson, resumeSecond, confs] {
-            START(media, lesson, resumeSecond, confs);
+        [this, run, lesson, resumeSecond, settings] {
+            START(run, lesson, resumeSecond, settings);
             --pendingStarts;
         },
         Qt::QueuedConnection);
+    return run;
 }
 
-void Decoder::START(WMedia *media, const Lesson &lesson, int resumeSecond, const Configs &confs)
+void Decoder::Stop()
 {
-    // A later run is already queued behind this one: it was asked for after
-    // this one, so this one would only be stopped again before it shows.
-    if (pendingStarts > 1)
-        return;
+    Cancel(lastRun);
+    player->Stop();
+}
 
-    conf = confs;
+bool Decoder::Stopping() const
+{
+    const int run = currentRun;
+    return run == 0 || run <= cancelledRun;
+}
+
+int Decoder::Run() const
+{
+    return currentRun;
+}
+
+void Decoder::Cancel(int run)
+{
+    int cancelled = cancelledRun;
+    while (cancelled < run && !cancelledRun.compare_exchange_weak(cancelled, run)) {
+    }
+}
+
+bool Decoder::Cancelled() const
+{
+    return Stopping();
+}
+
+void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlaySettings &settings)
+{
+    // Stopped before it came up: nothing of it may start. A later run
+    // already queued behind this one was asked for after it, so this one
+    // would only be stopped again before it shows.
+    if (run <= cancelledRun || pendingStarts > 1)
+        return;
+    currentRun = run;
+    conf = settings;
     seekRequest = false;
     seeked = false;
-    stop = false;
     readPosition = 0;
     {
         QMutexLocker lock(&dlLock);
@@ -128,18 +150,18 @@ void Decoder::START(WMedia *media, const Lesson &lesson, int resumeSecond, const
     lastSecond = -1;
     durationSeconds = -1;
     failure.reset();
-    emit Playing(-1);
+    emit Playing(run, -1, false);
 
     try {
         const bool low = conf.vlow && lesson.sizes[1] != 0;
         const int variant = low ? 1 : 0;
         const QString name = QString::fromLatin1(lesson.id.toHex()) + (low ? "L" : "") + ".orvi";
         {
-            QMutexLocker lock(&courseLock);
-            file.setFileName(courseDir.filePath(name));
+            QMutexLocker lock(&downloader->fileLock);
+            file.setFileName(QDir(lesson.folder).filePath(name));
+            if (!file.open(QIODevice::ReadWrite))
+                throw EX(11, file.error());
         }
-        if (!file.open(QIODevice::ReadWrite))
-            throw EX(11, file.error());
 
         downloader->error = 0;
         downloader->attempt = 0;
@@ -167,13 +189,13 @@ void Decoder::START(WMedia *media, const Lesson &lesson, int resumeSecond, const
                 hosts.swapItemsAt(k, int((quint64(k + 1) * r) >> 32));
             }
             downloader->hosts = hosts;
-            downloader->remoteFile = downloader->RemotePath() + name;
+            downloader->remoteFile = lesson.remoteFolder + name;
             downloader->running = true;
             Downloader *fetcher = downloader;
             QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Download(); }, Qt::QueuedConnection);
         }
 
-        if (stop)
+        if (Cancelled())
             throw EX(0);
         Open();
         durationSeconds = int(format->duration / 1000000);
@@ -183,22 +205,22 @@ void Decoder::START(WMedia *media, const Lesson &lesson, int resumeSecond, const
                 PreAud(stream);
             else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
                 PreVid(stream);
-            if (stop)
+            if (Cancelled())
                 throw EX(0);
         }
         opened = true;
-        emit Started(media, videoCodec ? videoCodec->width : 0, videoCodec ? videoCodec->height : 0);
+        emit Started(run, videoCodec ? videoCodec->width : 0, videoCodec ? videoCodec->height : 0);
 
         if (DlTimeEmit() > resumeSecond && durationSeconds - resumeSecond >= 31) {
             seekTarget = resumeSecond;
             if (resumeSecond != 0)
                 seekRequest = true;
         }
-        while (!stop && Pass()) {
+        while (!Cancelled() && Pass()) {
         }
     } catch (const EX &ex) {
-        if (!stop)
-            emit Error(ex.code, ex.subcode, ex.text);
+        if (!Cancelled())
+            emit Error(run, ex.code, ex.subcode, ex.text);
     }
     End();
 }
@@ -304,7 +326,7 @@ void Decoder::AudioGraph(int sampleRate, const QString &sampleFormat, int channe
         throw EX(659, result);
 }
 
-QAudioDeviceInfo Decoder::OutputDevice(const Configs &confs)
+QAudioDeviceInfo Decoder::OutputDevice(const PlaySettings &confs)
 {
     QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
     // The stock setting names no real device; listing them all (the sound
@@ -317,7 +339,7 @@ QAudioDeviceInfo Decoder::OutputDevice(const Configs &confs)
     return device;
 }
 
-QString Decoder::OutputFormat(const Configs &confs, const QAudioFormat &preferred, int channels,
+QString Decoder::OutputFormat(const PlaySettings &confs, const QAudioFormat &preferred, int channels,
                               QAudioFormat *format)
 {
     QAudioFormat chosen = preferred;
@@ -381,6 +403,7 @@ void Decoder::PreAud(AVStream *stream)
     player->wait();  // two player runs never overlap
     player->device = device;
     player->format = output;
+    player->decoderRun = currentRun;
     player->running = true;
     player->playing = true;
     player->start(QThread::TimeCriticalPriority);
@@ -454,7 +477,7 @@ bool Decoder::Pass()
     const int result = av_read_frame(format.get(), packet.get());
     Rethrow();
     if (result < 0) {
-        if (stop)
+        if (Cancelled())
             return false;
         if (result == AVERROR(EAGAIN))
             return true;
@@ -464,10 +487,10 @@ bool Decoder::Pass()
             return false;
         // The end of the lesson: let the player finish, report it once,
         // then rewind and stay paused at the start.
-        while (!stop && player->running && player->Queued() > 0)
+        while (!Cancelled() && player->running && player->Queued() > 0)
             msleep(50);
-        emit Playing(-2);
-        if (!stop && player->running)
+        emit Playing(currentRun, -2, false);
+        if (!Cancelled() && player->running)
             player->Play(false);
         if (!seekRequest && opened) {
             seekTarget = 0;
@@ -483,7 +506,7 @@ bool Decoder::Pass()
         AudioPacket();
     else if (videoStream && packet->stream_index == videoStream->index)
         VideoPacket();
-    return !stop;
+    return !Cancelled();
 }
 
 void Decoder::Jump()
@@ -552,7 +575,7 @@ void Decoder::AudioPacket()
     const int second = int(int64_t(audioTimeBase[0]) * packet->pts / audioTimeBase[1]);
     if (second != lastSecond) {
         lastSecond = second;
-        emit Playing(second, seeked);
+        emit Playing(currentRun, second, seeked);
         seeked = false;
     }
     const int added = av_buffersrc_add_frame_flags(audioIn, audioFrame.get(), SourceFlags);
@@ -625,11 +648,11 @@ QByteArray Decoder::FilterOption(const char *instance, const char *option) const
     return QByteArray();
 }
 
-void Decoder::Present(AVFrame *frame)
+void Decoder::Present(int run, AVFrame *frame)
 {
     static const QMetaMethod paint = QMetaMethod::fromSignal(&Decoder::Paint);
     if (isSignalConnected(paint))
-        emit Paint(frame);
+        emit Paint(run, frame);
     else
         av_frame_free(&frame);
 }
@@ -663,7 +686,7 @@ void Decoder::End()
     io.reset();
     failure.reset();
     durationSeconds = -1;
-    stop = true;
+    currentRun = 0;
 }
 
 void Decoder::Rethrow()
@@ -690,14 +713,14 @@ int Decoder::Read(void *opaque, uint8_t *buffer, int size)
 
 int Decoder::ReadFile(uint8_t *buffer, int size)
 {
-    if (stop)
+    if (Cancelled())
         throw EX(0);
     if (downloader->size - readPosition <= IoBufferSize - 1) {
         // Near the downloaded end: let the player drain first, so that a
         // wait for bytes starts with the sound already played out.
-        while (!stop && player->running && player->Queued() > 0)
+        while (!Cancelled() && player->running && player->Queued() > 0)
             msleep(50);
-        if (stop)
+        if (Cancelled())
             throw EX(0);
         const qint64 start = downloader->size;
         const qint64 goal = qMin(fileSize - start,
@@ -705,12 +728,12 @@ int Decoder::ReadFile(uint8_t *buffer, int size)
         while (!seekRequest && downloader->size - start < goal) {
             if (const int error = downloader->error)
                 throw EX(error, file.error());
-            emit Loading(double(downloader->size - start) / double(goal), downloader->Status());
-            if (stop)
+            emit Loading(currentRun, double(downloader->size - start) / double(goal), downloader->Status());
+            if (Cancelled())
                 throw EX(0);
             msleep(50);
         }
-        emit Loading(1.0, QString());
+        emit Loading(currentRun, 1.0, QString());
         if (seekRequest)
             return AVERROR(EAGAIN);
     }
@@ -727,7 +750,7 @@ int Decoder::ReadFile(uint8_t *buffer, int size)
 int64_t Decoder::Seek(void *opaque, int64_t offset, int whence)
 {
     auto *decoder = static_cast<Decoder *>(opaque);
-    if (decoder->stop) {
+    if (decoder->Cancelled()) {
         decoder->failure = EX(0);
         return AVERROR_EXIT;
     }
@@ -763,17 +786,17 @@ int Decoder::DlTimeEmit()
     }
     if (value > downloadedSeconds) {
         downloadedSeconds = value;
-        emit Downloading(value);
+        emit Downloading(currentRun, value);
     }
     return downloadedSeconds;
 }
 
-Decoder::Counts Decoder::Bench(const QString &path, const Configs &confs)
+Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &confs)
 {
     Counts counts;
     conf = confs;
     bench = &counts;
-    stop = false;
+    currentRun = ++lastRun;
     seekRequest = false;
     seeked = false;
     readPosition = 0;

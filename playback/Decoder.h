@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-#include "app/Configs.h"
 #include "playback/AVFree.h"
 #include "playback/EX.h"
+#include "playback/PlaySettings.h"
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
-#include <QDir>
 #include <QFile>
 #include <QMetaType>
 #include <QMutex>
@@ -28,7 +27,6 @@ struct AVPacket;
 struct AVStream;
 class Downloader;
 class Player;
-class WMedia;
 
 Q_DECLARE_OPAQUE_POINTER(AVFrame *)
 Q_DECLARE_METATYPE(AVFrame *)
@@ -36,8 +34,14 @@ Q_DECLARE_METATYPE(AVFrame *)
 // Plays one lesson at a time on its own thread. Each START opens the
 // lesson's ".orvi" file, starts the fetcher when the file is incomplete,
 // decodes and filters both streams and hands the frames to the Player,
-// until the GUI sets the stop flag. The GUI steers a run through the atomic
-// request fields below, which the loop polls once per packet.
+// until the GUI stops it. The GUI steers a run through the atomic request
+// fields below, which the loop polls once per packet.
+//
+// Every run carries a number, handed out by Queue. Stop cancels every run
+// numbered so far, and a cancellation is never undone: a run that was
+// stopped before its START came up returns at once, and every signal names
+// the run it belongs to, so that the receiver can drop what a stopped run
+// still had on its way.
 //
 // The decoder owns its Player and Downloader. The object lives in its own
 // thread (time-critical, with an event loop), so calls queued to it run
@@ -46,13 +50,16 @@ class Decoder : public QThread
 {
     Q_OBJECT
 public:
-    // What a lesson item tells the decoder: its id and, for the normal [0]
-    // and the low-complexity [1] variant, the file size and the host mask.
+    // What a lesson item tells the decoder: its id, for the normal [0] and
+    // the low-complexity [1] variant the file size and the host mask, and
+    // where its course keeps and fetches its files.
     struct Lesson
     {
         QByteArray id;
         qint64 sizes[2] = {0, 0};
         int hosts[2] = {0, 0};
+        QString folder;        // the course's storage folder
+        QString remoteFolder;  // path of the course on the download servers, between host and file name
     };
 
     // Counts of a Bench run.
@@ -63,7 +70,8 @@ public:
         int durationSeconds = 0;
     };
 
-    Decoder();
+    // build is the player's build number, sent to the download servers.
+    explicit Decoder(int build = 0);
     ~Decoder() override;
 
     Player *const player;
@@ -73,7 +81,6 @@ public:
     // then its flag.
     std::atomic<double> rate{1.0};
     std::atomic<double> volume{1.0};
-    std::atomic<bool> stop{true};
     std::atomic<bool> scaleChanged{false};
     std::atomic<bool> rateChanged{false};
     std::atomic<bool> volumeChanged{false};
@@ -89,14 +96,19 @@ public:
     std::atomic<int> lastSecond{-1};
     std::atomic<int> pendingStarts{0};  // runs queued but not finished; counted by Queue
 
-    // Folder of the open course; set on the GUI thread when a course opens.
-    void SetCourse(const QDir &dir);
-
-    // GUI thread: counts one more pending run, takes the run's copy of the
-    // configuration and queues START to this thread.
-    void Queue(WMedia *media, const Lesson &lesson, int resumeSecond);
-    // Plays one lesson until it is stopped or fails. Decoder thread.
-    void START(WMedia *media, const Lesson &lesson, int resumeSecond, const Configs &confs);
+    // GUI thread: numbers a run, counts it pending and queues its START
+    // with the lesson and the settings by value. Answers the run's number.
+    int Queue(const Lesson &lesson, int resumeSecond, const PlaySettings &settings);
+    // GUI thread: cancels every run numbered so far (a queued one returns at
+    // once, the playing one ends at its next check) and stops the player:
+    // running off, playing on, its waits woken, its queue flushed.
+    void Stop();
+    // No run is playing, or the playing one is cancelled.
+    bool Stopping() const;
+    // The number of the run now playing; 0 between runs.
+    int Run() const;
+    // Plays lesson run until it is stopped or fails. Decoder thread.
+    void START(int run, const Lesson &lesson, int resumeSecond, const PlaySettings &settings);
 
     // Seconds of the lesson playable from disk; emits Downloading when that
     // grew. Decoder and fetcher threads.
@@ -107,13 +119,13 @@ public:
     // as 44.1 kHz signed 16-bit at the stream's channel count, every frame is
     // counted and freed as if the presentation thread kept up (only the rate
     // rule drops pictures). rate, volume and the scale size are taken from
-    // the fields above. Calling thread; throws EX.
-    Counts Bench(const QString &path, const Configs &confs);
+    // the fields above. Calling thread, while no run plays; throws EX.
+    Counts Bench(const QString &path, const PlaySettings &settings);
 
     // The output device and format a run would use, and the FFmpeg name of
     // that sample format for "aformat".
-    static QAudioDeviceInfo OutputDevice(const Configs &confs);
-    static QString OutputFormat(const Configs &confs, const QAudioFormat &preferred, int channels,
+    static QAudioDeviceInfo OutputDevice(const PlaySettings &settings);
+    static QString OutputFormat(const PlaySettings &settings, const QAudioFormat &preferred, int channels,
                                 QAudioFormat *format);
 
     // The value of an option of a filter instance ("vscale", "avolume", ...)
@@ -121,26 +133,31 @@ public:
     // thread only, e.g. from a slot connected directly to Started.
     QByteArray FilterOption(const char *instance, const char *option) const;
 
-    // Called by the Player for each picture: emits Paint when something
-    // receives it, else frees the frame.
-    void Present(AVFrame *frame);
-
     // FFmpeg I/O callbacks; opaque is the decoder.
     static int Read(void *opaque, uint8_t *buffer, int size);
     static int64_t Seek(void *opaque, int64_t offset, int whence);
 
 signals:
-    void Started(WMedia *media, int width, int height);
-    void Downloading(int seconds);
-    void Loading(double fraction, const QString &text = QString());
-    void Playing(int second, bool afterSeek = false);
+    // Every signal names the run it comes from.
+    void Started(int run, int width, int height);  // 0, 0 for a lesson without pictures
+    void Downloading(int run, int seconds);
+    void Loading(int run, double fraction, const QString &text);
+    void Playing(int run, int second, bool afterSeek);  // -1 a run begins, -2 the lesson ended
     // The receiver owns the frame and frees it with av_frame_free() after
     // use; connect exactly one receiver. With none connected the frame is
     // freed by the decoder.
-    void Paint(AVFrame *frame);
-    void Error(int code, int subcode = 0, const QString &text = QString());
+    void Paint(int run, AVFrame *frame);
+    void Error(int run, int code, int subcode, const QString &text);
 
 private:
+    friend class Player;  // presents the pictures of its run and cancels the run when the output fails
+    // Emits Paint for run when something receives it, else frees the frame.
+    void Present(int run, AVFrame *frame);
+    // Cancels every run up to and including run. Any thread.
+    void Cancel(int run);
+    // The run now playing was cancelled, or none plays.
+    bool Cancelled() const;
+
     void Open();
     void PreAud(AVStream *stream);
     void PreVid(AVStream *stream);
@@ -157,8 +174,13 @@ private:
     void Rethrow();
     int ReadFile(uint8_t *buffer, int size);
 
+    // Run numbers: written by the threads named, read by any.
+    std::atomic<int> lastRun{0};       // the number Queue handed out last; GUI thread
+    std::atomic<int> cancelledRun{0};  // every run numbered up to this one is cancelled; only grows
+    std::atomic<int> currentRun{0};    // the run now playing, 0 between runs; decoder thread
+
     // Decoder thread only unless said otherwise.
-    Configs conf;                   // the run's copy of the configuration
+    PlaySettings conf;              // the run's copy of the settings
     double videoFrames = 0;         // video frames decoded since the last seek
     bool seeked = false;            // a jump was carried out; goes with the next Playing
     qint64 fileSize = 0;            // size of the complete file
@@ -167,8 +189,6 @@ private:
     int videoTimeBase[2] = {0, 1};
     int downloadScanIndex = 0;      // under dlLock
     int audioIndexCount = 0;        // under dlLock
-    mutable QMutex courseLock;      // guards courseDir
-    QDir courseDir;
     QFile file;                     // seek-and-read/write under the fetcher's fileLock
     std::unique_ptr<AVFormatContext, AVFree> format;
     std::unique_ptr<AVIOContext, AVFree> io;  // custom reader; freed after format

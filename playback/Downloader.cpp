@@ -1,6 +1,5 @@
 #include "Downloader.h"
 
-#include "app/Main.h"
 #include "playback/Decoder.h"
 
 #include <QFile>
@@ -15,7 +14,7 @@ constexpr int kMaxTimeout = 20000;    // ms
 constexpr int kMaxBackoffPass = 9;    // passes; the back-off stops growing here
 } // namespace
 
-Downloader::Downloader(Decoder *decoder, QFile *file) : decoder(decoder), file(file)
+Downloader::Downloader(Decoder *decoder, QFile *file, int build) : decoder(decoder), file(file), build(build)
 {
     moveToThread(this);
     start(QThread::InheritPriority);
@@ -37,18 +36,6 @@ void Downloader::run()
     reply = nullptr;
     delete network;
     network = nullptr;
-}
-
-QString Downloader::RemotePath() const
-{
-    QMutexLocker lock(&textLock);
-    return remotePath;
-}
-
-void Downloader::SetRemotePath(const QString &path)
-{
-    QMutexLocker lock(&textLock);
-    remotePath = path;
 }
 
 QString Downloader::Status() const
@@ -98,7 +85,7 @@ void Downloader::Download()
     const int index = attempt % count;
     const QString host = QStringLiteral("https://dl") + QString::number(HostNumber(hosts, attempt));
     // The offset travels in the query; no Range header is sent.
-    const QUrl url(host + remoteFile + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(kBuild));
+    const QUrl url(host + remoteFile + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(build));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeout(attempt, count));

@@ -28,7 +28,8 @@ class QNetworkReply;
 class Downloader : public QThread
 {
 public:
-    Downloader(Decoder *decoder, QFile *file);
+    // build is sent to the servers with every request.
+    Downloader(Decoder *decoder, QFile *file, int build);
     ~Downloader() override;
 
     // Read by the decoder without fileLock, so atomic.
@@ -49,10 +50,6 @@ public:
     QNetworkReply *reply = nullptr;            // this thread only; the request in flight
     QFile *file;                               // the decoder's media file, under fileLock
 
-    // Remote folder of the open course; set on the GUI thread when a course
-    // is opened and read by the decoder when a run starts.
-    QString RemotePath() const;
-    void SetRemotePath(const QString &path);
     // Text for the loading overlay while the decoder waits; "" when fine.
     QString Status() const;
     void SetStatus(const QString &text);
@@ -85,7 +82,7 @@ private:
     // Sleeps ms in 100 ms steps; false when a stop request cut it short.
     bool Sleep(int ms);
 
-    mutable QMutex textLock;  // guards remotePath and statusText
-    QString remotePath;
+    const int build;
+    mutable QMutex textLock;  // guards statusText
     QString statusText;
 };

@@ -108,9 +108,9 @@ void Player::Clear()
 
 void Player::Fail(int error)
 {
-    decoder->stop = true;
+    decoder->Cancel(decoderRun);
     Stop();
-    emit decoder->Error(4, error, QString());
+    emit decoder->Error(decoderRun, 4, error, QString());
 }
 
 void Player::run()
@@ -148,7 +148,7 @@ void Player::run()
         lock.unlock();
 
         if (frame->width) {
-            decoder->Present(frame);
+            decoder->Present(decoderRun, frame);
             showNext = false;
             continue;
         }

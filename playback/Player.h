@@ -33,6 +33,7 @@ public:
     // previous run to end first).
     QAudioFormat format;
     QAudioDeviceInfo device;
+    int decoderRun = 0;  // the decoder run whose frames this thread run presents; its signals carry it
 
     // Takes ownership of frame. Blocks once while more than 30 frames are
     // queued, until one is taken, the queue is flushed or the player stops.

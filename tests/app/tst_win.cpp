@@ -19,6 +19,8 @@
 #include <QDBusConnection>
 #include <QGridLayout>
 #include <QLabel>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QtTest>
 
 class FakeScreenSaver : public QObject
@@ -42,12 +44,32 @@ class TestWin : public QObject
     TestData *data = nullptr;
     Win *win = nullptr;
 
-    // Pretends a lesson is open and running: the flags the decoder's run
-    // would set, without decoding anything.
+    // Pretends a lesson is open and running: a real run of the decoder that
+    // waits for bytes which never come (its fetcher asks a closed port on
+    // this machine), with the flags its loop would set.
     void fakeRun(int lastSecond, int downloaded)
     {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
+        const QByteArray id = QByteArray::fromHex("0000000000000000000000f0");
+        QFile empty(QDir(data->home()).filePath(id.toHex() + ".orvi"));
+        QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        empty.close();
+        Decoder::Lesson lesson;
+        lesson.id = id;
+        lesson.sizes[0] = 1 << 20;
+        lesson.hosts[0] = 1;
+        lesson.folder = data->home();
+        bool waiting = false;
+        QObject scope;
+        connect(win->decoder, &Decoder::Loading, &scope, [&waiting] { waiting = true; });
+        win->decoder->Queue(lesson, 0, PlaySettings());
+        QTRY_VERIFY(waiting);
+        QVERIFY(!win->decoder->Stopping());
         win->decoder->opened = true;
-        win->decoder->stop = false;
         win->decoder->lastSecond = lastSecond;
         win->decoder->downloadedSeconds = downloaded;
         win->decoder->player->running = true;
@@ -69,6 +91,7 @@ private slots:
         win->decoder->player->running = false;
         delete win;
         win = nullptr;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         TestDb::Stop();
         delete data;
     }
@@ -290,7 +313,7 @@ private slots:
         win->SideTog();
         win->Error(11, 0, QString());
         QVERIFY(!win->side->isHidden());
-        QVERIFY(win->decoder->stop);
+        QVERIFY(win->decoder->Stopping());
         QVERIFY(!win->playingState);
     }
 

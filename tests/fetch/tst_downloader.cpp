@@ -126,7 +126,7 @@ private slots:
         server->Install();
         host = new TestDownloadHost(server);
         host->Serve(Prefix(), remote->path());
-        decoder = new Decoder();
+        decoder = new Decoder(33);
         fetcher = decoder->downloader;
     }
 

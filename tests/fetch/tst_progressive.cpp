@@ -8,7 +8,6 @@
 #include "TestDownloadHost.h"
 #include "TestServer.h"
 
-#include "app/Configs.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/Player.h"
@@ -20,10 +19,6 @@
 extern "C" {
 #include <libavutil/frame.h>
 }
-
-class WMedia;
-Q_DECLARE_OPAQUE_POINTER(WMedia *)
-Q_DECLARE_METATYPE(WMedia *)
 
 namespace {
 const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
@@ -41,7 +36,7 @@ class TestProgressive : public QObject
     QTemporaryDir remote;
     QString course;        // the local course folder
     QByteArray served;     // the lesson file as the servers hold it
-    Configs *confs = nullptr;
+    QString remoteFolder;  // the course's path on the download servers
     TestServer *server = nullptr;
     TestDownloadHost *host = nullptr;
     Decoder *decoder = nullptr;
@@ -54,14 +49,15 @@ class TestProgressive : public QObject
         lesson.id = kMid;
         lesson.sizes[0] = served.size();
         lesson.hosts[0] = 1;
-        decoder->Queue(nullptr, lesson, 0);
+        lesson.folder = course;
+        lesson.remoteFolder = remoteFolder;
+        decoder->Queue(lesson, 0, PlaySettings());
     }
 
     void Halt()
     {
         // What the main window does to stop a lesson.
-        decoder->stop = true;
-        decoder->player->Stop();
+        decoder->Stop();
         QTRY_COMPARE_WITH_TIMEOUT(decoder->pendingStarts.load(), 0, 10000);
         QVERIFY(!decoder->downloader->running);
     }
@@ -75,9 +71,6 @@ class TestProgressive : public QObject
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<WMedia *>("WMedia*");
-        confs = new Configs;
-        CONFS = confs;
         const QString lesson = TestMedia::Lesson(media.path(), kSeconds, true, {1280, 720});
         QVERIFY(!lesson.isEmpty());
         QFile file(lesson);
@@ -99,9 +92,8 @@ private slots:
         host->Serve(prefix, remote.path());
         host->SetDefault(TestDownloadHost::Trickle(served.size() / kFetchSeconds));
 
+        remoteFolder = "." TP_CONTENT_HOST + prefix;
         decoder = new Decoder;
-        decoder->SetCourse(QDir(course));
-        decoder->downloader->SetRemotePath("." TP_CONTENT_HOST + prefix);
     }
 
     void cleanupTestCase()
@@ -109,8 +101,6 @@ private slots:
         delete decoder;
         TestServer::Uninstall();
         delete server;
-        delete confs;
-        CONFS = nullptr;
     }
 
     void playsWhileFetched()
@@ -120,13 +110,13 @@ private slots:
         QList<int> seconds;
         // The connections end with this function, however it ends.
         QObject scope;
-        connect(decoder, &Decoder::Downloading, &scope, [&](int s) { downloading << s; });
-        connect(decoder, &Decoder::Playing, &scope, [&](int s, bool) { seconds << s; });
+        connect(decoder, &Decoder::Downloading, &scope, [&](int, int s) { downloading << s; });
+        connect(decoder, &Decoder::Playing, &scope, [&](int, int s, bool) { seconds << s; });
         // Taken on the player's thread, at the moment the picture leaves it.
         std::atomic<qint64> sizeAtFirstPicture{-1};
         connect(
             decoder, &Decoder::Paint, &scope,
-            [&](AVFrame *frame) {
+            [&](int, AVFrame *frame) {
                 qint64 none = -1;
                 sizeAtFirstPicture.compare_exchange_strong(none, decoder->downloader->size.load());
                 av_frame_free(&frame);

@@ -2,7 +2,6 @@
 // preferred format and the audio settings.
 #include "support/TestData.h"
 
-#include "app/Configs.h"
 #include "playback/Decoder.h"
 
 #include <QtTest>
@@ -57,7 +56,7 @@ void tst_audioformat::choice()
     QFETCH(int, preferredSize);
     QFETCH(int, preferredRate);
 
-    Configs confs;
+    PlaySettings confs;
     confs.asample = asample;
     confs.arate = arate;
     confs.amono = amono;

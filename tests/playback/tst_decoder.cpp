@@ -3,7 +3,6 @@
 #include "support/TestData.h"
 #include "support/TestMedia.h"
 
-#include "app/Configs.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/OrviFormat.h"
@@ -21,10 +20,6 @@ extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
-
-class WMedia;
-Q_DECLARE_OPAQUE_POINTER(WMedia *)
-Q_DECLARE_METATYPE(WMedia *)
 
 namespace {
 
@@ -53,21 +48,21 @@ public:
     explicit Recorder(Decoder *decoder)
     {
         clock.start();
-        connect(decoder, &Decoder::Started, this, [this](WMedia *, int w, int h) { Add("started", w, h); });
-        connect(decoder, &Decoder::Playing, this, [this](int s, bool after) { Add("playing", s, after); });
-        connect(decoder, &Decoder::Downloading, this, [this](int s) { Add("downloading", s); });
-        connect(decoder, &Decoder::Loading, this, [this](double f, const QString &text) {
+        connect(decoder, &Decoder::Started, this, [this](int, int w, int h) { Add("started", w, h); });
+        connect(decoder, &Decoder::Playing, this, [this](int, int s, bool after) { Add("playing", s, after); });
+        connect(decoder, &Decoder::Downloading, this, [this](int, int s) { Add("downloading", s); });
+        connect(decoder, &Decoder::Loading, this, [this](int, double f, const QString &text) {
             Event e("loading", clock.elapsed());
             e.fraction = f;
             e.text = text;
             events.append(e);
         });
-        connect(decoder, &Decoder::Error, this, [this](int code, int sub, const QString &text) {
+        connect(decoder, &Decoder::Error, this, [this](int, int code, int sub, const QString &text) {
             Event e("error", clock.elapsed(), code, sub);
             e.text = text;
             events.append(e);
         });
-        connect(decoder, &Decoder::Paint, this, [this](AVFrame *frame) {
+        connect(decoder, &Decoder::Paint, this, [this](int, AVFrame *frame) {
             Add("paint", frame->width, frame->height, frame->format);
             av_frame_free(&frame);  // the receiver owns the picture
         });
@@ -167,14 +162,13 @@ private:
     QTemporaryDir media;
     QString four;   // 4 s, 640x360
     QString eight;  // 8 s, 640x360
-    Configs *confs = nullptr;
+    PlaySettings settings;  // what the next run is queued with
     Decoder *decoder = nullptr;
     Recorder *recorder = nullptr;
 };
 
 void tst_decoder::initTestCase()
 {
-    qRegisterMetaType<WMedia *>("WMedia*");
     // A lesson that is not complete starts the fetcher; its requests go to
     // a proxy port on this machine where nobody listens, so they fail and
     // are retried without ever leaving it.
@@ -183,8 +177,6 @@ void tst_decoder::initTestCase()
     const quint16 port = closed.serverPort();
     closed.close();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", port));
-    confs = new Configs;
-    CONFS = confs;
     decoder = new Decoder;
     if (qEnvironmentVariableIsSet("TP_AUDIO_FAILURE"))
         return;  // the child run of audioOutputFailure makes its own lesson
@@ -199,7 +191,6 @@ void tst_decoder::cleanupTestCase()
 {
     delete decoder;
     decoder = nullptr;
-    delete confs;
 }
 
 void tst_decoder::cleanup()
@@ -230,12 +221,12 @@ bool tst_decoder::Begin(const QString &source, int resume)
     QFile::remove(path);
     if (!QFile::copy(source, path))
         return false;
-    decoder->SetCourse(QDir(folder));
     Decoder::Lesson lesson = LessonOf(path);
     lesson.sizes[0] = QFileInfo(source).size();
+    lesson.folder = folder;
     delete recorder;
     recorder = new Recorder(decoder);
-    decoder->Queue(nullptr, lesson, resume);
+    decoder->Queue(lesson, resume, settings);
     return QTest::qWaitFor([this] { return !recorder->Of("started").isEmpty() || !recorder->Of("error").isEmpty(); },
                            20000);
 }
@@ -243,8 +234,7 @@ bool tst_decoder::Begin(const QString &source, int resume)
 void tst_decoder::Halt()
 {
     // What the main window does to stop a lesson.
-    decoder->stop = true;
-    decoder->player->Stop();
+    decoder->Stop();
     QTRY_COMPARE_WITH_TIMEOUT(decoder->pendingStarts.load(), 0, 10000);
     QVERIFY(!decoder->opened);
 }
@@ -334,14 +324,14 @@ void tst_decoder::surfaceFormats_data()
 void tst_decoder::surfaceFormats()
 {
     QFETCH(bool, gpu);
-    confs->vgpu = gpu;
+    settings.vgpu = gpu;
     decoder->rate = 1.0;
     decoder->rateChanged = true;
     decoder->scaleWidth = 320;
     decoder->scaleHeight = 240;
     decoder->scaleChanged = true;
     QVERIFY(Begin(four));
-    confs->vgpu = false;  // the run keeps the copy it started with
+    settings.vgpu = false;
     QVERIFY(QTest::qWaitFor([this] { return recorder->Of("paint").size() >= 5; }, 5000));
 
     // A new size while playing.
@@ -412,9 +402,9 @@ void tst_decoder::graphSettings()
             QCOMPARE(TestMedia::Run(TestMedia::OrviTool(), {"pack", src, lesson}), 0);
         }
     }
-    confs->vquality = quality;
-    confs->aamp = amp;
-    confs->amono = mono;
+    settings.vquality = quality;
+    settings.aamp = amp;
+    settings.amono = mono;
     decoder->volume = 0.5;
     decoder->volumeChanged = false;
     decoder->scaleWidth = 320;
@@ -433,9 +423,7 @@ void tst_decoder::graphSettings()
         Qt::DirectConnection);
     const bool began = Begin(lesson);
     disconnect(read);
-    confs->vquality = 1;
-    confs->aamp = 0;
-    confs->amono = 0;
+    settings = PlaySettings();
     decoder->volume = 1.0;
     QVERIFY(began);
     QVERIFY(recorder->Of("error").isEmpty());
@@ -584,10 +572,10 @@ void tst_decoder::stopWhileReaderWaits()
     lesson.sizes[0] = in.size();
     lesson.hosts[0] = 0x5;
     const QString path = media.filePath("course/00000000000000000000aaaa.orvi");
-    decoder->SetCourse(QDir(media.filePath("course")));
+    lesson.folder = media.filePath("course");
     QFile::remove(path);
     QVERIFY(QFile::copy(partial, path));
-    decoder->Queue(nullptr, lesson, 0);
+    decoder->Queue(lesson, 0, settings);
     QVERIFY(QTest::qWaitFor(
         [this] {
             for (const Event &e : recorder->Of("loading"))
@@ -637,8 +625,8 @@ void tst_decoder::failures()
     else if (damage == "magic")
         bytes.replace(0, 4, "RIFF");
     const QString folder = damage == "folder" ? media.filePath("no/such/folder") : media.filePath("course");
-    decoder->SetCourse(QDir(folder));
     Decoder::Lesson lesson;
+    lesson.folder = folder;
     lesson.id = QByteArray::fromHex("0000000000000000000bad00");
     lesson.sizes[0] = bytes.size();
     if (damage != "folder") {
@@ -646,7 +634,7 @@ void tst_decoder::failures()
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
     }
-    decoder->Queue(nullptr, lesson, 0);
+    decoder->Queue(lesson, 0, settings);
     QVERIFY(QTest::qWaitFor([this] { return !recorder->Of("error").isEmpty(); }, 10000));
     QTRY_COMPARE_WITH_TIMEOUT(decoder->pendingStarts.load(), 0, 5000);
     const Event error = recorder->Of("error").first();
@@ -656,7 +644,7 @@ void tst_decoder::failures()
     else
         QVERIFY(error.b < 0);  // an FFmpeg error
     QVERIFY(recorder->Of("started").isEmpty());
-    QVERIFY(decoder->stop);
+    QVERIFY(decoder->Stopping());
     QVERIFY(!decoder->player->running);
 }
 

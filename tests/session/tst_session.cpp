@@ -350,7 +350,7 @@ private slots:
         QVERIFY(QFile::exists(f.LocalFile(kWatched)));
         f.win->Remove(watched);
         QCOMPARE(f.win->currentMedia, nullptr);
-        QVERIFY(f.win->decoder->stop);
+        QVERIFY(f.win->decoder->Stopping());
         WaitIdle();
         QVERIFY(!QFile::exists(f.LocalFile(kWatched)));
         QVERIFY(!QFile::exists(low));

@@ -74,7 +74,7 @@ class TestSessionPlay : public QObject
             return false;
         runs.clear();
         seconds.clear();
-        connect(f.win->decoder, &Decoder::Playing, this, [this](int second, bool) {
+        connect(f.win->decoder, &Decoder::Playing, this, [this](int, int second, bool) {
             if (second == -1)
                 runs << second;
             else if (second >= 0)

@@ -1,6 +1,5 @@
 #include "Bench.h"
 
-#include "app/Configs.h"
 #include "playback/Decoder.h"
 
 #include <QElapsedTimer>
@@ -57,8 +56,8 @@ int OrviBench(const QStringList &args)
         return 2;
     }
 
-    Configs confs;
-    confs.vgpu = gpu;
+    PlaySettings settings;
+    settings.vgpu = gpu;
     Decoder decoder;
     decoder.rate = rate;
     decoder.scaleWidth = width;
@@ -67,7 +66,7 @@ int OrviBench(const QStringList &args)
     timer.start();
     Decoder::Counts counts;
     try {
-        counts = decoder.Bench(path, confs);
+        counts = decoder.Bench(path, settings);
     } catch (const EX &ex) {
         fprintf(stderr, "orvi: %s: playback error %d, subcode %d %s\n", qPrintable(path), ex.code, ex.subcode,
                 qPrintable(ex.text));
