@@ -58,11 +58,16 @@ private:
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);
+    // Whether a frame taken from the queue under serial taken may still be
+    // used: not when the queue was flushed since, and not audio while a
+    // picture is awaited. Taking a picture ends that wait.
+    bool Usable(quint64 taken, bool picture);
 
     Decoder *decoder;
-    QMutex mutex;                 // guards queue and the three waits
+    QMutex mutex;                 // guards queue, serial and the three waits; showNext changes under it too
     QWaitCondition frameReady;    // a frame was pushed
     QWaitCondition spaceFree;     // a frame was taken or the queue flushed
     QWaitCondition resume;        // playing or showNext was set
     std::deque<AVFrame *> queue;  // under mutex; the player owns these frames
+    quint64 serial = 0;           // under mutex; counts flushes, so that a frame taken before one is known
 };
