@@ -38,30 +38,27 @@ template <class F> bool Wait(F done, int ms)
     return done();
 }
 
-void Start(Downloader *fetcher, const QString &path)
+// Begins and starts a fetch run the way the decoder does; answers its number.
+int Start(Downloader *fetcher, const QString &path)
 {
     QFile::remove(path);
-    fetcher->file->setFileName(path);
-    fetcher->file->open(QIODevice::ReadWrite);
-    fetcher->error = 0;
-    fetcher->attempt = 0;
-    fetcher->stopRequest = false;
-    fetcher->SetStatus(QString());
-    fetcher->size = 0;
-    fetcher->hosts = {0};
-    fetcher->remoteFile = QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName;
-    fetcher->running = true;
-    QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Download(); }, Qt::QueuedConnection);
+    {
+        QMutexLocker lock(&fetcher->fileLock);
+        fetcher->file->setFileName(path);
+        fetcher->file->open(QIODevice::ReadWrite);
+    }
+    const int run = fetcher->Begin(0);
+    fetcher->Fetch(run, {0}, QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName);
+    return run;
 }
 
 // Stops the run the way the decoder does; answers the ms until it ended.
-double Stop(Downloader *fetcher)
+double Stop(Downloader *fetcher, int run)
 {
     QElapsedTimer clock;
     clock.start();
-    fetcher->stopRequest = true;
-    QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Stop(); }, Qt::QueuedConnection);
-    while (fetcher->running)
+    fetcher->Cancel(run);
+    while (fetcher->running == run)
         QThread::usleep(200);
     const double ms = clock.nsecsElapsed() / 1e6;
     QMutexLocker lock(&fetcher->fileLock);
@@ -130,10 +127,10 @@ int main(int argc, char **argv)
         baseline = std::max(baseline, megabytes / (clock.nsecsElapsed() / 1e9));
 
         clock.restart();
-        Start(fetcher, local);
+        const int run = Start(fetcher, local);
         Wait([&] { return !fetcher->running; }, 120000);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        Stop(fetcher);
+        Stop(fetcher, run);
         if (fetcher->size != content.size()) {
             std::fprintf(stderr, "fetch_bench: the fetcher ended at %lld bytes (error %d)\n",
                          qint64(fetcher->size), int(fetcher->error));
@@ -151,18 +148,18 @@ int main(int argc, char **argv)
     QVector<double> backoff;
     for (int i = 0; i < stops; ++i) {
         server.Clear();
-        Start(fetcher, local);
+        const int run = Start(fetcher, local);
         Wait([&] { return !server.log.isEmpty(); }, 10000);
         Wait([] { return false; }, 30 + 7 * i % 150);  // somewhere inside the sleep
-        backoff << Stop(fetcher);
+        backoff << Stop(fetcher, run);
     }
     // While receiving: a slow trickle is under way.
     host.SetDefault(TestDownloadHost::Trickle(200000));
     QVector<double> receiving;
     for (int i = 0; i < stops; ++i) {
-        Start(fetcher, local);
+        const int run = Start(fetcher, local);
         Wait([&] { return fetcher->size > 0; }, 10000);
-        receiving << Stop(fetcher);
+        receiving << Stop(fetcher, run);
     }
     Summary("stop during a back-off (target <= 100 ms)", backoff);
     Summary("stop while receiving", receiving);

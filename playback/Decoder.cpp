@@ -29,6 +29,7 @@ namespace {
 // end below which the reader stops to wait for bytes.
 constexpr int IoBufferSize = 131072;
 constexpr qint64 MiB = 1048576;
+constexpr int PollMs = 50;  // how often a wait looks at the stop and jump requests
 constexpr int SourceFlags = AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT;
 
 QByteArray Latin(const QString &text)
@@ -66,7 +67,13 @@ QString Number(double value)
 } // namespace
 
 Decoder::Decoder(int build)
-    : player(new Player(this)), downloader(new Downloader(this, &file, build))
+    : player(new Player([this](int run, AVFrame *frame) { Present(run, frame); },
+                        [this](int run, int error) {
+                            // The output failed: the run ends, and says why.
+                            Cancel(run);
+                            emit Error(run, 4, error, QString());
+                        })),
+      downloader(new Downloader([this] { DlTimeEmit(); }, &file, build))
 {
     av_log_set_level(AV_LOG_QUIET);
     qRegisterMetaType<AVFrame *>("AVFrame*");
@@ -136,10 +143,40 @@ void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlayS
     // would only be stopped again before it shows.
     if (run <= cancelledRun || pendingStarts > 1)
         return;
+    Begin(run, settings);
+    try {
+        const bool low = conf.vlow && lesson.sizes[1] != 0;
+        const QString name = QString::fromLatin1(lesson.id.toHex()) + (low ? "L" : "") + ".orvi";
+        OpenFile(QDir(lesson.folder).filePath(name));
+        fileSize = lesson.sizes[low ? 1 : 0];
+        Fetch(lesson.hosts[low ? 1 : 0], lesson.remoteFolder + name);
+        if (Cancelled())
+            throw EX(0);
+        Open();
+        Streams();
+        opened = true;
+        emit Started(run, videoCodec ? videoCodec->width : 0, videoCodec ? videoCodec->height : 0);
+        Resume(resumeSecond);
+        while (!Cancelled() && Pass()) {
+        }
+    } catch (const EX &ex) {
+        if (!Cancelled())
+            emit Error(run, ex.code, ex.subcode, ex.text);
+    }
+    End();
+}
+
+void Decoder::Begin(int run, const PlaySettings &settings)
+{
     currentRun = run;
     conf = settings;
+    fetchRun = 0;
+    deliver = &Decoder::ToPlayer;
+    starving = &Decoder::PlayerShort;
     seekRequest = false;
     seeked = false;
+    rewind = false;
+    ended = false;
     readPosition = 0;
     {
         QMutexLocker lock(&dlLock);
@@ -150,79 +187,76 @@ void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlayS
     lastSecond = -1;
     durationSeconds = -1;
     failure.reset();
+    // Scale, rate and volume requests made before the run stay pending:
+    // the first pass of the loop applies them.
     emit Playing(run, -1, false);
+}
 
-    try {
-        const bool low = conf.vlow && lesson.sizes[1] != 0;
-        const int variant = low ? 1 : 0;
-        const QString name = QString::fromLatin1(lesson.id.toHex()) + (low ? "L" : "") + ".orvi";
-        {
-            QMutexLocker lock(&downloader->fileLock);
-            file.setFileName(QDir(lesson.folder).filePath(name));
-            if (!file.open(QIODevice::ReadWrite))
-                throw EX(11, file.error());
-        }
+void Decoder::OpenFile(const QString &path)
+{
+    QMutexLocker lock(&downloader->fileLock);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw EX(11, file.error());
+}
 
-        downloader->error = 0;
-        downloader->attempt = 0;
-        downloader->stopRequest = false;
-        downloader->SetStatus(QString());
-        const qint64 have = file.size();
-        downloader->size = have;
-        fileSize = lesson.sizes[variant];
+void Decoder::Fetch(int hostMask, const QString &remoteFile)
+{
+    const qint64 have = file.size();
+    fetchRun = downloader->Begin(have);
+    if (have >= fileSize)
+        return;  // complete: nothing to fetch
+    const QStorageInfo storage(file.fileName());
+    const qint64 missing = fileSize - have;
+    if (storage.bytesAvailable() < missing)
+        throw EX(14, int((missing - storage.bytesAvailable()) / MiB), storage.displayName() + QChar(0x200E));
+    // START does not wait for the first bytes: the reader waits for
+    // whatever is not on disk yet.
+    downloader->Fetch(fetchRun, Hosts(hostMask), remoteFile);
+}
 
-        if (have < fileSize) {
-            const QStorageInfo storage(file.fileName());
-            const qint64 missing = fileSize - have;
-            if (storage.bytesAvailable() < missing)
-                throw EX(14, int((missing - storage.bytesAvailable()) / MiB),
-                         storage.displayName() + QChar(0x200E));
-            int mask = lesson.hosts[variant];
-            if (mask <= 0)
-                mask = 1;
-            QList<int> hosts;
-            for (int bit = 0; bit < 10; ++bit)
-                if (mask & (1 << bit))
-                    hosts.append(bit);
-            for (int k = hosts.size() - 1; k > 0; --k) {
-                const quint64 r = QRandomGenerator::global()->generate();
-                hosts.swapItemsAt(k, int((quint64(k + 1) * r) >> 32));
-            }
-            downloader->hosts = hosts;
-            downloader->remoteFile = lesson.remoteFolder + name;
-            downloader->running = true;
-            Downloader *fetcher = downloader;
-            QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Download(); }, Qt::QueuedConnection);
-        }
+QList<int> Decoder::Hosts(int mask)
+{
+    if (mask <= 0)
+        mask = 1;
+    QList<int> hosts;
+    for (int bit = 0; bit < 10; ++bit)
+        if (mask & (1 << bit))
+            hosts.append(bit);
+    // Fisher-Yates from the last element down.
+    for (int k = hosts.size() - 1; k > 0; --k) {
+        const quint64 r = QRandomGenerator::global()->generate();
+        hosts.swapItemsAt(k, int((quint64(k + 1) * r) >> 32));
+    }
+    return hosts;
+}
 
+void Decoder::Streams()
+{
+    durationSeconds = int(format->duration / 1000000);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream *stream = format->streams[i];
+        // A video record without a single picture in the index would leave
+        // the lesson waiting for a picture that never comes after every
+        // jump: such a lesson is played as the sound lesson it is.
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            PreAud(stream);
+        else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && avformat_index_get_entries_count(stream) > 0)
+            PreVid(stream);
         if (Cancelled())
             throw EX(0);
-        Open();
-        durationSeconds = int(format->duration / 1000000);
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            AVStream *stream = format->streams[i];
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-                PreAud(stream);
-            else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-                PreVid(stream);
-            if (Cancelled())
-                throw EX(0);
-        }
-        opened = true;
-        emit Started(run, videoCodec ? videoCodec->width : 0, videoCodec ? videoCodec->height : 0);
-
-        if (DlTimeEmit() > resumeSecond && durationSeconds - resumeSecond >= 31) {
-            seekTarget = resumeSecond;
-            if (resumeSecond != 0)
-                seekRequest = true;
-        }
-        while (!Cancelled() && Pass()) {
-        }
-    } catch (const EX &ex) {
-        if (!Cancelled())
-            emit Error(run, ex.code, ex.subcode, ex.text);
     }
-    End();
+}
+
+void Decoder::Resume(int resumeSecond)
+{
+    // Only from what is on disk, and not within the last 30 s, where
+    // resuming would only show the end.
+    if (DlTimeEmit() > resumeSecond && durationSeconds - resumeSecond >= 31) {
+        seekTarget = resumeSecond;
+        if (resumeSecond != 0)
+            seekRequest = true;
+    }
 }
 
 void Decoder::Open()
@@ -469,44 +503,68 @@ void Decoder::PreVid(AVStream *stream)
 
 bool Decoder::Pass()
 {
+    const int result = Next();
+    if (result >= 0) {
+        ended = false;
+        Dispatch();
+        return !Cancelled();
+    }
+    if (Cancelled())
+        return false;
+    if (result == AVERROR(EAGAIN))
+        return true;  // the reader gave up for a jump, or a packet was incomplete
+    if (result != AVERROR_EOF)
+        throw EX(706, result);
+    LessonEnd();
+    return true;
+}
+
+int Decoder::Next()
+{
+    // A jump of the window's overrides a pending rewind.
     if (seekRequest)
         Jump();
+    else if (rewind)
+        Rewind();
     Commands();
-
     av_packet_unref(packet.get());
     const int result = av_read_frame(format.get(), packet.get());
     Rethrow();
-    if (result < 0) {
-        if (Cancelled())
-            return false;
-        if (result == AVERROR(EAGAIN))
-            return true;
-        if (result != AVERROR_EOF)
-            throw EX(706, result);
-        if (bench)
-            return false;
-        // The end of the lesson: let the player finish, report it once,
-        // then rewind and stay paused at the start.
-        while (!Cancelled() && player->running && player->Queued() > 0)
-            msleep(50);
-        emit Playing(currentRun, -2, false);
-        if (!Cancelled() && player->running)
-            player->Play(false);
-        if (!seekRequest && opened) {
-            seekTarget = 0;
-            if (downloadedSeconds >= 0) {
-                seekMode = 0;
-                seekRequest = true;
-                player->Flush();
-            }
-        }
-        return true;
-    }
+    return result;
+}
+
+void Decoder::Dispatch()
+{
     if (audioStream && packet->stream_index == audioStream->index)
         AudioPacket();
     else if (videoStream && packet->stream_index == videoStream->index)
         VideoPacket();
-    return !Cancelled();
+}
+
+void Decoder::LessonEnd()
+{
+    // Still at the end it reported (the rewind or a jump found nothing
+    // after it): idle until a stop or a jump instead of reading the end
+    // again at full speed.
+    if (ended) {
+        msleep(PollMs);
+        return;
+    }
+    // Let the player play out what it holds. A jump asked for meanwhile is
+    // carried out by the next pass, and the lesson has not ended.
+    while (!Cancelled() && !seekRequest && player->running && player->Queued() > 0)
+        msleep(PollMs);
+    if (Cancelled() || seekRequest)
+        return;
+    ended = true;
+    emit Playing(currentRun, -2, false);
+    if (player->running)
+        player->Play(false);
+    // Rewound to the start, where it stays paused.
+    if (opened && downloadedSeconds >= 0) {
+        rewind = true;
+        player->Flush();
+    }
 }
 
 void Decoder::Jump()
@@ -518,21 +576,35 @@ void Decoder::Jump()
         target = stream->duration;
     if (target < 0)
         target = 0;
-    if (!videoStream) {
-        av_seek_frame(format.get(), stream->index, target, AVSEEK_FLAG_ANY);
-    } else {
-        av_seek_frame(format.get(), stream->index, target, seekMode);
+    // Sound alone may resume at any packet; pictures only at a seek point.
+    av_seek_frame(format.get(), stream->index, target, videoStream ? seekMode.load() : AVSEEK_FLAG_ANY);
+    Rethrow();
+    Flushed();
+    seekRequest = false;
+}
+
+void Decoder::Rewind()
+{
+    // The first packet of the file, where every run begins. Unlike a jump
+    // it needs no seek point, so a lesson without one rewinds too; and it
+    // leaves seekTarget alone, which only the window writes.
+    OrviFormat::SetCursor(format.get(), 0);
+    Flushed();
+}
+
+void Decoder::Flushed()
+{
+    if (videoStream) {
         avcodec_flush_buffers(videoCodec.get());
         player->Flush();
         player->ShowNext();
     }
-    Rethrow();
     if (audioCodec)
         avcodec_flush_buffers(audioCodec.get());
     avformat_flush(format.get());
     avio_flush(format->pb);
     videoFrames = 0;
-    seekRequest = false;
+    rewind = false;
     seeked = true;
 }
 
@@ -590,7 +662,7 @@ void Decoder::AudioPacket()
             av_frame_free(&frame);
             return;
         }
-        Deliver(frame, false);
+        (this->*deliver)(frame, false);
     }
 }
 
@@ -605,8 +677,7 @@ void Decoder::VideoPacket()
     // Above 1x only about one picture in rate is kept; and when the player
     // runs short of frames, pictures give way so that sound keeps flowing.
     // The picture after a jump is always kept.
-    if (n != 0 && !player->showNext
-        && (std::fmod(n + 1, rate.load()) >= 1 || (!bench && player->Queued() < 4))) {
+    if (n != 0 && !player->showNext && (std::fmod(n + 1, rate.load()) >= 1 || (this->*starving)())) {
         av_frame_unref(videoFrame.get());
         return;
     }
@@ -621,17 +692,28 @@ void Decoder::VideoPacket()
         av_frame_free(&frame);
         return;
     }
-    Deliver(frame, true);
+    (this->*deliver)(frame, true);
 }
 
-void Decoder::Deliver(AVFrame *frame, bool video)
+void Decoder::ToPlayer(AVFrame *frame, bool)
 {
-    if (bench) {
-        ++(video ? bench->videoFrames : bench->audioFrames);
-        av_frame_free(&frame);
-        return;
-    }
     player->Push(frame);
+}
+
+bool Decoder::PlayerShort()
+{
+    return player->Queued() < 4;
+}
+
+void Decoder::ToCounts(AVFrame *frame, bool video)
+{
+    ++(video ? counts->videoFrames : counts->audioFrames);
+    av_frame_free(&frame);
+}
+
+bool Decoder::NeverShort()
+{
+    return false;
 }
 
 QByteArray Decoder::FilterOption(const char *instance, const char *option) const
@@ -660,11 +742,11 @@ void Decoder::Present(int run, AVFrame *frame)
 void Decoder::End()
 {
     player->Stop();
-    downloader->stopRequest = true;
-    Downloader *fetcher = downloader;
-    QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Stop(); }, Qt::QueuedConnection);
-    while (downloader->running)
-        msleep(100);
+    if (fetchRun) {
+        downloader->Cancel(fetchRun);
+        while (downloader->running == fetchRun)
+            msleep(100);
+    }
     {
         QMutexLocker lock(&downloader->fileLock);
         file.close();
@@ -719,7 +801,7 @@ int Decoder::ReadFile(uint8_t *buffer, int size)
         // Near the downloaded end: let the player drain first, so that a
         // wait for bytes starts with the sound already played out.
         while (!Cancelled() && player->running && player->Queued() > 0)
-            msleep(50);
+            msleep(PollMs);
         if (Cancelled())
             throw EX(0);
         const qint64 start = downloader->size;
@@ -731,7 +813,7 @@ int Decoder::ReadFile(uint8_t *buffer, int size)
             emit Loading(currentRun, double(downloader->size - start) / double(goal), downloader->Status());
             if (Cancelled())
                 throw EX(0);
-            msleep(50);
+            msleep(PollMs);
         }
         emit Loading(currentRun, 1.0, QString());
         if (seekRequest)
@@ -791,27 +873,23 @@ int Decoder::DlTimeEmit()
     return downloadedSeconds;
 }
 
-Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &confs)
+Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings)
 {
-    Counts counts;
-    conf = confs;
-    bench = &counts;
-    currentRun = ++lastRun;
-    seekRequest = false;
-    seeked = false;
-    readPosition = 0;
-    videoFrames = 0;
-    lastSecond = -1;
-    failure.reset();
+    Counts result;
+    Begin(++lastRun, settings);
+    // Counted and freed as if the presentation thread kept up.
+    counts = &result;
+    deliver = &Decoder::ToCounts;
+    starving = &Decoder::NeverShort;
     try {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
             throw EX(11, file.error());
         fileSize = file.size();
-        downloader->size = fileSize;
+        fetchRun = downloader->Begin(fileSize);
         Open();
         durationSeconds = int(format->duration / 1000000);
-        counts.durationSeconds = durationSeconds;
+        result.durationSeconds = durationSeconds;
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             AVStream *stream = format->streams[i];
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -822,14 +900,22 @@ Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &confs)
             }
         }
         opened = true;
-        while (Pass()) {
+        for (;;) {
+            const int read = Next();
+            if (read == AVERROR_EOF || Cancelled())
+                break;
+            if (read == AVERROR(EAGAIN))
+                continue;
+            if (read < 0)
+                throw EX(706, read);
+            Dispatch();
         }
     } catch (...) {
-        bench = nullptr;
+        counts = nullptr;
         End();
         throw;
     }
-    bench = nullptr;
+    counts = nullptr;
     End();
-    return counts;
+    return result;
 }

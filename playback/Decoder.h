@@ -9,6 +9,7 @@
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QFile>
+#include <QList>
 #include <QMetaType>
 #include <QMutex>
 #include <QThread>
@@ -150,7 +151,6 @@ signals:
     void Error(int run, int code, int subcode, const QString &text);
 
 private:
-    friend class Player;  // presents the pictures of its run and cancels the run when the output fails
     // Emits Paint for run when something receives it, else frees the frame.
     void Present(int run, AVFrame *frame);
     // Cancels every run up to and including run. Any thread.
@@ -158,19 +158,36 @@ private:
     // The run now playing was cancelled, or none plays.
     bool Cancelled() const;
 
-    void Open();
+    // The steps of START.
+    void Begin(int run, const PlaySettings &settings);  // resets the run state
+    void OpenFile(const QString &path);
+    void Fetch(int hostMask, const QString &remoteFile);  // starts the fetcher if the file is incomplete
+    static QList<int> Hosts(int mask);                     // the mask's host numbers, shuffled
+    void Open();                                           // the demuxer over the custom reader
+    void Streams();                                        // decoders, graphs, and the player
+    void Resume(int resumeSecond);
+    bool Pass();                                           // one pass of the loop; false ends the run
+    void End();
+
     void PreAud(AVStream *stream);
     void PreVid(AVStream *stream);
     void OpenAudio(AVStream *stream);
     void AudioGraph(int sampleRate, const QString &sampleFormat, int channels);
-    bool Pass();
-    void Jump();
+    int Next();            // carries out pending requests, then reads the next packet
+    void Dispatch();       // decodes the packet just read
+    void LessonEnd();      // the reader reached the end of the file
+    void Jump();           // to seekTarget, as the window asked
+    void Rewind();         // to the start, after the end
+    void Flushed();        // what every change of place needs afterwards
     void Commands();
     void AudioPacket();
     void VideoPacket();
-    void Deliver(AVFrame *frame, bool video);
-    void End();
-    void Close();
+    // Where filtered frames go, chosen once per run through deliver and
+    // starving: the Player while a lesson plays, the counts while Bench runs.
+    void ToPlayer(AVFrame *frame, bool video);
+    bool PlayerShort();
+    void ToCounts(AVFrame *frame, bool video);
+    bool NeverShort();
     void Rethrow();
     int ReadFile(uint8_t *buffer, int size);
 
@@ -183,6 +200,9 @@ private:
     PlaySettings conf;              // the run's copy of the settings
     double videoFrames = 0;         // video frames decoded since the last seek
     bool seeked = false;            // a jump was carried out; goes with the next Playing
+    bool rewind = false;            // back to the start after the end; a jump of the window's overrides it
+    bool ended = false;             // the end was reported and nothing was read since
+    int fetchRun = 0;               // the fetcher's run that serves this one
     qint64 fileSize = 0;            // size of the complete file
     qint64 readPosition = 0;        // position of the custom reader
     int audioTimeBase[2] = {0, 1};
@@ -207,5 +227,7 @@ private:
     std::unique_ptr<AVFrame, AVFree> audioFrame;
     QMutex dlLock;                  // serialises DlTimeEmit against itself and the ending
     std::optional<EX> failure;      // raised inside an I/O callback, rethrown by START
-    Counts *bench = nullptr;        // set while Bench runs: count frames instead of playing
+    void (Decoder::*deliver)(AVFrame *frame, bool video) = &Decoder::ToPlayer;
+    bool (Decoder::*starving)() = &Decoder::PlayerShort;  // the presentation side runs short of frames
+    Counts *counts = nullptr;       // while Bench runs
 };

@@ -1,6 +1,5 @@
 #include "Downloader.h"
 
-#include "playback/Decoder.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -14,7 +13,8 @@ constexpr int kMaxTimeout = 20000;    // ms
 constexpr int kMaxBackoffPass = 9;    // passes; the back-off stops growing here
 } // namespace
 
-Downloader::Downloader(Decoder *decoder, QFile *file, int build) : decoder(decoder), file(file), build(build)
+Downloader::Downloader(std::function<void()> written, QFile *file, int build)
+    : wrote(std::move(written)), file(file), build(build)
 {
     moveToThread(this);
     start(QThread::InheritPriority);
@@ -22,7 +22,7 @@ Downloader::Downloader(Decoder *decoder, QFile *file, int build) : decoder(decod
 
 Downloader::~Downloader()
 {
-    stopRequest = true;
+    cancelledRun = lastRun.load();
     quit();
     wait();
 }
@@ -69,17 +69,67 @@ int Downloader::Backoff(int attempt, int hostCount)
     return (2 * passes + 2) * kStep;
 }
 
-void Downloader::Download()
+int Downloader::Begin(qint64 have)
 {
-    if (stopRequest) {
-        running = false;
+    const int run = ++lastRun;
+    error = 0;
+    SetStatus(QString());
+    QMutexLocker lock(&fileLock);
+    size = have;
+    return run;
+}
+
+void Downloader::Fetch(int run, const QList<int> &hosts, const QString &remoteFile)
+{
+    running = run;
+    QMetaObject::invokeMethod(
+        this, [this, run, hosts, remoteFile] { Download(run, hosts, remoteFile); }, Qt::QueuedConnection);
+}
+
+void Downloader::Cancel(int run)
+{
+    int cancelled = cancelledRun;
+    while (cancelled < run && !cancelledRun.compare_exchange_weak(cancelled, run)) {
+    }
+    QMetaObject::invokeMethod(this, [this, run] { Stop(run); }, Qt::QueuedConnection);
+}
+
+bool Downloader::Cancelled(int run) const
+{
+    return run <= cancelledRun || run < lastRun;
+}
+
+void Downloader::Finish(int run)
+{
+    running.compare_exchange_strong(run, 0);
+}
+
+void Downloader::Download(int run, const QList<int> &hosts, const QString &remoteFile)
+{
+    if (Cancelled(run)) {
+        Finish(run);
+        return;
+    }
+    served = run;
+    attempt = 0;
+    this->hosts = hosts;
+    this->remoteFile = remoteFile;
+    Request();
+}
+
+void Downloader::Request()
+{
+    const int run = served;
+    if (Cancelled(run)) {
+        Finish(run);
         return;
     }
     if (hosts.isEmpty())
         error = 580;
-    running = error == 0;
-    if (error)
+    if (error) {
+        Finish(run);
         return;
+    }
 
     const int count = hosts.size();
     const int index = attempt % count;
@@ -93,23 +143,25 @@ void Downloader::Download()
 
     QNetworkReply *current = network->get(request);
     reply = current;
-    connect(current, &QNetworkReply::readyRead, this, [this, current] { Received(current); });
+    connect(current, &QNetworkReply::readyRead, this, [this, current, run] { Received(current, run); });
     connect(current, &QNetworkReply::finished, this,
-            [this, current, host, index, count] { Finished(current, host, index, count); });
+            [this, current, run, host, index, count] { Finished(current, run, host, index, count); });
 }
 
-void Downloader::Stop()
+void Downloader::Stop(int run)
 {
-    if (reply) {
-        reply->abort();  // its finished handler clears running
+    // Only the request of this very run: a late Stop of an earlier run
+    // leaves the next run's request alone.
+    if (reply && served == run) {
+        reply->abort();  // its finished handler ends the run
         return;
     }
-    running = false;
+    Finish(run);
 }
 
-void Downloader::Received(QNetworkReply *source)
+void Downloader::Received(QNetworkReply *source, int run)
 {
-    if (stopRequest) {
+    if (Cancelled(run)) {
         source->abort();
         return;
     }
@@ -124,21 +176,29 @@ void Downloader::Received(QNetworkReply *source)
     bool written;
     {
         QMutexLocker lock(&fileLock);
+        // Checked again under the lock: the decoder cancels a run before it
+        // closes the file, so a cancelled run never writes into the file of
+        // the next one.
+        if (Cancelled(run)) {
+            source->abort();
+            return;
+        }
         // Flushed at once, so that what size counts is on disk for the
         // decoder's reads and for whoever opens the file next.
         written = file->seek(size) && file->write(bytes) == bytes.size() && file->flush();
+        if (written)
+            size += bytes.size();
     }
     if (!written) {
-        stopRequest = true;
         error = 13;
+        Cancel(run);
         source->abort();
         return;
     }
-    size += bytes.size();
-    decoder->DlTimeEmit();
+    wrote();
 }
 
-void Downloader::Finished(QNetworkReply *source, const QString &host, int index, int count)
+void Downloader::Finished(QNetworkReply *source, int run, const QString &host, int index, int count)
 {
     source->deleteLater();
     if (reply == source)
@@ -146,10 +206,10 @@ void Downloader::Finished(QNetworkReply *source, const QString &host, int index,
 
     const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError failure = source->error();
-    if (stopRequest || (failure == QNetworkReply::NoError && status < 300)) {
+    if (Cancelled(run) || (failure == QNetworkReply::NoError && status < 300)) {
         // Complete, stopped, or a body that ended early without an error:
         // the decoder then waits at the gap until it is stopped.
-        running = false;
+        Finish(run);
         return;
     }
 
@@ -157,7 +217,7 @@ void Downloader::Finished(QNetworkReply *source, const QString &host, int index,
         // A redirecting host is not followed and not asked again.
         if (index < hosts.size())
             hosts.removeAt(index);
-        Download();
+        Request();
         return;
     }
 
@@ -166,21 +226,25 @@ void Downloader::Finished(QNetworkReply *source, const QString &host, int index,
         bool truncated;
         {
             QMutexLocker lock(&fileLock);
+            if (Cancelled(run)) {
+                Finish(run);
+                return;
+            }
             size = 0;
             truncated = file->resize(0);
         }
         if (!truncated) {
             error = 13;
-            running = false;
+            Finish(run);
             return;
         }
-        Download();
+        Request();
         return;
     }
 
     if (status > 500) {
         error = status;
-        running = false;
+        Finish(run);
         return;
     }
 
@@ -188,19 +252,19 @@ void Downloader::Finished(QNetworkReply *source, const QString &host, int index,
     // end, waiting longer with every full pass through the servers.
     if (attempt / (2 * count) >= kPassesBeforeStatus)
         SetStatus(QObject::tr("Error %1 while downloading from %2").arg(int(failure)).arg(host));
-    if (!Sleep(Backoff(attempt, count))) {
-        running = false;
+    if (!Sleep(Backoff(attempt, count), run)) {
+        Finish(run);
         return;
     }
-    Download();
+    Request();
 }
 
-bool Downloader::Sleep(int ms)
+bool Downloader::Sleep(int ms, int run)
 {
     for (int slept = 0; slept < ms; slept += kStep) {
-        if (stopRequest)
+        if (Cancelled(run))
             return false;
         msleep(kStep);
     }
-    return !stopRequest;
+    return !Cancelled(run);
 }

@@ -6,17 +6,24 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
-class Decoder;
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // The progressive fetcher: appends the missing end of a lesson file while
-// the decoder already reads it. The decoder prepares a fetch run (clears the
-// flags, sets size, hosts and remoteFile, sets running) and queues Download()
-// to this thread; at the end of its run it sets stopRequest, queues Stop()
-// and waits for running to clear.
+// the decoder already reads it. The decoder begins a fetch run for every
+// lesson run (Begin: a new number, error and status cleared, size set), and
+// when the file is incomplete starts it (Fetch queues Download with the
+// run's hosts and remote file by value); at the end of its run it cancels
+// it (Cancel queues Stop) and waits until running no longer holds its
+// number.
+//
+// Every fetch run carries its number, and so do the queued calls and the
+// handlers of its requests: whatever belongs to a cancelled or an older run
+// does nothing, so a late call or answer of one run can never act on the
+// next one, nor write into its file.
 //
 // One request asks for the whole rest of the file, from the offset in its
 // "bytes" query key; the bytes are written as they arrive. Hosts are tried
@@ -29,34 +36,44 @@ class Downloader : public QThread
 {
 public:
     // build is sent to the servers with every request.
-    Downloader(Decoder *decoder, QFile *file, int build);
+    // written is called on this thread after every block written to file
+    // (the decoder works out what became playable).
+    Downloader(std::function<void()> written, QFile *file, int build);
     ~Downloader() override;
 
     // Read by the decoder without fileLock, so atomic.
-    std::atomic<bool> running{false};      // a fetch is in progress
-    std::atomic<bool> stopRequest{false};  // stop as soon as possible
-    std::atomic<int> error{0};             // 0, or the code that ended the fetch
-    std::atomic<qint64> size{0};           // bytes in the local file = next offset to fetch
-    // Reset by the decoder before Download() is queued, then used on this
-    // thread only.
-    int attempt = 0;
-    QList<int> hosts;
-    Decoder *decoder;
-    QString remoteFile;
+    std::atomic<int> running{0};    // the number of the fetch run in progress; 0 when none
+    std::atomic<int> error{0};      // 0, or the code that ended the current fetch run
+    std::atomic<qint64> size{0};    // bytes in the local file = next offset to fetch; written under fileLock
+    const std::function<void()> wrote;  // after each block written
     // Guards file access: this thread seeks and writes, the decoder seeks
     // and reads, never at the same time.
     QMutex fileLock;
-    QNetworkAccessManager *network = nullptr;  // this thread only
-    QNetworkReply *reply = nullptr;            // this thread only; the request in flight
-    QFile *file;                               // the decoder's media file, under fileLock
+    QFile *file;                    // the decoder's media file, under fileLock
+
+    // This thread only: the fetch run being served, with its data.
+    int attempt = 0;                // requests made in this run
+    QList<int> hosts;
+    QString remoteFile;
+
+    // Decoder thread: begins the fetch run of a file that holds have
+    // bytes: numbers it, clears error and status text and sets size.
+    // Answers the run's number.
+    int Begin(qint64 have);
+    // Decoder thread: fetches the rest of the file for run: marks it
+    // running and queues Download with its data.
+    void Fetch(int run, const QList<int> &hosts, const QString &remoteFile);
+    // Any thread: cancels every fetch run up to run and queues Stop(run).
+    // The run has ended once running no longer holds its number.
+    void Cancel(int run);
 
     // Text for the loading overlay while the decoder waits; "" when fine.
     QString Status() const;
     void SetStatus(const QString &text);
 
-    // Queued to this thread.
-    void Download();
-    void Stop();
+    // Queued to this thread by Fetch and Cancel.
+    void Download(int run, const QList<int> &hosts, const QString &remoteFile);
+    void Stop(int run);
 
     // The rules of one attempt, as pure functions of the attempt number
     // (requests made before it) and the host list.
@@ -75,14 +92,25 @@ protected:
     void run() override;
 
 private:
-    // Handlers of the request in flight; host is its "https://dl<N>",
-    // index the list entry it used and count the list's length then.
-    void Received(QNetworkReply *source);
-    void Finished(QNetworkReply *source, const QString &host, int index, int count);
-    // Sleeps ms in 100 ms steps; false when a stop request cut it short.
-    bool Sleep(int ms);
+    // True when run was cancelled, or a newer one has begun.
+    bool Cancelled(int run) const;
+    // Run has ended: running drops its number unless a newer run holds it.
+    void Finish(int run);
+    // The next attempt of the run being served.
+    void Request();
+    // Handlers of a request of run; host is its "https://dl<N>", index the
+    // list entry it used and count the list's length then.
+    void Received(QNetworkReply *source, int run);
+    void Finished(QNetworkReply *source, int run, const QString &host, int index, int count);
+    // Sleeps ms in 100 ms steps; false when run was cancelled meanwhile.
+    bool Sleep(int ms, int run);
 
     const int build;
+    std::atomic<int> lastRun{0};       // the number Begin handed out last
+    std::atomic<int> cancelledRun{0};  // every run numbered up to this one is cancelled; only grows
+    int served = 0;                    // this thread only: the run whose data attempt, hosts and remoteFile hold
+    QNetworkAccessManager *network = nullptr;  // this thread only
+    QNetworkReply *reply = nullptr;            // this thread only; the request in flight, of run served
     mutable QMutex textLock;  // guards statusText
     QString statusText;
 };

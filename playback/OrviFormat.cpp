@@ -317,18 +317,17 @@ int ReadSeek(AVFormatContext *ctx, int /*streamIndex*/, int64_t timestamp, int m
     const OrviFormat::Info &info = state->info;
     const int64_t n = int64_t(info.entries.size());
     // 1. The audio packet playing at the target; a negative target is taken
-    // unsigned as the packet numbering is.
+    // unsigned as the packet numbering is. A target at or past the end of
+    // the audio takes the last audio packet, so that a jump to the very end
+    // still plays something and then ends.
     uint64_t a = uint64_t(timestamp) / uint64_t(info.D);
-    // 2. Without video every audio packet is a place to resume. Past the end
-    // the cursor only has to be beyond the last entry; keep it small enough
-    // that cursor arithmetic cannot overflow.
-    if (!info.hasVideo) {
-        state->cursor = int64_t(std::min<uint64_t>(a, uint64_t(n) + (uint64_t(1) << 32)));
-        return 0;
-    }
-    // 3. A target at or past the end of the audio takes the last audio packet.
     if (a >= state->audio.size())
         a = state->audio.size() - 1;
+    // 2. Without video every audio packet is a place to resume.
+    if (!info.hasVideo) {
+        state->cursor = state->audio[a];
+        return 0;
+    }
     const int64_t g = state->audio[a];
     int64_t c = g;
     while (c >= 0 && info.entries[c].type != 2)
@@ -337,7 +336,7 @@ int ReadSeek(AVFormatContext *ctx, int /*streamIndex*/, int64_t timestamp, int m
     while (i < n && info.entries[i].type != 2)
         ++i;
     const int64_t cur = state->cursor;
-    // 4.
+    // 3.
     int64_t choice;
     if (mode == kModeForward)
         choice = (c >= 0 && cur + info.F < c) ? c : i;
@@ -345,7 +344,7 @@ int ReadSeek(AVFormatContext *ctx, int /*streamIndex*/, int64_t timestamp, int m
         choice = (i < cur - info.F) ? i : c;
     else
         choice = (g - c < i - g) ? c : i;
-    // 5. Seeks do not land among the last 99 packets; with no seek point
+    // 4. Seeks do not land among the last 99 packets; with no seek point
     // before the target the chosen one stands.
     if (choice == -1)
         state->cursor = i;

@@ -1,6 +1,5 @@
 #include "Player.h"
 
-#include "playback/Decoder.h"
 
 #include <QAudioOutput>
 
@@ -26,7 +25,7 @@ bool Failed(QAudio::Error error)
 
 } // namespace
 
-Player::Player(Decoder *decoder) : decoder(decoder)
+Player::Player(Present present, Failure failed) : present(std::move(present)), failed(std::move(failed))
 {
     moveToThread(this);
 }
@@ -103,14 +102,24 @@ void Player::Clear()
     for (AVFrame *frame : queue)
         av_frame_free(&frame);
     queue.clear();
+    ++serial;
     spaceFree.wakeAll();
+}
+
+bool Player::Usable(quint64 taken, bool picture)
+{
+    QMutexLocker lock(&mutex);
+    if (taken != serial)
+        return false;
+    if (picture)
+        showNext = false;
+    return picture || !showNext;
 }
 
 void Player::Fail(int error)
 {
-    decoder->Cancel(decoderRun);
+    failed(decoderRun, error);
     Stop();
-    emit decoder->Error(decoderRun, 4, error, QString());
 }
 
 void Player::run()
@@ -129,31 +138,34 @@ void Player::run()
         scratch.resize(period);
     }
 
-    while (running) {
+    for (;;) {
         QMutexLocker lock(&mutex);
-        while (running && !playing && !showNext)
-            resume.wait(&mutex);
-        if (queue.empty()) {
-            if (!running)
-                break;
-            frameReady.wait(&mutex);
-            if (queue.empty())
-                continue;
+        // Every wait ends with all of it checked again: a pause or a stop
+        // may have come while the thread slept for something else.
+        while (running && ((!playing && !showNext) || queue.empty())) {
+            if (!playing && !showNext)
+                resume.wait(&mutex);
+            else
+                frameReady.wait(&mutex);
         }
         if (!running)
             break;
         AVFrame *frame = queue.front();
         queue.pop_front();
+        const quint64 taken = serial;
         spaceFree.wakeAll();
         lock.unlock();
 
-        if (frame->width) {
-            decoder->Present(decoderRun, frame);
-            showNext = false;
+        // A flush between here and the taking (a jump) makes the frame one
+        // of the old place: it is neither shown nor heard, and it cannot
+        // take the place of the picture the jump awaits.
+        const bool picture = frame->width != 0;
+        if (!Usable(taken, picture)) {
+            av_frame_free(&frame);
             continue;
         }
-        if (showNext) {
-            av_frame_free(&frame);
+        if (picture) {
+            present(decoderRun, frame);
             continue;
         }
         // A device that did not open reports OpenError; one without a

@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 
 struct AVFrame;
-class Decoder;
 
 // The presentation thread. It takes the decoder's filtered frames from one
 // queue in decode order: audio frames are written to the output device,
@@ -20,7 +20,13 @@ class Decoder;
 class Player : public QThread
 {
 public:
-    explicit Player(Decoder *decoder);
+    // What a run of the thread hands back, both called on this thread with
+    // the run's number: each picture to present (the callee owns it), and
+    // a failure of the output device (its QAudio::Error).
+    using Present = std::function<void(int run, AVFrame *frame)>;
+    using Failure = std::function<void(int run, int error)>;
+
+    Player(Present present, Failure failed);
     ~Player() override;
 
     // Cross-thread flags: written by the decoder and GUI threads, read here.
@@ -58,11 +64,17 @@ private:
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);
+    // Whether a frame taken from the queue under serial taken may still be
+    // used: not when the queue was flushed since, and not audio while a
+    // picture is awaited. Taking a picture ends that wait.
+    bool Usable(quint64 taken, bool picture);
 
-    Decoder *decoder;
-    QMutex mutex;                 // guards queue and the three waits
+    const Present present;
+    const Failure failed;
+    QMutex mutex;                 // guards queue, serial and the three waits; showNext changes under it too
     QWaitCondition frameReady;    // a frame was pushed
     QWaitCondition spaceFree;     // a frame was taken or the queue flushed
     QWaitCondition resume;        // playing or showNext was set
     std::deque<AVFrame *> queue;  // under mutex; the player owns these frames
+    quint64 serial = 0;           // under mutex; counts flushes, so that a frame taken before one is known
 };

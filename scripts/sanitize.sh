@@ -7,8 +7,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
-TESTS="${1:-^tst_(decoder|audioformat|orviformat|progressive)$}"
-TARGETS=(tst_decoder tst_audioformat tst_orviformat tst_progressive orvi)
+TESTS="${1:-^tst_(decoder|player|audioformat|orviformat|downloader|progressive)$}"
+TARGETS=(tst_decoder tst_player tst_audioformat tst_orviformat tst_downloader tst_progressive orvi)
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DTP_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD_DIR" -j "${JOBS:-2}" "${TARGETS[@]}"

@@ -566,12 +566,9 @@ private slots:
         Downloader *fetcher = decoder.downloader;
         fetcher->file->setFileName(Local(kMidA));
         QVERIFY(fetcher->file->open(QIODevice::ReadWrite));
-        fetcher->size = fetcher->file->size();
-        fetcher->hosts = {0};
-        fetcher->remoteFile = "." + QString(TP_CONTENT_HOST) + Prefix() + CourseStore::MediaName(kMidA, false);
-        fetcher->running = true;
-        QMetaObject::invokeMethod(fetcher, [fetcher] { fetcher->Download(); }, Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!fetcher->running, 20000);
+        const int run = fetcher->Begin(fetcher->file->size());
+        fetcher->Fetch(run, {0}, "." + QString(TP_CONTENT_HOST) + Prefix() + CourseStore::MediaName(kMidA, false));
+        QTRY_VERIFY_WITH_TIMEOUT(fetcher->running != run, 20000);
         QCOMPARE(fetcher->error.load(), 0);
         {
             QMutexLocker lock(&fetcher->fileLock);

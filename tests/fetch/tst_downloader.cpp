@@ -50,6 +50,9 @@ class TestDownloader : public QObject
     QTemporaryDir *remote = nullptr;
     QByteArray content;
     QString local;
+    int fetchRun = 0;  // the fetch run begun last
+
+    static QString RemoteFile() { return "." + QString(TP_CONTENT_HOST) + Prefix() + kName; }
 
     // The requests the download servers received, in order.
     QList<TestRequest> Requests() const
@@ -61,7 +64,7 @@ class TestDownloader : public QObject
         return found;
     }
 
-    // Prepares and starts a fetch run the way the decoder does.
+    // Begins and starts a fetch run the way the decoder does.
     void Start(const QList<int> &hosts, const QByteArray &onDisk = QByteArray(), bool readOnly = false)
     {
         QFile seed(local);
@@ -69,18 +72,13 @@ class TestDownloader : public QObject
         seed.write(onDisk);
         seed.close();
         QFile *file = fetcher->file;
-        file->setFileName(local);
-        QVERIFY(file->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite));
-        fetcher->error = 0;
-        fetcher->attempt = 0;
-        fetcher->stopRequest = false;
-        fetcher->SetStatus(QString());
-        fetcher->size = file->size();
-        fetcher->hosts = hosts;
-        fetcher->remoteFile = "." + QString(TP_CONTENT_HOST) + Prefix() + kName;
-        fetcher->running = true;
-        Downloader *target = fetcher;
-        QMetaObject::invokeMethod(target, [target] { target->Download(); }, Qt::QueuedConnection);
+        {
+            QMutexLocker lock(&fetcher->fileLock);
+            file->setFileName(local);
+            QVERIFY(file->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite));
+        }
+        fetchRun = fetcher->Begin(file->size());
+        fetcher->Fetch(fetchRun, hosts, RemoteFile());
     }
 
     // Ends the run the way the decoder does; answers the ms it took.
@@ -88,10 +86,8 @@ class TestDownloader : public QObject
     {
         QElapsedTimer clock;
         clock.start();
-        fetcher->stopRequest = true;
-        Downloader *target = fetcher;
-        QMetaObject::invokeMethod(target, [target] { target->Stop(); }, Qt::QueuedConnection);
-        while (fetcher->running && clock.elapsed() < 5000)
+        fetcher->Cancel(fetchRun);
+        while (fetcher->running == fetchRun && clock.elapsed() < 5000)
             QTest::qWait(1);
         const qint64 took = clock.elapsed();
         QMutexLocker lock(&fetcher->fileLock);
@@ -319,6 +315,38 @@ private slots:
         for (int attempt : {4, 5, 6, 36, 37, 38, 39, 1000000})
             later << Downloader::TransferTimeout(attempt, 1);
         QCOMPARE(later, QList<int>({3000, 3000, 4000, 19000, 19000, 20000, 20000, 20000}));
+    }
+
+    void staleCallsOfAnEarlierRun()
+    {
+        // A run is cancelled and the next one begun at once, before the
+        // fetcher has seen either: the first run's Download and Stop are
+        // still queued in front of the second's Download. Neither may act
+        // on the second run: one request, and the file is the served one.
+        Start({0});
+        const int first = fetchRun;
+        fetcher->Cancel(first);
+        fetchRun = fetcher->Begin(0);
+        fetcher->Fetch(fetchRun, {0}, RemoteFile());
+        QTRY_VERIFY_WITH_TIMEOUT(!fetcher->running, 10000);
+        QTest::qWait(1000);  // a stray request would have come by now
+        QCOMPARE(Requests().size(), 1);
+        QCOMPARE(fetcher->error.load(), 0);
+        QCOMPARE(fetcher->size.load(), qint64(kContentSize));
+        Stop();
+        QVERIFY2(Local() == content, "the local file is the served one, byte for byte");
+
+        // A Stop of the first run that comes while the next one fetches
+        // leaves that fetch alone.
+        host->SetDefault(TestDownloadHost::Stall());
+        server->Clear();
+        Start({0});
+        QTRY_COMPARE_WITH_TIMEOUT(Requests().size(), 1, 5000);
+        QMetaObject::invokeMethod(fetcher, [this, first] { fetcher->Stop(first); }, Qt::QueuedConnection);
+        QTest::qWait(300);
+        QCOMPARE(fetcher->running.load(), fetchRun);
+        QCOMPARE(Requests().size(), 1);
+        QVERIFY(Stop() < 1000);
     }
 };
 

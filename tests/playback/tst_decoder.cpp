@@ -6,6 +6,7 @@
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/OrviFormat.h"
+#include "playback/OrviWriter.h"
 #include "playback/Player.h"
 
 #include <QElapsedTimer>
@@ -28,18 +29,23 @@ struct Event
 {
     bool operator==(const Event &other) const
     {
-        return kind == other.kind && ms == other.ms && a == other.a && b == other.b && c == other.c;
+        return kind == other.kind && ms == other.ms && run == other.run && a == other.a && b == other.b
+               && c == other.c;
     }
 
     QString kind;  // "started", "playing", "loading", "downloading", "paint", "error"
     qint64 ms;     // since the recorder was made
+    int run = 0;   // the run the signal named
     int a = 0;
     int b = 0;
     int c = 0;
     double fraction = 0;
     QString text;
 
-    Event(const QString &kind, qint64 ms, int a = 0, int b = 0, int c = 0) : kind(kind), ms(ms), a(a), b(b), c(c) {}
+    Event(const QString &kind, qint64 ms, int run, int a = 0, int b = 0, int c = 0)
+        : kind(kind), ms(ms), run(run), a(a), b(b), c(c)
+    {
+    }
 };
 
 class Recorder : public QObject
@@ -48,29 +54,30 @@ public:
     explicit Recorder(Decoder *decoder)
     {
         clock.start();
-        connect(decoder, &Decoder::Started, this, [this](int, int w, int h) { Add("started", w, h); });
-        connect(decoder, &Decoder::Playing, this, [this](int, int s, bool after) { Add("playing", s, after); });
-        connect(decoder, &Decoder::Downloading, this, [this](int, int s) { Add("downloading", s); });
-        connect(decoder, &Decoder::Loading, this, [this](int, double f, const QString &text) {
-            Event e("loading", clock.elapsed());
+        connect(decoder, &Decoder::Started, this, [this](int run, int w, int h) { Add("started", run, w, h); });
+        connect(decoder, &Decoder::Playing, this,
+                [this](int run, int s, bool after) { Add("playing", run, s, after); });
+        connect(decoder, &Decoder::Downloading, this, [this](int run, int s) { Add("downloading", run, s); });
+        connect(decoder, &Decoder::Loading, this, [this](int run, double f, const QString &text) {
+            Event e("loading", clock.elapsed(), run);
             e.fraction = f;
             e.text = text;
             events.append(e);
         });
-        connect(decoder, &Decoder::Error, this, [this](int, int code, int sub, const QString &text) {
-            Event e("error", clock.elapsed(), code, sub);
+        connect(decoder, &Decoder::Error, this, [this](int run, int code, int sub, const QString &text) {
+            Event e("error", clock.elapsed(), run, code, sub);
             e.text = text;
             events.append(e);
         });
-        connect(decoder, &Decoder::Paint, this, [this](int, AVFrame *frame) {
-            Add("paint", frame->width, frame->height, frame->format);
+        connect(decoder, &Decoder::Paint, this, [this](int run, AVFrame *frame) {
+            Add("paint", run, frame->width, frame->height, frame->format);
             av_frame_free(&frame);  // the receiver owns the picture
         });
     }
 
-    void Add(const QString &kind, int a = 0, int b = 0, int c = 0)
+    void Add(const QString &kind, int run, int a = 0, int b = 0, int c = 0)
     {
-        events.append(Event(kind, clock.elapsed(), a, b, c));
+        events.append(Event(kind, clock.elapsed(), run, a, b, c));
     }
     QList<Event> Of(const QString &kind) const
     {
@@ -93,6 +100,22 @@ public:
             if (e.kind == kind && e.a == a)
                 return &e;
         return nullptr;
+    }
+    // The place of the first event of kind with value a, or -1.
+    int IndexOf(const QString &kind, int a, int from = 0) const
+    {
+        for (int i = from; i < events.size(); ++i)
+            if (events[i].kind == kind && events[i].a == a)
+                return i;
+        return -1;
+    }
+    // The runs the recorded signals named.
+    QSet<int> Runs() const
+    {
+        QSet<int> runs;
+        for (const Event &e : events)
+            runs.insert(e.run);
+        return runs;
     }
     int LastSecond() const
     {
@@ -125,6 +148,46 @@ QSet<int> SeekPoints(const QString &path)
     return seconds;
 }
 
+// Writes a copy of the lesson at from to to in which no picture is a seek
+// point (its seek points become key packets that seeks do not land on),
+// or, with pictures off, in which the video record stands without a single
+// picture.
+bool Repack(const QString &from, const QString &to, bool pictures)
+{
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, from.toLocal8Bit().constData(), OrviFormat::Input(), nullptr) < 0)
+        return false;
+    OrviFormat::Info info;
+    OrviWriter writer;
+    bool ok = OrviFormat::Describe(context, &info) && context->nb_streams == 2;
+    if (ok) {
+        const AVCodecParameters *audio = context->streams[0]->codecpar;
+        const AVCodecParameters *video = context->streams[1]->codecpar;
+        writer.SetDuration(info.duration);
+        writer.SetAudio(audio->format,
+                        QByteArray(reinterpret_cast<const char *>(audio->extradata), audio->extradata_size),
+                        audio->ch_layout.nb_channels, audio->sample_rate);
+        writer.SetVideo(video->format,
+                        QByteArray(reinterpret_cast<const char *>(video->extradata), video->extradata_size),
+                        video->width, video->height);
+        AVPacket *packet = av_packet_alloc();
+        for (const OrviFormat::Entry &entry : info.entries) {
+            if (av_read_frame(context, packet) < 0) {
+                ok = false;
+                break;
+            }
+            const int kind = entry.audio ? 0 : entry.type == 2 ? 3 : entry.type;
+            if (entry.audio || pictures)
+                ok = ok && writer.Add(kind, uint8_t(packet->flags),
+                                      QByteArray(reinterpret_cast<const char *>(packet->data), packet->size));
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&context);
+    return ok && writer.Write(to);
+}
+
 } // namespace
 
 class tst_decoder : public QObject
@@ -147,15 +210,24 @@ private slots:
     void resume();
     void pauseStopsSeconds();
     void stopWhileReaderWaits();
+    void stopBeforeStartHolds();
+    void endWithoutSeekPoint_data();
+    void endWithoutSeekPoint();
+    void jumpDuringFinalDrain();
     void failures_data();
     void failures();
     void audioOutputFailure();
 
 private:
-    Decoder::Lesson LessonOf(const QString &path) const;
-    // Queues a run of the lesson at path (a file named by its id in the
-    // course folder) and waits for Started or an error.
-    bool Begin(const QString &path, int resume = 0);
+    // The lesson at source, placed in the course folder under a new id as
+    // a course keeps it, with only size bytes of it on disk (all of it
+    // when size is negative).
+    Decoder::Lesson Place(const QString &source, qint64 size = -1);
+    // Queues a run of the lesson at source and waits for Started or an error.
+    bool Begin(const QString &source, int resume = 0);
+    // Queues a run of the first half of eight whose fetcher reaches no
+    // server, and waits until its reader waits for bytes.
+    bool BeginAtGap();
     void Halt();
 
     TestData data;
@@ -163,6 +235,7 @@ private:
     QString four;   // 4 s, 640x360
     QString eight;  // 8 s, 640x360
     PlaySettings settings;  // what the next run is queued with
+    int run = 0;            // the number of the run queued last
     Decoder *decoder = nullptr;
     Recorder *recorder = nullptr;
 };
@@ -201,34 +274,52 @@ void tst_decoder::cleanup()
     recorder = nullptr;
 }
 
-Decoder::Lesson tst_decoder::LessonOf(const QString &path) const
+Decoder::Lesson tst_decoder::Place(const QString &source, qint64 size)
 {
+    static int serial = 0;
     Decoder::Lesson lesson;
-    lesson.id = QByteArray::fromHex(QFileInfo(path).completeBaseName().toLatin1());
-    lesson.sizes[0] = QFileInfo(path).size();
+    lesson.id = QByteArray::fromHex(QString("%1").arg(++serial, 24, 10, QChar('0')).toLatin1());
+    lesson.folder = media.filePath("course");
+    QDir().mkpath(lesson.folder);
+    lesson.sizes[0] = QFileInfo(source).size();
     lesson.hosts[0] = 1;
+    QFile in(source);
+    QFile out(lesson.folder + "/" + lesson.id.toHex() + ".orvi");
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Decoder::Lesson();
+    out.write(size < 0 ? in.readAll() : in.read(size));
     return lesson;
 }
 
 bool tst_decoder::Begin(const QString &source, int resume)
 {
-    // The course folder holds the lesson under its id, as a course does.
-    static int serial = 0;
-    const QString id = QString("%1").arg(++serial, 24, 10, QChar('0'));
-    const QString folder = media.filePath("course");
-    QDir().mkpath(folder);
-    const QString path = folder + "/" + id + ".orvi";
-    QFile::remove(path);
-    if (!QFile::copy(source, path))
+    const Decoder::Lesson lesson = Place(source);
+    if (lesson.id.isEmpty())
         return false;
-    Decoder::Lesson lesson = LessonOf(path);
-    lesson.sizes[0] = QFileInfo(source).size();
-    lesson.folder = folder;
     delete recorder;
     recorder = new Recorder(decoder);
-    decoder->Queue(lesson, resume, settings);
+    run = decoder->Queue(lesson, resume, settings);
     return QTest::qWaitFor([this] { return !recorder->Of("started").isEmpty() || !recorder->Of("error").isEmpty(); },
                            20000);
+}
+
+bool tst_decoder::BeginAtGap()
+{
+    Decoder::Lesson lesson = Place(eight, QFileInfo(eight).size() / 2);
+    if (lesson.id.isEmpty())
+        return false;
+    lesson.hosts[0] = 0x5;
+    delete recorder;
+    recorder = new Recorder(decoder);
+    run = decoder->Queue(lesson, 0, settings);
+    return QTest::qWaitFor(
+        [this] {
+            for (const Event &e : recorder->Of("loading"))
+                if (e.fraction < 1.0)
+                    return true;
+            return false;
+        },
+        10000);
 }
 
 void tst_decoder::Halt()
@@ -256,6 +347,8 @@ void tst_decoder::fullRun()
     decoder->scaleHeight = 240;
     decoder->scaleChanged = true;
     QVERIFY(Begin(four));
+    // A jump target the window wrote without asking for the jump.
+    decoder->seekTarget = 3;
 
     const QList<Event> started = recorder->Of("started");
     QCOMPARE(started.size(), 1);
@@ -279,20 +372,25 @@ void tst_decoder::fullRun()
     QCOMPARE(seconds.first(), -1);
     QCOMPARE(seconds.mid(1, 5), QList<int>({0, 1, 2, 3, -2}));
 
-    // Rewound to the start, paused, and the end reported once.
+    // The end is reported once; the lesson is rewound to its start, where
+    // it stays paused: after the end the one second reported is 0, as the
+    // result of a jump, and nothing moves any more.
     QVERIFY(QTest::qWaitFor([this] { return recorder->Count("playing", 0) == 2; }, 5000));
     QTest::qWait(1200);
     QCOMPARE(recorder->Count("playing", -2), 1);
-    QCOMPARE(recorder->LastSecond(), 0);
-    QVERIFY(!recorder->events.isEmpty());
-    const Event *rewound = nullptr;
-    for (const Event &e : recorder->events)
-        if (e.kind == "playing" && e.a == 0)
-            rewound = &e;
-    QCOMPARE(rewound->b, 1);  // carried afterSeek
+    const int end = recorder->IndexOf("playing", -2);
+    QList<Event> afterEnd;
+    for (const Event &e : recorder->events.mid(end + 1))
+        if (e.kind == "playing")
+            afterEnd.append(e);
+    QCOMPARE(afterEnd.size(), 1);
+    QCOMPARE(afterEnd[0].a, 0);
+    QCOMPARE(afterEnd[0].b, 1);  // afterSeek
     QVERIFY(!decoder->player->playing);
     QVERIFY(decoder->opened);
+    QCOMPARE(decoder->seekTarget.load(), 3);  // the rewind is the decoder's own: the window's target stays
     QVERIFY(recorder->Of("error").isEmpty());
+    QCOMPARE(recorder->Runs(), QSet<int>({run}));
 
     // Every picture is 32-bit RGB scaled into 320x240 keeping the shape;
     // the first one after the rewind is shown although paused.
@@ -302,10 +400,11 @@ void tst_decoder::fullRun()
         QCOMPARE(e.b, 180);
         QCOMPARE(e.c, int(AV_PIX_FMT_RGB32));
     }
-    int end = 0;
-    while (!(recorder->events[end].kind == "playing" && recorder->events[end].a == -2))
-        ++end;
-    QVERIFY(recorder->events.mid(end).indexOf(paints.last()) > 0);
+    // After the end exactly one picture: the start's, shown although paused.
+    int paintsAfterEnd = 0;
+    for (const Event &e : recorder->events.mid(end + 1))
+        paintsAfterEnd += e.kind == "paint";
+    QCOMPARE(paintsAfterEnd, 1);
     // 100 pictures in the lesson; at 2x one in two is kept.
     const int shown = paints.size() - 1;
     if (rate == 1.0)
@@ -556,37 +655,21 @@ void tst_decoder::stopWhileReaderWaits()
 {
     // Half of the file is on disk and the fetcher cannot reach any server,
     // so the reader waits at the gap.
-    const QString partial = media.filePath("partial.orvi");
-    QFile::remove(partial);
-    QFile in(eight);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QFile out(partial);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(in.read(in.size() / 2));
-    out.close();
-
-    delete recorder;
-    recorder = new Recorder(decoder);
-    Decoder::Lesson lesson;
-    lesson.id = QByteArray::fromHex("00000000000000000000aaaa");
-    lesson.sizes[0] = in.size();
-    lesson.hosts[0] = 0x5;
-    const QString path = media.filePath("course/00000000000000000000aaaa.orvi");
-    lesson.folder = media.filePath("course");
-    QFile::remove(path);
-    QVERIFY(QFile::copy(partial, path));
-    decoder->Queue(lesson, 0, settings);
-    QVERIFY(QTest::qWaitFor(
-        [this] {
-            for (const Event &e : recorder->Of("loading"))
-                if (e.fraction < 1.0)
-                    return true;
-            return false;
+    QVERIFY(BeginAtGap());
+    QVERIFY(decoder->downloader->running != 0);
+    // What the fetcher was given, read on its own thread.
+    Downloader *fetcher = decoder->downloader;
+    QList<int> hosts;
+    QString remoteFile;
+    QMetaObject::invokeMethod(
+        fetcher,
+        [&] {
+            hosts = fetcher->hosts;
+            remoteFile = fetcher->remoteFile;
         },
-        10000));
-    QVERIFY(decoder->downloader->running);
-    QCOMPARE(decoder->downloader->hosts.size(), 2);
-    QVERIFY(decoder->downloader->remoteFile.endsWith("00000000000000000000aaaa.orvi"));
+        Qt::BlockingQueuedConnection);
+    QCOMPARE(hosts.size(), 2);
+    QVERIFY(remoteFile.endsWith(".orvi"));
     // The playable part is reported from the index: less than the lesson.
     const QList<Event> downloading = recorder->Of("downloading");
     QVERIFY(!downloading.isEmpty());
@@ -599,6 +682,103 @@ void tst_decoder::stopWhileReaderWaits()
     QVERIFY(!decoder->downloader->running);
     QTest::qWait(100);
     QVERIFY(recorder->Of("error").isEmpty());
+}
+
+void tst_decoder::stopBeforeStartHolds()
+{
+    // Lesson A waits for bytes, so B's START stays queued behind it. The
+    // window stops A for B, and B is left at once (Back): B must never
+    // start, and the next lesson must play.
+    QVERIFY(BeginAtGap());
+    const int first = run;
+    decoder->Stop();
+    const int second = decoder->Queue(Place(four), 0, settings);
+    decoder->Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(decoder->pendingStarts.load(), 0, 5000);
+    QVERIFY(second > first);
+    QCOMPARE(decoder->Run(), 0);
+    QVERIFY(decoder->Stopping());
+    QVERIFY(!decoder->player->running);
+    QTest::qWait(200);
+    QCOMPARE(recorder->Runs(), QSet<int>({first}));
+
+    QVERIFY(Begin(four));
+    QVERIFY(run > second);
+    QCOMPARE(recorder->Of("started").size(), 1);
+    QCOMPARE(recorder->Of("started").first().run, run);
+    QCOMPARE(decoder->Run(), run);
+}
+
+void tst_decoder::endWithoutSeekPoint_data()
+{
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("pictures without a seek point") << true;
+    QTest::newRow("a video record without pictures") << false;
+}
+
+void tst_decoder::endWithoutSeekPoint()
+{
+    // A rewind cannot land on a seek point that is not there: the end is
+    // still reported once, the lesson waits at its start, and played again
+    // it ends again.
+    QFETCH(bool, pictures);
+    const QString crafted = media.filePath(pictures ? "nopoints.orvi" : "nopictures.orvi");
+    QVERIFY(Repack(four, crafted, pictures));
+    QVERIFY(Begin(crafted));
+    QCOMPARE(recorder->Of("started").first().a, pictures ? 640 : 0);
+    QVERIFY(QTest::qWaitFor([this] { return recorder->Find("playing", -2); }, 15000));
+    QTest::qWait(1000);
+    QCOMPARE(recorder->Count("playing", -2), 1);
+    QCOMPARE(recorder->LastSecond(), 0);
+    QVERIFY(!decoder->player->playing);
+
+    decoder->player->Play(true);
+    QVERIFY(QTest::qWaitFor([this] { return recorder->Count("playing", -2) == 2; }, 15000));
+    QTest::qWait(500);
+    QCOMPARE(recorder->Count("playing", -2), 2);
+    QVERIFY(recorder->Count("playing", 3) >= 2);  // the whole lesson both times
+    QVERIFY(recorder->Of("error").isEmpty());
+}
+
+void tst_decoder::jumpDuringFinalDrain()
+{
+    // A lesson small enough for the reader's first read, so that the one
+    // wait near its end is the final drain: the whole file is read and the
+    // player plays out what it holds. The player is held paused there, so
+    // that the jump surely comes during that drain.
+    const QString small = TestMedia::Lesson(media.path(), 4, true, QSize(160, 90));
+    QVERIFY(!small.isEmpty());
+    QVERIFY(QFileInfo(small).size() < 131072);
+    QVERIFY(Begin(small));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            const int queued = decoder->player->Queued();
+            return decoder->lastSecond == 3 && queued >= 5 && queued < 20;
+        },
+        15000));
+    decoder->player->Play(false);
+    QTest::qWait(200);
+    QVERIFY(!recorder->Find("playing", -2));
+
+    // A jump back, as the window asks for it, and playing goes on.
+    const int before = recorder->events.size();
+    decoder->seekTarget = 1;
+    decoder->seekMode = 1;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+    decoder->player->Play(true);
+    // Carried out, and the lesson plays to its end once more before the
+    // end is reported.
+    QVERIFY(QTest::qWaitFor([this] { return recorder->Find("playing", -2); }, 15000));
+    const int end = recorder->IndexOf("playing", -2, before);
+    int landed = before;
+    while (landed < end && !(recorder->events[landed].kind == "playing" && recorder->events[landed].b))
+        ++landed;
+    QVERIFY(landed < end);
+    QVERIFY(recorder->events[landed].a <= 1);
+    const int last = recorder->IndexOf("playing", 3, landed);
+    QVERIFY(last > landed && last < end);
+    QCOMPARE(recorder->Count("playing", -2), 1);
 }
 
 void tst_decoder::failures_data()
@@ -670,6 +850,7 @@ void tst_decoder::audioOutputFailure()
     QVERIFY(Begin(four));
     QVERIFY(QTest::qWaitFor([this] { return !recorder->Of("error").isEmpty(); }, 10000));
     const Event error = recorder->Of("error").first();
+    QCOMPARE(error.run, run);
     QCOMPARE(error.a, 4);
     QCOMPARE(error.b, int(QAudio::OpenError));
     QVERIFY(error.text.isEmpty());
