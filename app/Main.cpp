@@ -2,6 +2,7 @@
 
 #include "app/Configs.h"
 #include "app/Database.h"
+#include "app/QuitSignals.h"
 #include "app/WDialog.h"
 #include "app/Win.h"
 
@@ -14,6 +15,7 @@
 #include <QNetworkProxyFactory>
 #include <QPalette>
 #include <QPointer>
+#include <QSessionManager>
 #include <QThread>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -30,6 +32,10 @@ int Main::Run(int argc, char **argv)
     Win *win = Boot(translator, &exitCode);
     if (!win)
         return exitCode;
+    // A logout, a shutdown or kill end the program as its close button does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::Quit, win, &Win::Quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, win, [win](QSessionManager &) { win->Quit(); });
     exitCode = app.exec();
     delete win;
     QCoreApplication::removeTranslator(&translator);

@@ -50,16 +50,32 @@ QByteArray UploadQueue::ViewRecord(const QByteArray &id, const QVector<QPair<int
 
 void UploadQueue::Add(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer)
 {
-    const QByteArray framed = Frame(kind, lid, cid, body);
-    QSqlQuery insert;
-    insert.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
-    insert.addBindValue(framed);
-    insert.exec();
     // A failed insert leaves an id that names no row; its deletion after
     // the send then deletes nothing.
-    const int id = insert.lastInsertId().toInt();
+    const int id = Keep(0, kind, lid, cid, body);
     if (!defer)
-        Send(id, framed);
+        Send(id, Frame(kind, lid, cid, body));
+}
+
+int UploadQueue::Keep(int id, int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body)
+{
+    QSqlQuery query;
+    if (id > 0) {
+        query.prepare(QStringLiteral("UPDATE uploads SET body = ? WHERE id = ?"));
+        query.addBindValue(Frame(kind, lid, cid, body));
+        query.addBindValue(id);
+        if (query.exec() && query.numRowsAffected() == 1)
+            return id;
+        // The row went (sent and accepted by an earlier start): a new one.
+    }
+    query.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+    query.addBindValue(Frame(kind, lid, cid, body));
+    return query.exec() ? query.lastInsertId().toInt() : 0;
+}
+
+bool UploadQueue::Accepted(int status, const QByteArray &contentType)
+{
+    return status >= 200 && status <= 299 && !contentType.trimmed().toLower().startsWith("text/html");
 }
 
 void UploadQueue::Send(int id, const QByteArray &framed)
@@ -68,8 +84,11 @@ void UploadQueue::Send(int id, const QByteArray &framed)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = network->post(request, framed);
     connect(reply, &QNetworkReply::finished, this, [reply, id] {
-        // Anything but an accepted send keeps the row for the next start.
-        if (reply->error() != QNetworkReply::NoError)
+        // Anything but an accepted send keeps the row for the next start:
+        // a failure, a redirect, or a portal's page in place of the service.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError ||
+            !Accepted(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
             return;
         QSqlQuery remove;
         remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));

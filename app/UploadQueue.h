@@ -21,8 +21,17 @@ public:
     // Frames a new record of kind (negative) for the course lid/cid, stores
     // it and, unless defer, sends it; deferred rows go at the next start.
     void Add(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer);
-    // Sends a stored row (body already framed) as it is.
+    // Stores a record of kind for lid/cid without sending it: a new row
+    // when id is 0, else row id rewritten with the longer record. Answers
+    // the row's id (0 when the database refused). A record kept this way
+    // while a lesson plays survives a crash and goes at the next start.
+    int Keep(int id, int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body);
+    // Sends a stored row (body already framed) as it is; the row is deleted
+    // once the service accepted it.
     void Send(int id, const QByteArray &framed);
+    // The service took the record: a 2xx answer that is not a web page (a
+    // captive portal answers every address with its own page).
+    static bool Accepted(int status, const QByteArray &contentType);
     // Sends every stored row again.
     void Resend();
     // Asks the course service for the supported and the latest build;

@@ -120,7 +120,7 @@ void Win::Wire()
     exams->SetService(&network, API);
     connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
 
-    connect(session, &Session::Record, uploads, &UploadQueue::Add);
+    session->SetUploads(uploads);
     connect(session, &Session::SideWanted, this, [this] { ShowSide(true); });
     connect(uploads, &UploadQueue::Newer, this, [this](bool unsupported) {
         main->HideAll();
@@ -262,8 +262,15 @@ void Win::Upload(int id, QByteArray body, bool defer)
 
 void Win::CloseRequest()
 {
-    if (ExamActive())
+    if (!ExamActive())
+        Quit();
+}
+
+void Win::Quit()
+{
+    if (quitting)
         return;
+    quitting = true;
     hide();
     QCoreApplication::processEvents();
     session->Stop(true, true);

@@ -56,6 +56,11 @@ public:
     void Stop(bool keepScreen, bool quitting);
     void Upload(int id, QByteArray body, bool defer);
 
+    // Ends the program as the close button does, but whatever the screen
+    // shows (a signal or the end of the desktop session asks): the lesson's
+    // state is stored, threads stop, files close.
+    void Quit();
+
     WMain *Screen() const { return main; }
     WSide *Side() const { return side; }
     WHead *Head() const { return head; }
@@ -81,6 +86,7 @@ private:
     void KeyPress(QKeyEvent *event);
 
     bool dragging = false;
+    bool quitting = false;
     int narrow = -1;  // 1 narrow, 0 wide, -1 before the first layout
     QPoint pressPosition;
     QNetworkAccessManager network;  // shared by uploads, the update check and course pictures

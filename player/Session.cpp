@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -83,6 +84,36 @@ Session::~Session()
 void Session::SetQueue(SDownloads *downloads)
 {
     queue = downloads;
+}
+
+void Session::SetUploads(UploadQueue *queue)
+{
+    uploads = queue;
+}
+
+void Session::Save()
+{
+    if (!currentContent || currentContent->kind != WContent::Media)
+        return;
+    unsaved = 0;
+    QVector<QPair<int, int>> spans = views;
+    if (lastPosition - spanStart > kMinSpan)
+        spans.append({spanStart, lastPosition});
+    QSqlDatabase database = QSqlDatabase::database();
+    const bool transaction = database.transaction();
+    // Leaving a lesson while it loads, or after a failure before its first
+    // picture, keeps the position stored before.
+    if (positionKnown) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+        query.addBindValue(currentContent->id);
+        query.addBindValue(lastPosition);
+        query.exec();
+    }
+    if (!spans.isEmpty() && uploads)
+        pendingRecord = uploads->Keep(pendingRecord, -1, runLid, runCid, UploadQueue::ViewRecord(currentContent->id, spans));
+    if (transaction)
+        database.commit();
 }
 
 void Session::Start(WContent *content)
@@ -164,22 +195,22 @@ void Session::Stop(bool keepScreen, bool quitting)
     }
     currentContent->Mark(false);
     if (currentContent->kind == WContent::Media) {
-        const QByteArray id = currentContent->id;
-        QSqlQuery query;
-        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
-        query.addBindValue(id);
-        query.addBindValue(lastPosition);
-        query.exec();
-
-        if (lastPosition - spanStart > kMinSpan)
-            views.append({spanStart, lastPosition});
+        // The record kept while the lesson played becomes final and, unless
+        // the program is quitting, goes now; else at the next start.
+        Save();
+        if (pendingRecord && !quitting && uploads) {
+            QSqlQuery row;
+            row.prepare(QStringLiteral("SELECT body FROM uploads WHERE id = ?"));
+            row.addBindValue(pendingRecord);
+            if (row.exec() && row.next())
+                uploads->Send(pendingRecord, row.value(0).toByteArray());
+        }
+        pendingRecord = 0;
+        views.clear();
         spanStart = 0;
         lastPosition = 0;
+        positionKnown = false;
         main->foot->Playing(0);
-        if (!views.isEmpty()) {
-            emit Record(-1, runLid, runCid, UploadQueue::ViewRecord(id, views), quitting);
-            views.clear();
-        }
 
         decoder->Stop();
         run = 0;  // whatever the stopped run still sends is dropped
@@ -306,7 +337,10 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
             spanStart = second;
         }
         lastPosition = second;
+        positionKnown = true;
         main->foot->Playing(second);
+        if (++unsaved >= kSaveEvery)
+            Save();
         return;
     }
     // -1: a run begins; -2: the lesson ended (rewound and paused).

@@ -13,6 +13,7 @@
 struct AVFrame;
 class Decoder;
 class SDownloads;
+class UploadQueue;
 class WContent;
 class WDialog;
 class WMain;
@@ -33,6 +34,15 @@ public:
 
     // The download queue lets go of a lesson's file while it plays.
     void SetQueue(SDownloads *queue);
+    // Where the watched-spans records go.
+    void SetUploads(UploadQueue *uploads);
+
+    // Stores the playing lesson's resume position and its watched spans so
+    // far, in one transaction, as a record not yet sent: a crash then loses
+    // at most what was played since. Runs every kSaveEvery reported seconds
+    // and when the lesson stops.
+    void Save();
+    static constexpr int kSaveEvery = 10;  // seconds of playback between saves
 
     // Opens an item: a lesson plays, a text page or an exam shows.
     void Start(WContent *content);
@@ -78,8 +88,6 @@ public:
     int CurrentRun() const { return run; }
 
 signals:
-    // A record for the course service (kind -1: watched spans).
-    void Record(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer);
     // The side panel is to be shown: a run began or ended, or failed.
     void SideWanted();
 
@@ -100,7 +108,11 @@ private:
     PlaySettings settings;      // that run's copy of the settings
     QByteArray runLid;          // its course, for its records
     QByteArray runCid;
+    UploadQueue *uploads = nullptr;
     int lastPosition = 0;       // seconds, as last reported by Playing
+    bool positionKnown = false; // the run reported a position; only then is it stored
+    int unsaved = 0;            // seconds reported since the last Save
+    int pendingRecord = 0;      // the uploads row holding this lesson's spans so far, 0 before the first
     int spanStart = 0;          // where the current watched span began
     QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
     SleepAssertion sleepAssertion;

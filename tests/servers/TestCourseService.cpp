@@ -63,6 +63,8 @@ bool TestCourseService::Faulty(TestReply *reply, const Fault &fault, const std::
             return;
         if (fault.drop)
             target->Drop();
+        else if (fault.status && !fault.contentType.isEmpty())
+            target->Send(fault.status, fault.body, {{"Content-Type", fault.contentType}});
         else if (fault.status)
             target->Send(fault.status, fault.body);
         else if (!fault.hang)

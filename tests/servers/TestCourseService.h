@@ -59,6 +59,7 @@ public:
     {
         int status = 0;     // answer this HTTP status with body
         QByteArray body;
+        QByteArray contentType;  // of that answer; none when empty
         bool drop = false;  // end the connection without an answer
         bool hang = false;  // never answer
         int delay = 0;      // ms before the (normal or faulty) answer

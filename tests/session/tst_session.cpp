@@ -136,11 +136,24 @@ private slots:
         QTRY_COMPARE(f.Rows("SELECT * FROM uploads"), 0);  // accepted, so deleted
     }
 
+    void uploadKeptUntilAccepted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("service down") << 503 << QByteArray();
+        QTest::newRow("redirect") << 302 << QByteArray();
+        QTest::newRow("a portal's page") << 200 << QByteArray("text/html; charset=utf-8");
+    }
+
     void uploadKeptUntilAccepted()
     {
-        // The service is down: the record stays stored.
+        // Anything but the service taking it keeps the record stored.
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
         QVERIFY(f.Open());
-        f.service->uploadFault.status = 503;
+        f.service->uploadFault.status = status;
+        f.service->uploadFault.contentType = contentType;
+        f.service->uploadFault.body = contentType.isEmpty() ? QByteArray() : QByteArray("<html>Log in</html>");
         f.win->Upload(-1, QByteArray(), false);
         QTRY_VERIFY(!f.server->Requests(TP_SERVICE_HOST).isEmpty() && f.server->inFlight == 0);
         QTest::qWait(100);
@@ -161,6 +174,73 @@ private slots:
         f.win = new Win();
         QTRY_COMPARE(f.service->uploads, QList<QByteArray>({stored}));
         QTRY_COMPARE(f.Rows("SELECT * FROM uploads"), 0);
+    }
+
+    void viewingStateKeptWhilePlaying()
+    {
+        // The program dies mid-lesson (nothing stops the lesson): what was
+        // saved while it played is the resume position and one record.
+        QVERIFY(f.Open());
+        Current(kWatched);
+        Session *session = f.win->Playback();
+        for (int second = 0; second <= 25; ++second)
+            session->Playing(session->CurrentRun(), second, false);
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        query.addBindValue(kWatched);
+        QVERIFY(query.exec() && query.next());
+        QCOMPARE(query.value(0).toInt(), 19);  // saved at the 10th and 20th reported second
+        QCOMPARE(f.Rows("SELECT * FROM uploads"), 1);
+        QTest::qWait(200);
+        QVERIFY(f.service->uploads.isEmpty());  // kept, not sent while playing
+
+        f.Close();  // the window goes without a stop
+        f.win = new Win();
+        QTRY_COMPARE(f.service->uploads.size(), 1);
+        QCOMPARE(f.service->uploads.first().mid(26), kWatched + Pairs({0, 4}));
+        QTRY_COMPARE(f.Rows("SELECT * FROM uploads"), 0);
+        QTest::qWait(200);
+        QCOMPARE(f.service->uploads.size(), 1);  // once
+    }
+
+    void positionKeptWhenNoneWasReported()
+    {
+        // Stopped at 95 s before; this time the lesson is left while it
+        // loads: Retry must still start at 95 s.
+        QSqlQuery seed;
+        seed.prepare("REPLACE INTO metas (id, key, num) VALUES (?, 0, 95)");
+        seed.addBindValue(kWatched);
+        QVERIFY(seed.exec());
+        QVERIFY(f.Open());
+        Current(kWatched);
+        f.win->Error(11, 0, QString());
+        f.win->Stop(false, false);
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        query.addBindValue(kWatched);
+        QVERIFY(query.exec() && query.next());
+        QCOMPARE(query.value(0).toInt(), 95);
+        WaitIdle();
+    }
+
+    void quitStoresTheLessonAsCloseDoes()
+    {
+        // What a termination signal or the end of the desktop session runs:
+        // even with a screen that would refuse the close button, the
+        // lesson's state is stored and the decoder's thread ends.
+        QVERIFY(f.Open());
+        Current(kWatched);
+        Session *session = f.win->Playback();
+        for (int second = 0; second <= 7; ++second)
+            session->Playing(session->CurrentRun(), second, false);
+        f.win->Quit();
+        QVERIFY(session->decoder->isFinished());
+        QCOMPARE(f.Rows("SELECT * FROM uploads"), 1);
+        QSqlQuery query;
+        query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        query.addBindValue(kWatched);
+        QVERIFY(query.exec() && query.next());
+        QCOMPARE(query.value(0).toInt(), 7);
     }
 
     void quittingDefersTheRecord()
@@ -388,8 +468,8 @@ private slots:
         QSqlQuery query;
         query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
         query.addBindValue(kOther);
-        QVERIFY(query.exec() && query.next());
-        QCOMPARE(query.value(0).toInt(), 0);
+        QVERIFY(query.exec());
+        QVERIFY(!query.next());  // it never reported a position of its own
         QTest::qWait(200);
         QVERIFY(f.service->uploads.isEmpty());
         WaitIdle();
