@@ -57,11 +57,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // A course folder holding the lesson under an id, as the player keeps it.
+    // A course folder holding the lesson under an id, as the player keeps
+    // it: a copy, since the player never opens a lesson through a link.
     QTemporaryDir course;
     const QByteArray id = QByteArray::fromHex("0123456789abcdef01234567");
-    if (!QFile::link(QFileInfo(path).absoluteFilePath(), course.filePath(id.toHex() + ".orvi"))) {
-        fputs("engine_play: cannot link the lesson\n", stderr);
+    if (!QFile::copy(QFileInfo(path).absoluteFilePath(), course.filePath(id.toHex() + ".orvi"))) {
+        fputs("engine_play: cannot copy the lesson\n", stderr);
         return 1;
     }
 
@@ -99,7 +100,7 @@ int main(int argc, char **argv)
     Decoder::Lesson lesson;
     lesson.id = id;
     lesson.sizes[0] = QFileInfo(path).size();
-    lesson.folder = course.path();
+    lesson.files[0] = course.filePath(id.toHex() + ".orvi");
     QElapsedTimer timer;
     timer.start();
     decoder.Queue(lesson, 0, settings);

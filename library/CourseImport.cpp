@@ -15,6 +15,19 @@ namespace {
 const QString kFileName = QStringLiteral("course.json");
 const QStringList kItemTypes = {QStringLiteral("vid"), QStringLiteral("aud"), QStringLiteral("txt"),
                                 QStringLiteral("dls"), QStringLiteral("exm")};
+constexpr double kMaxSize = 1e12;  // bytes; no lesson file comes near a terabyte
+
+// A lesson's "size": an array of non-negative numbers (normal and
+// low-complexity file).
+bool SizesFit(const QJsonValue &size)
+{
+    if (!size.isArray())
+        return false;
+    for (const QJsonValue &value : size.toArray())
+        if (!value.isDouble() || !(value.toDouble() >= 0) || value.toDouble() > kMaxSize)
+            return false;
+    return true;
+}
 } // namespace
 
 bool CourseImport::Read(const QString &folder, Package *package, QString *error)
@@ -62,44 +75,10 @@ bool CourseImport::Read(const QString &folder, Package *package, QString *error)
     }
 
     const QJsonValue info = root.value(QLatin1String("info"));
-    if (!info.isObject() || !info.toObject().value(QLatin1String("name")).isString()) {
-        *error = tr("Import Info.").arg(file);
-        return false;
-    }
-    for (const char *key : {"desc", "img"}) {
-        const QJsonValue value = info.toObject().value(QLatin1String(key));
-        if (!value.isUndefined() && !value.isString()) {
-            *error = tr("Import Info Key.").arg(QLatin1String(key), file);
-            return false;
-        }
-    }
-    const QString picture = info.toObject().value(QLatin1String("img")).toString();
-    if (!picture.isEmpty() && !CourseStore::PictureName(picture)) {
-        *error = tr("Import Picture.").arg(picture, file);
-        return false;
-    }
-
     const QJsonValue data = root.value(QLatin1String("data"));
-    if (!data.isArray()) {
-        *error = tr("Import Data.").arg(file);
+    if (!Check(info, data, file, error))
         return false;
-    }
     const QJsonArray entries = data.toArray();
-    for (int i = 0; i < entries.size(); ++i) {
-        if (!entries.at(i).isObject()) {
-            *error = tr("Import Data.").arg(file);
-            return false;
-        }
-        // Item identifiers name the lesson files, so each must be one.
-        const QJsonObject entry = entries.at(i).toObject();
-        if (!kItemTypes.contains(entry.value(QLatin1String("type")).toString()))
-            continue;
-        const QJsonValue id = entry.value(QLatin1String("_id"));
-        if (!id.isString() || !CourseStore::IsId(id.toString())) {
-            *error = tr("Import Item.").arg(i + 1).arg(file);
-            return false;
-        }
-    }
 
     const QJsonValue sync = root.value(QLatin1String("sync"));
     if (!sync.isUndefined() && !sync.isDouble()) {
@@ -113,6 +92,54 @@ bool CourseImport::Read(const QString &folder, Package *package, QString *error)
     package->data = entries;
     package->sync = CourseStore::Number(sync);
     package->path = path;
+    return true;
+}
+
+bool CourseImport::Check(const QJsonValue &info, const QJsonValue &data, const QString &source, QString *error)
+{
+    if (!info.isObject() || !info.toObject().value(QLatin1String("name")).isString()) {
+        *error = tr("Import Info.").arg(source);
+        return false;
+    }
+    for (const char *key : {"desc", "img"}) {
+        const QJsonValue value = info.toObject().value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isString()) {
+            *error = tr("Import Info Key.").arg(QLatin1String(key), source);
+            return false;
+        }
+    }
+    const QString picture = info.toObject().value(QLatin1String("img")).toString();
+    if (!picture.isEmpty() && !CourseStore::PictureName(picture)) {
+        *error = tr("Import Picture.").arg(picture, source);
+        return false;
+    }
+
+    if (!data.isArray()) {
+        *error = tr("Import Data.").arg(source);
+        return false;
+    }
+    const QJsonArray entries = data.toArray();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries.at(i).isObject()) {
+            *error = tr("Import Data.").arg(source);
+            return false;
+        }
+        // Item identifiers name the lesson files, so each must be one.
+        const QJsonObject entry = entries.at(i).toObject();
+        if (!kItemTypes.contains(entry.value(QLatin1String("type")).toString()))
+            continue;
+        const QJsonValue id = entry.value(QLatin1String("_id"));
+        if (!id.isString() || !CourseStore::IsId(id.toString())) {
+            *error = tr("Import Item.").arg(i + 1).arg(source);
+            return false;
+        }
+        // Sizes decide how much is fetched and when a file is complete.
+        const QJsonValue size = entry.value(QLatin1String("size"));
+        if (!size.isUndefined() && !SizesFit(size)) {
+            *error = tr("Import Item.").arg(i + 1).arg(source);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -30,6 +30,13 @@ public:
     // Reads and checks the package in folder. On a fault answers false and
     // sets *error to a translated message naming the fault.
     static bool Read(const QString &folder, Package *package, QString *error);
+    // Checks a course's info object and descriptor, wherever they came from
+    // (a package file, the course service's refresh): info has a "name"
+    // text and "desc"/"img" texts at most, a picture that is a plain file
+    // name; every entry is an object; every item has a 24-digit id and
+    // lesson sizes that are non-negative numbers. On a fault answers false
+    // with the message naming source.
+    static bool Check(const QJsonValue &info, const QJsonValue &data, const QString &source, QString *error);
     // Read, then insert or update the course row (a new row gets last =
     // now, so it leads the course list). Answers an empty string on success,
     // else the message; *updated tells whether the course was there before.

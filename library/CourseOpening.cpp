@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -140,8 +141,8 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
         done();
         return;
     }
-    const QString path = CourseStore::PicturePath(folder, name);
-    if (QFile::exists(path)) {
+    const QString path = CourseStore::PictureFile(folder, name);
+    if (path.isEmpty() || QFile::exists(path)) {
         done();
         return;
     }
@@ -150,13 +151,15 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
                                  QStringLiteral("?"));
     QNetworkReply *reply = network->get(QNetworkRequest{QUrl(address)});
     connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
-        if (reply->error() == QNetworkReply::NoError) {
+        // Only a picture is kept: a redirect's page or a portal's 200 would
+        // otherwise count as the picture for good.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status == 200) {
             const QByteArray body = reply->readAll();
             // Written whole or not at all: a partial picture would count as
-            // present and never be fetched again. An empty answer is no
-            // picture either.
+            // present and never be fetched again.
             QSaveFile file(path);
-            if (!body.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+            if (!QImage::fromData(body).isNull() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
                 file.commit();
         }
         done();

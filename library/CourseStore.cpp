@@ -142,6 +142,22 @@ QString CourseStore::PicturePath(const QDir &folder, const QString &name)
     return ImageStore(folder) + QLatin1Char('/') + name;
 }
 
+QString CourseStore::PictureFile(const QDir &folder, const QString &name)
+{
+    const QString path = PicturePath(folder, name);
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo store(ImageStore(folder));
+    if (store.isSymLink() || !store.isDir() || QFileInfo(folder.absolutePath()).isSymLink())
+        return QString();
+    const QFileInfo file(path);
+    if (file.isSymLink())
+        return QString();
+    if (file.exists() && QFileInfo(file.canonicalFilePath()).path() != store.canonicalFilePath())
+        return QString();
+    return path;
+}
+
 QString CourseStore::PageBody(const QString &text, const QDir &folder)
 {
     return QString(text).replace(QStringLiteral("/img"), ImageStore(folder));

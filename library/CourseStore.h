@@ -62,6 +62,11 @@ public:
     // Path of a picture in the image store, or an empty string when the
     // name is not a plain file name.
     static QString PicturePath(const QDir &folder, const QString &name);
+    // Where a picture may be written: PicturePath, unless the image store or
+    // the file is a symbolic link, the store is not a folder of its own, or
+    // the canonical file would lie outside it; then empty, and nothing is
+    // written.
+    static QString PictureFile(const QDir &folder, const QString &name);
 
     // A page body with every "/img" (case-sensitive) turned into the
     // absolute path of the image store, so image sources load from disk.

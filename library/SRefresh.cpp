@@ -1,6 +1,7 @@
 #include "SRefresh.h"
 
 #include "app/Build.h"
+#include "library/CourseImport.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -78,8 +79,11 @@ SRefresh::Answer SRefresh::Read(int status, const QByteArray &body)
     const QJsonValue data = crs.toObject().value(QLatin1String("data"));
     const QJsonValue sync = root.value(QLatin1String("sync"));
     // A partial course would overwrite a good stored one: all or nothing.
-    if (!info.isObject() || !data.isArray() || !sync.isDouble() || !std::isfinite(sync.toDouble()) ||
-        std::fabs(sync.toDouble()) > 9.0e18)
+    if (!sync.isDouble() || !std::isfinite(sync.toDouble()) || std::fabs(sync.toDouble()) > 9.0e18)
+        return answer;
+    // Checked as an added package is: ids, item kinds, sizes, picture names.
+    QString fault;
+    if (!CourseImport::Check(info, data, QStringLiteral("refresh"), &fault))
         return answer;
     answer.kind = Answer::Newer;
     answer.info = info.toObject();

@@ -200,10 +200,11 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
     if (folder.isEmpty() || !dir.exists())
         return true;
     bool all = true;
+    // Only paths the course store gives: a link planted in the folder, and
+    // whatever it points to, are not the course's and stay.
     auto remove = [&all](const QString &file) {
         const QFileInfo fileInfo(file);
-        // A link is removed itself; what it points to is not the course's.
-        if ((fileInfo.exists() || fileInfo.isSymLink()) && !fileInfo.isDir() && !QFile::remove(file))
+        if (!file.isEmpty() && fileInfo.exists() && !fileInfo.isDir() && !QFile::remove(file))
             all = false;
     };
 
@@ -212,8 +213,8 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
         const QByteArray id = CourseStore::Id(value.toObject().value(QLatin1String("_id")));
         if (id.size() != 12)
             continue;
-        remove(CourseStore::MediaFile(dir, id, false));
-        remove(CourseStore::MediaFile(dir, id, true));
+        remove(CourseStore::LessonPath(folder, id, false));
+        remove(CourseStore::LessonPath(folder, id, true));
     }
 
     // The image store: the pictures the course names, then the folder when
@@ -230,7 +231,7 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
     if (CourseStore::PictureName(cover))
         pictures.append(cover);
     for (const QString &name : pictures)
-        remove(CourseStore::PicturePath(dir, name));
+        remove(CourseStore::PictureFile(dir, name));
     QDir(store).rmdir(store);  // only when empty
     return all;
 }

@@ -22,6 +22,9 @@ extern "C" {
 }
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,7 +150,7 @@ void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlayS
     try {
         const bool low = conf.vlow && lesson.sizes[1] != 0;
         const QString name = QString::fromLatin1(lesson.id.toHex()) + (low ? "L" : "") + ".orvi";
-        OpenFile(QDir(lesson.folder).filePath(name));
+        OpenFile(lesson.files[low ? 1 : 0]);
         fileSize = lesson.sizes[low ? 1 : 0];
         Fetch(lesson.hosts[low ? 1 : 0], lesson.remoteFolder + name);
         if (Cancelled())
@@ -195,9 +198,22 @@ void Decoder::Begin(int run, const PlaySettings &settings)
 void Decoder::OpenFile(const QString &path)
 {
     QMutexLocker lock(&downloader->fileLock);
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadWrite))
+    filePath = path;  // a file opened from a descriptor forgets its name
+    if (path.isEmpty())
+        throw EX(11, QFileDevice::OpenError);
+    // Never through a link planted in the course folder: the fetcher
+    // appends to and truncates this file. Only a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw EX(11, QFileDevice::OpenError);
+    }
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EX(11, file.error());
+    }
 }
 
 void Decoder::Fetch(int hostMask, const QString &remoteFile)
@@ -206,7 +222,7 @@ void Decoder::Fetch(int hostMask, const QString &remoteFile)
     fetchRun = downloader->Begin(have);
     if (have >= fileSize)
         return;  // complete: nothing to fetch
-    const QStorageInfo storage(file.fileName());
+    const QStorageInfo storage(filePath);
     const qint64 missing = fileSize - have;
     if (storage.bytesAvailable() < missing)
         throw EX(14, int((missing - storage.bytesAvailable()) / MiB), storage.displayName() + QChar(0x200E));

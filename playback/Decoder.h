@@ -59,7 +59,10 @@ public:
         QByteArray id;
         qint64 sizes[2] = {0, 0};
         int hosts[2] = {0, 0};
-        QString folder;        // the course's storage folder
+        // The normal [0] and low-complexity [1] file, as the course's store
+        // allows them to be written; empty when it refuses (a link, or a
+        // place outside the course's folder): the run then fails to open.
+        QString files[2];
         QString remoteFolder;  // path of the course on the download servers, between host and file name
     };
 
@@ -210,6 +213,7 @@ private:
     int downloadScanIndex = 0;      // under dlLock
     int audioIndexCount = 0;        // under dlLock
     QFile file;                     // seek-and-read/write under the fetcher's fileLock
+    QString filePath;               // the run's lesson file
     std::unique_ptr<AVFormatContext, AVFree> format;
     std::unique_ptr<AVIOContext, AVFree> io;  // custom reader; freed after format
     std::unique_ptr<AVCodecContext, AVFree> videoCodec;

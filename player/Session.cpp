@@ -157,7 +157,8 @@ void Session::Start(WContent *content)
         lesson.sizes[i] = media->sizes[i];
         lesson.hosts[i] = media->hosts[i];
     }
-    lesson.folder = media->folder.absolutePath();
+    for (int low = 0; low < 2; ++low)
+        lesson.files[low] = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
     lesson.remoteFolder = CourseStore::RemoteFolder(media->lid, media->cid);
     int resume = 0;
     if (CONFS->pcont) {
@@ -250,8 +251,12 @@ void Session::Remove(WMedia *media)
         return;
     if (media == currentMedia)
         Stop(false, false);
-    QFile::remove(CourseStore::MediaFile(media->folder, media->id, false));
-    QFile::remove(CourseStore::MediaFile(media->folder, media->id, true));
+    // Only the course's own files: a link planted in the folder stays.
+    for (const bool low : {false, true}) {
+        const QString file = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
+        if (!file.isEmpty())
+            QFile::remove(file);
+    }
 }
 
 void Session::Started(int startedRun, int width, int height)

@@ -49,7 +49,7 @@ class TestWin : public QObject
         lesson.id = id;
         lesson.sizes[0] = 1 << 20;
         lesson.hosts[0] = 1;
-        lesson.folder = data->home();
+        lesson.files[0] = empty.fileName();
         bool waiting = false;
         QObject scope;
         connect(decoder, &Decoder::Loading, &scope, [&waiting] { waiting = true; });

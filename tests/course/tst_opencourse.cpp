@@ -289,15 +289,19 @@ private slots:
     void failedPictureIsNotWritten()
     {
         QJsonArray course{QJsonObject{{"type", "txt"}, {"stat", 1}, {"name", "Page"}, {"_id", "0000000000000000000000a1"},
-                                      {"imgs", QJsonArray{"p1.png", "empty.png", "absent.png"}}}};
+                                      {"imgs", QJsonArray{"p1.png", "empty.png", "absent.png", "portal.png"}}}};
         addCourse(kCid, {{"name", "Faults"}, {"img", "course.png"}}, course, 10);
         QFile empty(served.filePath("empty.png"));  // answered 200 with no bytes
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
+        QFile portal(served.filePath("portal.png"));  // a 200 that is a web page, not a picture
+        QVERIFY(portal.open(QIODevice::WriteOnly));
+        portal.write("<html><body>Sign in to the network</body></html>");
+        portal.close();
         service->failPictures = {"p1.png", "course.png"};  // 500
         win->Course(kLid, kCid);
         QTRY_VERIFY(opened());
-        QTRY_COMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 4);
+        QTRY_COMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 5);
         QTRY_VERIFY(win->Screen()->loading->isHidden());
         QTRY_COMPARE(server->inFlight, 0);
         QVERIFY(win->Screen()->imageView->isHidden());
@@ -324,6 +328,25 @@ private slots:
         QCOMPARE(QDir(stored("")).entryList(QDir::Files), QStringList{"p2.png"});
         QTRY_VERIFY(win->Screen()->loading->isHidden());
         QVERIFY(win->Screen()->imageView->isHidden());
+    }
+
+    void linkedImageStoreIsNotWrittenThrough()
+    {
+        // A package that ships "data" as a link to a folder of the user's:
+        // the course's pictures must not land there.
+        QTemporaryDir users;
+        QVERIFY(QDir(storage->path()).removeRecursively() || true);
+        QDir().mkpath(storage->path());
+        QVERIFY(QFile::link(users.path(), QDir(storage->path()).filePath("data")));
+        QJsonArray course{QJsonObject{{"type", "txt"}, {"stat", 1}, {"name", "Page"}, {"_id", "0000000000000000000000a1"},
+                                      {"imgs", QJsonArray{"p1.png"}}}};
+        addCourse(kCid, {{"name", "Linked"}, {"img", "course.png"}}, course, 10);
+        win->Course(kLid, kCid);
+        QTRY_VERIFY(opened());
+        QTRY_VERIFY(win->Screen()->loading->isHidden());
+        QTRY_COMPARE(server->inFlight, 0);
+        QCOMPARE(QDir(users.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(QFileInfo(QDir(storage->path()).filePath("data")).isSymLink());
     }
 
     void secondClickWhileOpeningIsIgnored()

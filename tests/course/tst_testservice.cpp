@@ -190,7 +190,20 @@ private slots:
         QTest::newRow("empty body") << 200 << QByteArray() << int(A::Current);
         QTest::newRow("no content") << 204 << QByteArray() << int(A::Current);
         QTest::newRow("object without a course") << 200 << QByteArray("{\"sync\": 4}") << int(A::Current);
-        QTest::newRow("newer course") << 200 << QByteArray(R"({"crs":{"info":{},"data":[]},"sync":9})") << int(A::Newer);
+        QTest::newRow("newer course") << 200 << QByteArray(R"({"crs":{"info":{"name":"C"},"data":[]},"sync":9})") << int(A::Newer);
+        // A refreshed course is checked as an added package is.
+        QTest::newRow("info without a name") << 200 << QByteArray(R"({"crs":{"info":{},"data":[]},"sync":9})")
+                                             << int(A::Unreadable);
+        QTest::newRow("item id not 24 digits")
+            << 200 << QByteArray(R"({"crs":{"info":{"name":"C"},"data":[{"type":"vid","_id":"../../x"}]},"sync":9})")
+            << int(A::Unreadable);
+        QTest::newRow("negative lesson size")
+            << 200
+            << QByteArray(R"({"crs":{"info":{"name":"C"},"data":[{"type":"vid","_id":"0123456789abcdef01234567","size":[-5,0]}]},"sync":9})")
+            << int(A::Unreadable);
+        QTest::newRow("picture with a path")
+            << 200 << QByteArray(R"({"crs":{"info":{"name":"C","img":"../x.png"},"data":[]},"sync":9})")
+            << int(A::Unreadable);
         QTest::newRow("redirect") << 302 << QByteArray() << int(A::Refused);
         QTest::newRow("server error") << 500 << QByteArray() << int(A::Refused);
         QTest::newRow("not json") << 200 << QByteArray("<html>portal</html>") << int(A::Unreadable);

@@ -49,7 +49,7 @@ class TestProgressive : public QObject
         lesson.id = kMid;
         lesson.sizes[0] = served.size();
         lesson.hosts[0] = 1;
-        lesson.folder = course;
+        lesson.files[0] = course + "/" + kMid.toHex() + ".orvi";
         lesson.remoteFolder = remoteFolder;
         decoder->Queue(lesson, 0, PlaySettings());
     }

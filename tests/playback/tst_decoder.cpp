@@ -279,12 +279,14 @@ Decoder::Lesson tst_decoder::Place(const QString &source, qint64 size)
     static int serial = 0;
     Decoder::Lesson lesson;
     lesson.id = QByteArray::fromHex(QString("%1").arg(++serial, 24, 10, QChar('0')).toLatin1());
-    lesson.folder = media.filePath("course");
-    QDir().mkpath(lesson.folder);
+    const QString folder = media.filePath("course");
+    QDir().mkpath(folder);
+    lesson.files[0] = folder + "/" + lesson.id.toHex() + ".orvi";
+    lesson.files[1] = folder + "/" + lesson.id.toHex() + "L.orvi";
     lesson.sizes[0] = QFileInfo(source).size();
     lesson.hosts[0] = 1;
     QFile in(source);
-    QFile out(lesson.folder + "/" + lesson.id.toHex() + ".orvi");
+    QFile out(lesson.files[0]);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Decoder::Lesson();
     out.write(size < 0 ? in.readAll() : in.read(size));
@@ -806,7 +808,7 @@ void tst_decoder::failures()
         bytes.replace(0, 4, "RIFF");
     const QString folder = damage == "folder" ? media.filePath("no/such/folder") : media.filePath("course");
     Decoder::Lesson lesson;
-    lesson.folder = folder;
+    lesson.files[0] = folder + "/0000000000000000000bad00.orvi";
     lesson.id = QByteArray::fromHex("0000000000000000000bad00");
     lesson.sizes[0] = bytes.size();
     if (damage != "folder") {

@@ -475,6 +475,30 @@ private slots:
         WaitIdle();
     }
 
+    void linkedLessonFileIsLeftAlone()
+    {
+        // A package that ships the lesson file as a link to a file of the
+        // user's: playing must not append to it, and deleting the lesson's
+        // files must leave both the link and the file.
+        QTemporaryDir users;
+        const QString precious = users.filePath("thesis.txt");
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("four years of work");
+        file.close();
+        QVERIFY(QFile::link(precious, f.LocalFile(kWatched)));
+        QVERIFY(f.Open());
+        WMedia *watched = f.Item<WMedia>(kWatched);
+        f.win->Start(watched);
+        QTRY_VERIFY(f.win->Screen()->errorView->isVisible());
+        QVERIFY(f.Fetches().isEmpty());
+        f.win->Remove(watched);
+        WaitIdle();
+        QVERIFY(QFileInfo(f.LocalFile(kWatched)).isSymLink());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("four years of work"));
+    }
+
     void removeStopsAndDeletesBothFiles()
     {
         f.host->SetDefault(TestDownloadHost::Stall());
