@@ -1,61 +1,73 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="ckb_IQ">
+<TS version="2.1" language="ku_IQ">
 <context>
-    <name>QObject</name>
+    <name>CourseImport</name>
     <message>
-        <source>direction</source>
-        <translation>rtl</translation>
-    </message>
-    <message>
-        <source> Language</source>
+        <source>Import Folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Select</source>
+        <source>Import Missing.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close APP</source>
+        <source>Import Unreadable.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>DbErr.</source>
+        <source>Import Too Large.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error %1 while downloading from %2</source>
+        <source>Import JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>Win</name>
-    <message>
-        <source>Reset APP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DB %1 Error.</source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Course Folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Refresh Unreadable.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Understand</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -127,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
@@ -134,104 +165,29 @@
     </message>
 </context>
 <context>
-    <name>WFoot</name>
+    <name>QObject</name>
     <message>
-        <source>Play/Pause</source>
+        <source>direction</source>
+        <translation>rtl</translation>
+    </message>
+    <message>
+        <source> Language</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WGain</name>
-    <message>
-        <source>Mute/Unmute</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WMain</name>
-    <message>
-        <source>Toggle Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WPane</name>
-    <message>
-        <source>Back to Courses</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WSPane</name>
-    <message>
-        <source>Search</source>
+        <source>Select</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close Search</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>CourseImport</name>
-    <message>
-        <source>Import Folder.</source>
+        <source>Close APP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import Missing.</source>
+        <source>DbErr.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import Unreadable.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Too Large.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import JSON.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Object.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Id.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info Key.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Picture.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Data.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Item.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Sync.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Database.</source>
+        <source>Error %1 while downloading from %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -263,13 +219,167 @@
     </message>
 </context>
 <context>
-    <name>WSide</name>
+    <name>SDownloads</name>
     <message>
-        <source>Empty Library.</source>
+        <source>Download List</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add Course</source>
+        <source>Reset Errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause/Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloads Off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue Playback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause on Focus Lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Night Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dl Warn.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Low Complexity File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Render Video Using GPU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mono Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amplify Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language Change Restart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Database?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Understand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -321,67 +431,13 @@
     </message>
 </context>
 <context>
-    <name>WMedia</name>
+    <name>WDialog</name>
     <message>
-        <source>Add to Download List</source>
+        <source>Reset APP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete %1 File?</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MExam</name>
-    <message>
-        <source>Start Exam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>End Exam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exam Active.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SDownloads</name>
-    <message>
-        <source>Download List</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reset Errors</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Pause/Download</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloads Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloads Empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloads Off.</source>
+        <source>DB %1 Error.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -405,6 +461,120 @@
     </message>
     <message>
         <source>File Course.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WFoot</name>
+    <message>
+        <source>Play/Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WGain</name>
+    <message>
+        <source>Mute/Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WHead</name>
+    <message>
+        <source>Always on Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normalize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WIdle</name>
+    <message>
+        <source>Version </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WMain</name>
+    <message>
+        <source>Toggle Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WMedia</name>
+    <message>
+        <source>Add to Download List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete %1 File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WPane</name>
+    <message>
+        <source>Back to Courses</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WSPane</name>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Win</name>
+    <message>
+        <source>Refresh Unreadable.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
