@@ -19,11 +19,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
 
 namespace {
-constexpr int kBufferLabelWidth = 70;  // px; holds "Buffer 99MB" in every catalogue
+constexpr int kBufferLabelWidth = 70;  // px at least; wider when "Buffer 99MB" needs it
 constexpr int kLastStartHour = 23;     // the window stays within one day: it ends at 24 at the latest
 constexpr int kLastEndHour = 24;
 const QString kOff = QStringLiteral("Off");  // an entry, not a text: the page compares against it
@@ -46,6 +48,10 @@ SSettings::SSettings(SDownloads *downloads) : downloads(downloads)
     form->setHorizontalSpacing(15);
     form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignLeft);
+    // A field that cannot fit beside its label in some language (the
+    // quality radios in Arabic) goes below it instead of being cut off:
+    // the page does not scroll sideways.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 
     BuildGeneral();
     BuildWindow();
@@ -71,6 +77,10 @@ QComboBox *SSettings::Combo(const QStringList &entries, const QString &current)
     // Hours, rates and device names read left to right in every language.
     combo->setLayoutDirection(Qt::LeftToRight);
     combo->addItems(entries);
+    // A wheel turned to scroll the page must not change a setting it
+    // passes over: only a combo box the user has clicked takes it.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     const int index = combo->findText(current);
     if (index >= 0)
         combo->setCurrentIndex(index);
@@ -90,6 +100,15 @@ QCheckBox *SSettings::Check(const QString &text, bool checked, const char *key,
     });
     form->addRow(box);
     return box;
+}
+
+bool SSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    if (event->type() != QEvent::Wheel || !combo || combo->hasFocus())
+        return WPane::eventFilter(watched, event);
+    QCoreApplication::sendEvent(scroll->verticalScrollBar(), event);
+    return true;
 }
 
 void SSettings::BuildGeneral()
@@ -133,7 +152,11 @@ void SSettings::BuildNetwork()
 {
     Section(tr("Network Settings"), false);
     bufferLabel = new QLabel(content);
-    bufferLabel->setFixedWidth(kBufferLabelWidth);
+    // The widest reading must fit, in the style sheet's font and in every
+    // language, or the number is cut off.
+    bufferLabel->ensurePolished();
+    const QString widest = tr("Buffer") + QStringLiteral(" 99MB");
+    bufferLabel->setFixedWidth(qMax(kBufferLabelWidth, bufferLabel->fontMetrics().horizontalAdvance(widest) + 2));
     buffer = new WSlider(1, 99, CONFS->pcache);
     buffer->setParent(content);
     buffer->setLayoutDirection(Qt::LeftToRight);

@@ -62,6 +62,9 @@ public:
     QCheckBox *amplify;      // aamp
     QPushButton *resetButton;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *Section(const QString &text, bool first);
     QComboBox *Combo(const QStringList &entries, const QString &current);

@@ -299,7 +299,7 @@
     </message>
     <message>
         <source>Buffer</source>
-        <translation>التخزين</translation>
+        <translation>التخزين المؤقت</translation>
     </message>
     <message>
         <source>Video Settings</source>

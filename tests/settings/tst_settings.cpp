@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -260,6 +262,20 @@ private slots:
         box->click();
         QCOMPARE(Stored(key), before);
         QCOMPARE(field(), before);
+    }
+
+    void aWheelOverTheComboBoxesScrollsThePage()
+    {
+        Page p;
+        p.page.resize(350, 300);
+        p.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+        const int index = p.page.sampleRate->currentIndex();
+        QWheelEvent wheel(QPointF(10, 10), p.page.sampleRate->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p.page.sampleRate, &wheel);
+        QCOMPARE(p.page.sampleRate->currentIndex(), index);
+        QVERIFY(p.page.scroll->verticalScrollBar()->value() > 0);
     }
 
     void qualityRadiosAndCombos()
