@@ -299,7 +299,7 @@
     </message>
     <message>
         <source>Buffer</source>
-        <translation>التخزين المؤقت</translation>
+        <translation>التخزين</translation>
     </message>
     <message>
         <source>Video Settings</source>
