@@ -9,7 +9,7 @@ constexpr int kPlatform = 2;   // platform number sent to the course service
 constexpr int kBuild = 33;     // build number; the version's last component
 constexpr char kVersion[] = "5.3.3.33";
 constexpr char kAppName[] = "TesraPlayer";
-constexpr char kLanguages[] = "English&Farsi";  // the language dialog's list
+extern const char kLanguages[];  // languages offered, "&" between names (a build setting)
 constexpr char kPreferredLanguage[] = "fa";
 
 // The course-service endpoint: https://<host>/?p=<platform>&v=<build>&u=<publisher>.

@@ -57,13 +57,8 @@ Win::Win()
     QCoreApplication::processEvents();
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
+    // The settings page gives the download queue its stored window.
     side->Init();
-    if (auto *queue = qobject_cast<SDownloads *>(side->downloads)) {
-        queue->helpSite = domain;
-        queue->SetBuild(kBuild);
-        // The stored window applies until a settings page sets it.
-        queue->Set(CONFS->dlfrom, CONFS->dltill);
-    }
     main->Init();
     SideIcons();
     // 11.-17. The jobs behind the window, and what connects them.

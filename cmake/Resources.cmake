@@ -20,9 +20,9 @@ add_custom_command(
 # Catalogues. Only lrelease runs in the build: running lupdate from the
 # build would let a clean delete the .ts sources (scripts/lupdate.sh
 # refreshes them by hand).
-set(TP_LANGUAGES English Farsi Kurdi Arabic)
+set(TP_CATALOGUES English Farsi Kurdi Arabic)
 set(TP_TS_FILES)
-foreach(lang ${TP_LANGUAGES})
+foreach(lang ${TP_CATALOGUES})
   list(APPEND TP_TS_FILES ${TP_RES}/i18n/${lang}.ts)
 endforeach()
 set_source_files_properties(${TP_TS_FILES} PROPERTIES OUTPUT_LOCATION ${TP_GEN}/res)
@@ -34,7 +34,7 @@ foreach(f fn fb ft)
   string(APPEND _qrc "    <file alias=\"${f}.ttf\">${TP_GEN}/res/${f}.ttf</file>\n")
 endforeach()
 string(APPEND _qrc "  </qresource>\n  <qresource prefix=\"/qm\">\n")
-foreach(lang ${TP_LANGUAGES})
+foreach(lang ${TP_CATALOGUES})
   string(APPEND _qrc "    <file alias=\"${lang}\">${TP_GEN}/res/${lang}.qm</file>\n")
 endforeach()
 string(APPEND _qrc "  </qresource>\n</RCC>\n")

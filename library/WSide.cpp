@@ -1,5 +1,6 @@
 #include "WSide.h"
 
+#include "app/Build.h"
 #include "app/Configs.h"
 #include "library/LibraryHost.h"
 #include "downloads/SDownloads.h"
@@ -9,6 +10,7 @@
 #include "library/WCourse.h"
 #include "library/WPane.h"
 #include "player/WMain.h"
+#include "settings/SSettings.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -71,11 +73,20 @@ WSide::WSide(LibraryHost *host) : host(host)
 
 void WSide::Init()
 {
-    // The download list and its queue; the queue waits for its window.
+    // The download list and its queue; the queue waits for its window,
+    // which the settings page gives it as it is built, so the queue knows
+    // where it reports to before then.
     auto *queue = new SDownloads();
+    queue->helpSite = domain;
+    queue->SetBuild(kBuild);
     connect(queue->back, &QPushButton::clicked, this, &WSide::Home);
     layout->addWidget(queue);
     downloads = queue;
+
+    auto *page = new SSettings(queue);
+    connect(page->back, &QPushButton::clicked, this, &WSide::Home);
+    layout->addWidget(page);
+    settings = page;
 }
 
 void WSide::Home()

@@ -5,450 +5,579 @@
     <name>CourseImport</name>
     <message>
         <source>Import Folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ليس مجلدًا.</translation>
     </message>
     <message>
         <source>Import Missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>لا يحتوي المجلد %1 على ملف course.json، لذا فهو ليس حزمة دورة.</translation>
     </message>
     <message>
         <source>Import Unreadable.</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّرت قراءة الملف %1.</translation>
     </message>
     <message>
         <source>Import Too Large.</source>
-        <translation type="unfinished"></translation>
+        <translation>حجم الملف %1 أكبر من %2 ميغابايت، وهو كبير جدًا على وصف دورة.</translation>
     </message>
     <message>
         <source>Import JSON.</source>
-        <translation type="unfinished"></translation>
+        <translation>الملف %1 ليس JSON صالحًا: %2 عند المحرف %3.</translation>
     </message>
     <message>
         <source>Import Object.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن يحتوي الملف %1 على كائن JSON واحد.</translation>
     </message>
     <message>
         <source>Import Id.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن تكون قيمة المفتاح «%1» في %2 نصًا من 24 رقمًا ست عشريًا.</translation>
     </message>
     <message>
         <source>Import Info.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن يكون المفتاح «info» في %1 كائنًا يحتوي على النص «name».</translation>
     </message>
     <message>
         <source>Import Info Key.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن تكون قيمة المفتاح «%1» في «info» ضمن %2 نصًا.</translation>
     </message>
     <message>
         <source>Import Picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن تكون صورة الدورة «%1» في %2 اسم ملف بسيطًا داخل مجلد data.</translation>
     </message>
     <message>
         <source>Import Data.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن يكون المفتاح «data» في %1 مصفوفة من الكائنات.</translation>
     </message>
     <message>
         <source>Import Item.</source>
-        <translation type="unfinished"></translation>
+        <translation>يحتاج العنصر %1 من «data» في %2 إلى «_id» من 24 رقمًا ست عشريًا.</translation>
     </message>
     <message>
         <source>Import Sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>يجب أن تكون قيمة المفتاح «sync» في %1 رقمًا.</translation>
     </message>
     <message>
         <source>Import Database.</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر حفظ الدورة في المكتبة: %1</translation>
     </message>
 </context>
 <context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تعد هذه الدورة موجودة في المكتبة.</translation>
     </message>
     <message>
         <source>Course Folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>ليس لهذه الدورة مجلد تخزين؛ اختر مجلدًا لها من قائمة الدورات عبر «تغيير موقع التخزين».</translation>
     </message>
 </context>
 <context>
     <name>MError</name>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>إعادة المحاولة</translation>
     </message>
     <message>
         <source>Redownload</source>
-        <translation type="unfinished"></translation>
+        <translation>إعادة التنزيل</translation>
     </message>
     <message>
         <source>Go to Exam</source>
-        <translation type="unfinished"></translation>
+        <translation>الانتقال إلى الاختبار</translation>
     </message>
     <message>
         <source>App DL</source>
-        <translation type="unfinished"></translation>
+        <translation>تنزيل الإصدار الجديد</translation>
     </message>
     <message>
         <source>Err Help</source>
-        <translation type="unfinished"></translation>
+        <translation>المساعدة في الخطأ</translation>
     </message>
     <message>
         <source>App UpNew.</source>
-        <translation type="unfinished"></translation>
+        <translation>يتوفر إصدار جديد من البرنامج.</translation>
     </message>
     <message>
         <source>App Aduio %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء تشغيل الصوت.</translation>
     </message>
     <message>
         <source>App Exam.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تجتز بعدُ الاختبار المطلوب لهذا القسم.</translation>
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء قراءة الملف.</translation>
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>حرّر مساحة لا تقل عن %2 ميغابايت على القرص %1.</translation>
     </message>
     <message>
         <source>App UpReq.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يعد هذا الإصدار من البرنامج مدعومًا؛ يُرجى تنزيل الإصدار الجديد وتثبيته.</translation>
     </message>
     <message>
         <source>DL Unknown.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُرفع هذا الملف بعد، أو حذفه الناشر من الخادم.</translation>
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث خطأ غير معروف %1-%2.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء تشغيل الملف.</translation>
     </message>
 </context>
 <context>
     <name>MExam</name>
     <message>
         <source>End Exam</source>
-        <translation type="unfinished"></translation>
+        <translation>إنهاء الاختبار</translation>
     </message>
     <message>
         <source>Start Exam</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء الاختبار</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Exam Active.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم ينتهِ الاختبار بعد.</translation>
     </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
-        <translation type="unfinished"></translation>
+        <translation>المساعدة في الشبكة</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source> Language</source>
-        <translation type="unfinished"></translation>
+        <translation> - اختيار اللغة</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>اختيار</translation>
     </message>
     <message>
         <source>Close APP</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق البرنامج</translation>
     </message>
     <message>
         <source>DbErr.</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر فتح قاعدة بيانات المكتبة. تأكد من إمكانية الكتابة في مجلد البيانات، ثم شغّل البرنامج من جديد.</translation>
     </message>
     <message>
         <source>Error %1 while downloading from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>الخطأ %1 أثناء التنزيل من %2</translation>
     </message>
     <message>
         <source>direction</source>
-        <translation type="unfinished"></translation>
+        <translation>rtl</translation>
     </message>
 </context>
 <context>
     <name>SCourses</name>
     <message>
         <source>Courses List</source>
-        <translation type="unfinished"></translation>
+        <translation>قائمة الدورات</translation>
     </message>
     <message>
         <source>Add Course</source>
-        <translation type="unfinished"></translation>
+        <translation>إضافة دورة</translation>
     </message>
     <message>
         <source>Scheduled Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>التنزيلات المجدولة</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>الإعدادات</translation>
     </message>
     <message>
         <source>Choose Course Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>اختر مجلد دورة</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>موافق</translation>
     </message>
 </context>
 <context>
     <name>SDownloads</name>
     <message>
         <source>Download List</source>
-        <translation type="unfinished"></translation>
+        <translation>قائمة التنزيل</translation>
     </message>
     <message>
         <source>Reset Errors</source>
-        <translation type="unfinished"></translation>
+        <translation>مسح الأخطاء</translation>
     </message>
     <message>
         <source>Pause/Download</source>
-        <translation type="unfinished"></translation>
+        <translation>إيقاف مؤقت/تنزيل</translation>
     </message>
     <message>
         <source>Downloads Help</source>
-        <translation type="unfinished"></translation>
+        <translation>المساعدة في التنزيل</translation>
     </message>
     <message>
         <source>Downloads Empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;لم يُضَف أي ملف إلى قائمة التنزيل.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;لإضافة ملف إلى قائمة التنزيل، انقر عليه بزر الفأرة الأيمن واختر «إضافة إلى قائمة التنزيل».&lt;/div&gt;</translation>
     </message>
     <message>
         <source>Downloads Off.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;التنزيل المجدول متوقف.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;لتفعيل التنزيل المجدول، حدّد وقت بدء التنزيل ووقت انتهائه في إعدادات البرنامج.&lt;/div&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message>
+        <source>Settings Help</source>
+        <translation>المساعدة في الإعدادات</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>الإعدادات العامة</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>اللغة</translation>
+    </message>
+    <message>
+        <source>Continue Playback</source>
+        <translation>متابعة التشغيل من حيث توقف عند بدء الفيديو</translation>
+    </message>
+    <message>
+        <source>Pause on Focus Lost</source>
+        <translation>الإيقاف المؤقت والاستئناف عند التنقل بين النوافذ</translation>
+    </message>
+    <message>
+        <source>Night Download</source>
+        <translation>التنزيل الليلي</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>من الساعة</translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation>حتى الساعة</translation>
+    </message>
+    <message>
+        <source>Dl Warn.</source>
+        <translation>يجب أن يبقى البرنامج مفتوحًا خلال هذه المدة.</translation>
+    </message>
+    <message>
+        <source>Network Settings</source>
+        <translation>إعدادات الشبكة</translation>
+    </message>
+    <message>
+        <source>Download Low Complexity File</source>
+        <translation>تنزيل النسخة الخفيفة من الملفات</translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation>التخزين</translation>
+    </message>
+    <message>
+        <source>Video Settings</source>
+        <translation>إعدادات الفيديو</translation>
+    </message>
+    <message>
+        <source>Render Video Using GPU</source>
+        <translation>عرض الفيديو باستخدام بطاقة الرسوميات</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>عالية</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>متوسطة</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>منخفضة</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>الجودة</translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation>إعدادات الصوت</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>الإخراج</translation>
+    </message>
+    <message>
+        <source>Sample Type</source>
+        <translation>نوع العينة</translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation>معدل العينات</translation>
+    </message>
+    <message>
+        <source>Mono Audio</source>
+        <translation>صوت أحادي</translation>
+    </message>
+    <message>
+        <source>Amplify Audio</source>
+        <translation>تضخيم الصوت</translation>
+    </message>
+    <message>
+        <source>Reset Database</source>
+        <translation>إعادة ضبط قاعدة بيانات البرنامج</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>لاحقًا</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>إعادة التشغيل</translation>
+    </message>
+    <message>
+        <source>Language Change Restart.</source>
+        <translation>ستُستخدم اللغة الجديدة عند تشغيل البرنامج في المرة القادمة. هل تريد إعادة تشغيل البرنامج الآن؟</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Reset Database?</source>
+        <translation>تؤدي إعادة ضبط البرنامج إلى حذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل تريد بالتأكيد إعادة ضبط البرنامج؟</translation>
     </message>
 </context>
 <context>
     <name>Session</name>
     <message>
         <source>Understand</source>
-        <translation type="unfinished"></translation>
+        <translation>فهمت</translation>
     </message>
     <message>
         <source>Rate Computation.</source>
-        <translation type="unfinished"></translation>
+        <translation>زيادة سرعة التشغيل ترفع حِمل المعالجة بالنسبة نفسها، وقد تسبب تقطّع التشغيل على الأجهزة ذات المعالج الضعيف.</translation>
     </message>
 </context>
 <context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
-        <translation type="unfinished"></translation>
+        <translation>صفحة دعم الحزمة</translation>
     </message>
     <message>
         <source>Download Page</source>
-        <translation type="unfinished"></translation>
+        <translation>صفحة التنزيل</translation>
     </message>
     <message>
         <source>Show Storage Location</source>
-        <translation type="unfinished"></translation>
+        <translation>عرض موقع التخزين</translation>
     </message>
     <message>
         <source>Change Storage Location</source>
-        <translation type="unfinished"></translation>
+        <translation>تغيير موقع التخزين</translation>
     </message>
     <message>
         <source>Delete Files</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف الملفات</translation>
     </message>
     <message>
         <source>Delete Course</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف الدورة</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخ</translation>
     </message>
     <message>
         <source>Choose New Location</source>
-        <translation type="unfinished"></translation>
+        <translation>اختر موقعًا جديدًا</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>Delete %1 Files?</source>
-        <translation type="unfinished"></translation>
+        <translation>هل تريد بالتأكيد حذف ملفات الدروس وصور %1؟ تبقى الملفات الأخرى في مجلد التخزين كما هي.</translation>
     </message>
     <message>
         <source>Delete %1 Course?</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف الدورة لا يحذف ملفاتها. هل تريد بالتأكيد حذف %1؟</translation>
     </message>
 </context>
 <context>
     <name>WDialog</name>
     <message>
         <source>Reset APP</source>
-        <translation type="unfinished"></translation>
+        <translation>إعادة ضبط البرنامج</translation>
     </message>
     <message>
         <source>DB %1 Error.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء الوصول إلى قاعدة البيانات. بعد إعادة الضبط يجب إضافة الدورات إلى المكتبة من جديد.</translation>
     </message>
 </context>
 <context>
     <name>WDownload</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>إزالة من قائمة التنزيل</translation>
     </message>
     <message>
         <source>File Space.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تكن مساحة القرص كافية لحفظ الملف.</translation>
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
     </message>
     <message>
         <source>File Course.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تعد دورة هذا الملف موجودة في المكتبة.</translation>
     </message>
 </context>
 <context>
     <name>WFoot</name>
     <message>
         <source>Play/Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>تشغيل/إيقاف مؤقت</translation>
     </message>
     <message>
         <source>Open Sidebar</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح الشريط الجانبي</translation>
     </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>كتم/إلغاء كتم الصوت</translation>
     </message>
 </context>
 <context>
     <name>WHead</name>
     <message>
         <source>Always on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>دائمًا في المقدمة</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>تصغير</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>تكبير</translation>
     </message>
     <message>
         <source>Normalize</source>
-        <translation type="unfinished"></translation>
+        <translation>الحجم العادي</translation>
     </message>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>ملء الشاشة</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>خروج</translation>
     </message>
 </context>
 <context>
     <name>WIdle</name>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>الإصدار </translation>
     </message>
 </context>
 <context>
     <name>WMain</name>
     <message>
         <source>Toggle Sidebar</source>
-        <translation type="unfinished"></translation>
+        <translation>إظهار/إخفاء الشريط الجانبي</translation>
     </message>
 </context>
 <context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
-        <translation type="unfinished"></translation>
+        <translation>إضافة إلى قائمة التنزيل</translation>
     </message>
     <message>
         <source>Delete File</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف الملف</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>Delete %1 File?</source>
-        <translation type="unfinished"></translation>
+        <translation>هل تريد بالتأكيد حذف ملفات %1؟</translation>
     </message>
 </context>
 <context>
     <name>WPane</name>
     <message>
         <source>Back to Courses</source>
-        <translation type="unfinished"></translation>
+        <translation>العودة إلى الدورات</translation>
     </message>
 </context>
 <context>
     <name>WSPane</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>بحث</translation>
     </message>
     <message>
         <source>Close Search</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق البحث</translation>
     </message>
 </context>
 <context>
     <name>WSide</name>
     <message>
         <source>Empty Library.</source>
-        <translation type="unfinished"></translation>
+        <translation>لا تحتوي مكتبتك على أي دورة بعد. تأتي كل دورة في مجلد يحتوي على ملف course.json؛ أضف دورة لتبدأ.</translation>
     </message>
     <message>
         <source>Add Course</source>
-        <translation type="unfinished"></translation>
+        <translation>إضافة دورة</translation>
     </message>
 </context>
 <context>
     <name>Win</name>
     <message>
         <source>Refresh Unreadable.</source>
-        <translation type="unfinished"></translation>
+        <translation>أرسلت خدمة الدورات ردًا تعذّرت قراءته؛ فُتحت الدورة كما كانت محفوظة.</translation>
     </message>
 </context>
 </TS>

@@ -5,137 +5,137 @@
     <name>CourseImport</name>
     <message>
         <source>Import Folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 یک پوشه نیست.</translation>
     </message>
     <message>
         <source>Import Missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>پوشهٔ %1 فایل course.json ندارد؛ پس بستهٔ دوره نیست.</translation>
     </message>
     <message>
         <source>Import Unreadable.</source>
-        <translation type="unfinished"></translation>
+        <translation>فایل %1 خوانده نمی‌شود.</translation>
     </message>
     <message>
         <source>Import Too Large.</source>
-        <translation type="unfinished"></translation>
+        <translation>فایل %1 بیش از %2 مگابایت حجم دارد و برای توضیحات یک دوره بیش از حد بزرگ است.</translation>
     </message>
     <message>
         <source>Import JSON.</source>
-        <translation type="unfinished"></translation>
+        <translation>فایل %1 یک JSON معتبر نیست: %2 در نویسهٔ %3.</translation>
     </message>
     <message>
         <source>Import Object.</source>
-        <translation type="unfinished"></translation>
+        <translation>فایل %1 باید فقط یک شیء JSON داشته باشد.</translation>
     </message>
     <message>
         <source>Import Id.</source>
-        <translation type="unfinished"></translation>
+        <translation>مقدار کلید «%1» در %2 باید متنی با ۲۴ رقم در مبنای شانزده باشد.</translation>
     </message>
     <message>
         <source>Import Info.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «info» در %1 باید شیئی با متن «name» باشد.</translation>
     </message>
     <message>
         <source>Import Info Key.</source>
-        <translation type="unfinished"></translation>
+        <translation>مقدار کلید «%1» در «info» فایل %2 باید متن باشد.</translation>
     </message>
     <message>
         <source>Import Picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>تصویر دوره «%1» در %2 باید فقط نام فایلی درون پوشهٔ data باشد.</translation>
     </message>
     <message>
         <source>Import Data.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «data» در %1 باید آرایه‌ای از شیءها باشد.</translation>
     </message>
     <message>
         <source>Import Item.</source>
-        <translation type="unfinished"></translation>
+        <translation>مورد %1 در «data» فایل %2 باید «_id» با ۲۴ رقم در مبنای شانزده داشته باشد.</translation>
     </message>
     <message>
         <source>Import Sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>مقدار کلید «sync» در %1 باید عدد باشد.</translation>
     </message>
     <message>
         <source>Import Database.</source>
-        <translation type="unfinished"></translation>
+        <translation>دوره در کتابخانه ذخیره نشد: %1</translation>
     </message>
 </context>
 <context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>این دوره دیگر در کتابخانه نیست.</translation>
     </message>
     <message>
         <source>Course Folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>این دوره پوشهٔ ذخیره‌سازی ندارد؛ در فهرست دوره‌ها با «تغییر محل ذخیره‌سازی» یک پوشه برایش انتخاب کنید.</translation>
     </message>
 </context>
 <context>
     <name>MError</name>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>تلاش دوباره</translation>
     </message>
     <message>
         <source>Redownload</source>
-        <translation type="unfinished"></translation>
+        <translation>دانلود دوباره</translation>
     </message>
     <message>
         <source>Go to Exam</source>
-        <translation type="unfinished"></translation>
+        <translation>رفتن به آزمون</translation>
     </message>
     <message>
         <source>App DL</source>
-        <translation type="unfinished"></translation>
+        <translation>دانلود نسخهٔ جدید</translation>
     </message>
     <message>
         <source>Err Help</source>
-        <translation type="unfinished"></translation>
+        <translation>راهنمای خطا</translation>
     </message>
     <message>
         <source>App UpNew.</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخهٔ جدید برنامه آماده است.</translation>
     </message>
     <message>
         <source>App Aduio %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>خطای %1 در پخش صدا.</translation>
     </message>
     <message>
         <source>App Exam.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنوز در آزمون پیش‌نیاز این بخش قبول نشده‌اید.</translation>
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
     </message>
     <message>
         <source>File Read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام خواندن فایل خطای %1 رخ داد.</translation>
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
     </message>
     <message>
         <source>File Space %1 &lt; %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>دست‌کم %2 مگابایت از فضای درایو %1 را آزاد کنید.</translation>
     </message>
     <message>
         <source>App UpReq.</source>
-        <translation type="unfinished"></translation>
+        <translation>این نسخهٔ برنامه دیگر پشتیبانی نمی‌شود؛ لطفاً نسخهٔ جدید را دانلود و نصب کنید.</translation>
     </message>
     <message>
         <source>DL Unknown.</source>
-        <translation type="unfinished"></translation>
+        <translation>این فایل بارگذاری نشده است یا ناشر آن را از سرور حذف کرده است.</translation>
     </message>
     <message>
         <source>Unknown Error %1-%2.</source>
-        <translation type="unfinished"></translation>
+        <translation>خطای ناشناختهٔ %1-%2 رخ داد.</translation>
     </message>
     <message>
         <source>App Play %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام پخش فایل خطای %1 رخ داد.</translation>
     </message>
 </context>
 <context>
@@ -161,7 +161,7 @@
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
-        <translation type="unfinished"></translation>
+        <translation>راهنمای شبکه</translation>
     </message>
 </context>
 <context>
@@ -172,283 +172,412 @@
     </message>
     <message>
         <source> Language</source>
-        <translation type="unfinished"></translation>
+        <translation> - انتخاب زبان</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>انتخاب</translation>
     </message>
     <message>
         <source>Close APP</source>
-        <translation type="unfinished"></translation>
+        <translation>بستن برنامه</translation>
     </message>
     <message>
         <source>DbErr.</source>
-        <translation type="unfinished"></translation>
+        <translation>پایگاه دادهٔ کتابخانه باز نشد. مطمئن شوید که می‌توان در پوشهٔ داده‌ها نوشت و سپس برنامه را دوباره اجرا کنید.</translation>
     </message>
     <message>
         <source>Error %1 while downloading from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>خطای %1 هنگام دانلود از %2</translation>
     </message>
 </context>
 <context>
     <name>SCourses</name>
     <message>
         <source>Courses List</source>
-        <translation type="unfinished"></translation>
+        <translation>فهرست دوره‌ها</translation>
     </message>
     <message>
         <source>Add Course</source>
-        <translation type="unfinished"></translation>
+        <translation>افزودن دوره</translation>
     </message>
     <message>
         <source>Scheduled Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>دانلودهای زمان‌بندی‌شده</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>تنظیمات</translation>
     </message>
     <message>
         <source>Choose Course Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>انتخاب پوشهٔ دوره</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>تأیید</translation>
     </message>
 </context>
 <context>
     <name>SDownloads</name>
     <message>
         <source>Download List</source>
-        <translation type="unfinished"></translation>
+        <translation>فهرست دانلود</translation>
     </message>
     <message>
         <source>Reset Errors</source>
-        <translation type="unfinished"></translation>
+        <translation>پاک کردن خطاها</translation>
     </message>
     <message>
         <source>Pause/Download</source>
-        <translation type="unfinished"></translation>
+        <translation>توقف/دانلود</translation>
     </message>
     <message>
         <source>Downloads Help</source>
-        <translation type="unfinished"></translation>
+        <translation>راهنمای دانلود</translation>
     </message>
     <message>
         <source>Downloads Empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;هنوز هیچ فایلی به فهرست دانلود اضافه نشده است.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;برای افزودن یک فایل به فهرست دانلود، روی آن راست‌کلیک کنید و «افزودن به فهرست دانلود» را انتخاب کنید.&lt;/div&gt;</translation>
     </message>
     <message>
         <source>Downloads Off.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;دانلود زمان‌بندی‌شده خاموش است.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;برای روشن کردن دانلود زمان‌بندی‌شده، ساعت شروع و پایان دانلود را در تنظیمات برنامه تعیین کنید.&lt;/div&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>تنظیمات</translation>
+    </message>
+    <message>
+        <source>Settings Help</source>
+        <translation>راهنمای تنظیمات</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>تنظیمات عمومی</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>زبان</translation>
+    </message>
+    <message>
+        <source>Continue Playback</source>
+        <translation>ادامهٔ پخش از جای قبلی در شروع ویدیو</translation>
+    </message>
+    <message>
+        <source>Pause on Focus Lost</source>
+        <translation>توقف و ادامهٔ پخش با جابه‌جایی بین پنجره‌ها</translation>
+    </message>
+    <message>
+        <source>Night Download</source>
+        <translation>دانلود شبانه</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>از ساعت</translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation>تا ساعت</translation>
+    </message>
+    <message>
+        <source>Dl Warn.</source>
+        <translation>برنامه باید در این بازهٔ زمانی باز باشد.</translation>
+    </message>
+    <message>
+        <source>Network Settings</source>
+        <translation>تنظیمات شبکه</translation>
+    </message>
+    <message>
+        <source>Download Low Complexity File</source>
+        <translation>دانلود نسخهٔ سبک فایل‌ها</translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation>بافر</translation>
+    </message>
+    <message>
+        <source>Video Settings</source>
+        <translation>تنظیمات ویدیو</translation>
+    </message>
+    <message>
+        <source>Render Video Using GPU</source>
+        <translation>نمایش ویدیو با کارت گرافیک</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>بالا</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>متوسط</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>پایین</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>کیفیت</translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation>تنظیمات صدا</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>خروجی</translation>
+    </message>
+    <message>
+        <source>Sample Type</source>
+        <translation>نوع نمونه</translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation>نرخ نمونه‌برداری</translation>
+    </message>
+    <message>
+        <source>Mono Audio</source>
+        <translation>صدای مونو</translation>
+    </message>
+    <message>
+        <source>Amplify Audio</source>
+        <translation>تقویت صدا</translation>
+    </message>
+    <message>
+        <source>Reset Database</source>
+        <translation>بازنشانی پایگاه دادهٔ برنامه</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>بعداً</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>اجرای دوباره</translation>
+    </message>
+    <message>
+        <source>Language Change Restart.</source>
+        <translation>زبان تازه از اجرای بعدی برنامه به کار می‌رود. می‌خواهید برنامه همین حالا دوباره اجرا شود؟</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
+    <message>
+        <source>Reset Database?</source>
+        <translation>بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند، ولی فایل‌ها پاک نمی‌شوند. آیا از بازنشانی برنامه مطمئنید؟</translation>
     </message>
 </context>
 <context>
     <name>Session</name>
     <message>
         <source>Understand</source>
-        <translation type="unfinished"></translation>
+        <translation>متوجه شدم</translation>
     </message>
     <message>
         <source>Rate Computation.</source>
-        <translation type="unfinished"></translation>
+        <translation>بالا بردن سرعت پخش، بار پردازش را به همان نسبت بیشتر می‌کند و در دستگاه‌هایی با پردازندهٔ ضعیف ممکن است باعث وقفه در پخش شود.</translation>
     </message>
 </context>
 <context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
-        <translation type="unfinished"></translation>
+        <translation>صفحهٔ پشتیبانی بسته</translation>
     </message>
     <message>
         <source>Download Page</source>
-        <translation type="unfinished"></translation>
+        <translation>صفحهٔ دانلود</translation>
     </message>
     <message>
         <source>Show Storage Location</source>
-        <translation type="unfinished"></translation>
+        <translation>نمایش محل ذخیره‌سازی</translation>
     </message>
     <message>
         <source>Change Storage Location</source>
-        <translation type="unfinished"></translation>
+        <translation>تغییر محل ذخیره‌سازی</translation>
     </message>
     <message>
         <source>Delete Files</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف فایل‌ها</translation>
     </message>
     <message>
         <source>Delete Course</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف دوره</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>کپی</translation>
     </message>
     <message>
         <source>Choose New Location</source>
-        <translation type="unfinished"></translation>
+        <translation>انتخاب محل جدید</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>انصراف</translation>
     </message>
     <message>
         <source>Delete %1 Files?</source>
-        <translation type="unfinished"></translation>
+        <translation>مطمئنید که می‌خواهید فایل‌های درس و تصویرهای %1 را حذف کنید؟ فایل‌های دیگرِ پوشهٔ ذخیره‌سازی آن باقی می‌مانند.</translation>
     </message>
     <message>
         <source>Delete %1 Course?</source>
-        <translation type="unfinished"></translation>
+        <translation>با حذف دوره، فایل‌های آن پاک نمی‌شوند. مطمئنید که می‌خواهید %1 را حذف کنید؟</translation>
     </message>
 </context>
 <context>
     <name>WDialog</name>
     <message>
         <source>Reset APP</source>
-        <translation type="unfinished"></translation>
+        <translation>بازنشانی برنامه</translation>
     </message>
     <message>
         <source>DB %1 Error.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام دسترسی به پایگاه داده خطای %1 رخ داد. پس از بازنشانی باید دوره‌ها را دوباره به کتابخانه اضافه کنید.</translation>
     </message>
 </context>
 <context>
     <name>WDownload</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف از فهرست دانلود</translation>
     </message>
     <message>
         <source>File Space.</source>
-        <translation type="unfinished"></translation>
+        <translation>فضای خالی دیسک برای ذخیرهٔ فایل کافی نبود.</translation>
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام باز کردن فایل خطای %1 رخ داد.</translation>
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام نوشتن فایل خطای %1 رخ داد.</translation>
     </message>
     <message>
         <source>File Course.</source>
-        <translation type="unfinished"></translation>
+        <translation>دورهٔ این فایل دیگر در کتابخانه نیست.</translation>
     </message>
 </context>
 <context>
     <name>WFoot</name>
     <message>
         <source>Play/Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>پخش/توقف</translation>
     </message>
     <message>
         <source>Open Sidebar</source>
-        <translation type="unfinished"></translation>
+        <translation>باز کردن نوار کناری</translation>
     </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>قطع/وصل صدا</translation>
     </message>
 </context>
 <context>
     <name>WHead</name>
     <message>
         <source>Always on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>همیشه روی همه</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>کوچک کردن</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>بزرگ کردن</translation>
     </message>
     <message>
         <source>Normalize</source>
-        <translation type="unfinished"></translation>
+        <translation>اندازهٔ معمولی</translation>
     </message>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>تمام‌صفحه</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>خروج</translation>
     </message>
 </context>
 <context>
     <name>WIdle</name>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>نسخهٔ </translation>
     </message>
 </context>
 <context>
     <name>WMain</name>
     <message>
         <source>Toggle Sidebar</source>
-        <translation type="unfinished"></translation>
+        <translation>نمایش/پنهان کردن نوار کناری</translation>
     </message>
 </context>
 <context>
     <name>WMedia</name>
     <message>
         <source>Add to Download List</source>
-        <translation type="unfinished"></translation>
+        <translation>افزودن به فهرست دانلود</translation>
     </message>
     <message>
         <source>Delete File</source>
-        <translation type="unfinished"></translation>
+        <translation>حذف فایل</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>انصراف</translation>
     </message>
     <message>
         <source>Delete %1 File?</source>
-        <translation type="unfinished"></translation>
+        <translation>مطمئنید که می‌خواهید فایل‌های %1 را حذف کنید؟</translation>
     </message>
 </context>
 <context>
     <name>WPane</name>
     <message>
         <source>Back to Courses</source>
-        <translation type="unfinished"></translation>
+        <translation>بازگشت به دوره‌ها</translation>
     </message>
 </context>
 <context>
     <name>WSPane</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>جستجو</translation>
     </message>
     <message>
         <source>Close Search</source>
-        <translation type="unfinished"></translation>
+        <translation>بستن جستجو</translation>
     </message>
 </context>
 <context>
     <name>WSide</name>
     <message>
         <source>Empty Library.</source>
-        <translation type="unfinished"></translation>
+        <translation>هنوز هیچ دوره‌ای در کتابخانهٔ شما نیست. هر دوره یک پوشه با فایل course.json است؛ برای شروع، یک دوره اضافه کنید.</translation>
     </message>
     <message>
         <source>Add Course</source>
-        <translation type="unfinished"></translation>
+        <translation>افزودن دوره</translation>
     </message>
 </context>
 <context>
     <name>Win</name>
     <message>
         <source>Refresh Unreadable.</source>
-        <translation type="unfinished"></translation>
+        <translation>پاسخ سرویس دوره‌ها خوانا نبود؛ دوره به همان شکلی که ذخیره شده بود باز شد.</translation>
     </message>
 </context>
 </TS>

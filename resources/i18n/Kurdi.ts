@@ -1,6 +1,169 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="ckb_IQ">
+<TS version="2.1" language="ku_IQ">
+<context>
+    <name>CourseImport</name>
+    <message>
+        <source>Import Folder.</source>
+        <translation>%1 فۆڵدەر نییە.</translation>
+    </message>
+    <message>
+        <source>Import Missing.</source>
+        <translation>فۆڵدەری %1 فایلی course.json ی تێدا نییە، بۆیە پاکێجی کۆرس نییە.</translation>
+    </message>
+    <message>
+        <source>Import Unreadable.</source>
+        <translation>فایلی %1 ناخوێندرێتەوە.</translation>
+    </message>
+    <message>
+        <source>Import Too Large.</source>
+        <translation>قەبارەی فایلی %1 لە %2 مێگابایت زیاترە و بۆ وەسفی کۆرسێک زۆر گەورەیە.</translation>
+    </message>
+    <message>
+        <source>Import JSON.</source>
+        <translation>فایلی %1 JSONـی دروست نییە: %2 لە پیتی %3.</translation>
+    </message>
+    <message>
+        <source>Import Object.</source>
+        <translation>فایلی %1 دەبێت تەنها یەک ئۆبجێکتی JSON ی تێدا بێت.</translation>
+    </message>
+    <message>
+        <source>Import Id.</source>
+        <translation>کلیلی «%1» لە %2 دەبێت دەقێک بێت لە ٢٤ ژمارەی شانزەیی.</translation>
+    </message>
+    <message>
+        <source>Import Info.</source>
+        <translation>کلیلی «info» لە %1 دەبێت ئۆبجێکتێک بێت کە دەقی «name» ی تێدا بێت.</translation>
+    </message>
+    <message>
+        <source>Import Info Key.</source>
+        <translation>کلیلی «%1» ی «info» لە %2 دەبێت دەق بێت.</translation>
+    </message>
+    <message>
+        <source>Import Picture.</source>
+        <translation>وێنەی کۆرس «%1» لە %2 دەبێت تەنها ناوی فایلێک بێت لەناو فۆڵدەری data.</translation>
+    </message>
+    <message>
+        <source>Import Data.</source>
+        <translation>کلیلی «data» لە %1 دەبێت لیستێک بێت لە ئۆبجێکت.</translation>
+    </message>
+    <message>
+        <source>Import Item.</source>
+        <translation>بڕگەی %1 ی «data» لە %2 پێویستی بە «_id» ێکە لە ٢٤ ژمارەی شانزەیی.</translation>
+    </message>
+    <message>
+        <source>Import Sync.</source>
+        <translation>کلیلی «sync» لە %1 دەبێت ژمارە بێت.</translation>
+    </message>
+    <message>
+        <source>Import Database.</source>
+        <translation>کۆرسەکە لە کتێبخانەدا پاشەکەوت نەکرا: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CourseOpening</name>
+    <message>
+        <source>Course Missing.</source>
+        <translation>ئەم کۆرسە چیتر لە کتێبخانەدا نییە.</translation>
+    </message>
+    <message>
+        <source>Course Folder.</source>
+        <translation>ئەم کۆرسە فۆڵدەری هەڵگرتنی نییە؛ لە لیستی کۆرسەکاندا بە «گۆڕینی شوێنی هەڵگرتن» یەکێکی بۆ هەڵبژێرە.</translation>
+    </message>
+</context>
+<context>
+    <name>MError</name>
+    <message>
+        <source>Retry</source>
+        <translation>دووبارە هەوڵبدەرەوە</translation>
+    </message>
+    <message>
+        <source>Redownload</source>
+        <translation>دووبارە دایبگرەوە</translation>
+    </message>
+    <message>
+        <source>Go to Exam</source>
+        <translation>بڕۆ بۆ تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>App DL</source>
+        <translation>داگرتنی وەشانی نوێ</translation>
+    </message>
+    <message>
+        <source>Err Help</source>
+        <translation>ڕێنمایی هەڵە</translation>
+    </message>
+    <message>
+        <source>App UpNew.</source>
+        <translation>وەشانێکی نوێی بەرنامەکە بەردەستە.</translation>
+    </message>
+    <message>
+        <source>App Aduio %1.</source>
+        <translation>هەڵەی %1 لە لێدانی دەنگدا.</translation>
+    </message>
+    <message>
+        <source>App Exam.</source>
+        <translation>هێشتا لە تاقیکردنەوەی پێشمەرجی ئەم بەشە دەرنەچوویت.</translation>
+    </message>
+    <message>
+        <source>File Open %1.</source>
+        <translation>لە کاتی کردنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+    </message>
+    <message>
+        <source>File Read %1.</source>
+        <translation>لە کاتی خوێندنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+    </message>
+    <message>
+        <source>File Write %1.</source>
+        <translation>لە کاتی نووسینی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+    </message>
+    <message>
+        <source>File Space %1 &lt; %2.</source>
+        <translation>لانیکەم %2 مێگابایت شوێن لە وەگەڕخەری %1 بەتاڵ بکەرەوە.</translation>
+    </message>
+    <message>
+        <source>App UpReq.</source>
+        <translation>ئەم وەشانەی بەرنامەکە چیتر پشتگیری ناکرێت؛ تکایە وەشانە نوێیەکە دابگرە و دایبمەزرێنە.</translation>
+    </message>
+    <message>
+        <source>DL Unknown.</source>
+        <translation>ئەم فایلە بار نەکراوە یان بڵاوکەرەوە لە سێرڤەرەکە سڕیویەتییەوە.</translation>
+    </message>
+    <message>
+        <source>Unknown Error %1-%2.</source>
+        <translation>هەڵەیەکی نەناسراو %1-%2 ڕوویدا.</translation>
+    </message>
+    <message>
+        <source>App Play %1.</source>
+        <translation>لە کاتی لێدانی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+    </message>
+</context>
+<context>
+    <name>MExam</name>
+    <message>
+        <source>Start Exam</source>
+        <translation>دەستپێکردنی تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>End Exam</source>
+        <translation>کۆتایی تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>داخستن</translation>
+    </message>
+    <message>
+        <source>Exam Active.</source>
+        <translation>تاقیکردنەوەکە هێشتا تەواو نەبووە.</translation>
+    </message>
+</context>
+<context>
+    <name>MLoad</name>
+    <message>
+        <source>Network Help</source>
+        <translation>ڕێنمایی تۆڕ</translation>
+    </message>
+</context>
 <context>
     <name>QObject</name>
     <message>
@@ -9,403 +172,412 @@
     </message>
     <message>
         <source> Language</source>
-        <translation type="unfinished"></translation>
+        <translation> - هەڵبژاردنی زمان</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>هەڵبژاردن</translation>
     </message>
     <message>
         <source>Close APP</source>
-        <translation type="unfinished"></translation>
+        <translation>داخستنی بەرنامە</translation>
     </message>
     <message>
         <source>DbErr.</source>
-        <translation type="unfinished"></translation>
+        <translation>بنکەدراوەی کتێبخانە نەکرایەوە. دڵنیابە کە دەتوانرێت لە فۆڵدەری زانیارییەکاندا بنووسرێت و پاشان بەرنامەکە دووبارە بکەرەوە.</translation>
     </message>
     <message>
         <source>Error %1 while downloading from %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Win</name>
-    <message>
-        <source>Reset APP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DB %1 Error.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Course Missing.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Course Folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Refresh Unreadable.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Understand</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MError</name>
-    <message>
-        <source>Retry</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Redownload</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Go to Exam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App DL</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Err Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App UpNew.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App Aduio %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App Exam.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File Read %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>File Space %1 &lt; %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App UpReq.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DL Unknown.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unknown Error %1-%2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>App Play %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MLoad</name>
-    <message>
-        <source>Network Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WFoot</name>
-    <message>
-        <source>Play/Pause</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WGain</name>
-    <message>
-        <source>Mute/Unmute</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WMain</name>
-    <message>
-        <source>Toggle Sidebar</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WPane</name>
-    <message>
-        <source>Back to Courses</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WSPane</name>
-    <message>
-        <source>Search</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close Search</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>CourseImport</name>
-    <message>
-        <source>Import Folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Missing.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Unreadable.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Too Large.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import JSON.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Object.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Id.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Info Key.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Picture.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Data.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Item.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Sync.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Database.</source>
-        <translation type="unfinished"></translation>
+        <translation>هەڵەی %1 لە کاتی داگرتن لە %2</translation>
     </message>
 </context>
 <context>
     <name>SCourses</name>
     <message>
         <source>Courses List</source>
-        <translation type="unfinished"></translation>
+        <translation>لیستی کۆرسەکان</translation>
     </message>
     <message>
         <source>Add Course</source>
-        <translation type="unfinished"></translation>
+        <translation>زیادکردنی کۆرس</translation>
     </message>
     <message>
         <source>Scheduled Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>داگرتنە خشتەکراوەکان</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>ڕێکخستنەکان</translation>
     </message>
     <message>
         <source>Choose Course Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>فۆڵدەری کۆرسێک هەڵبژێرە</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WSide</name>
-    <message>
-        <source>Empty Library.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add Course</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WCourse</name>
-    <message>
-        <source>Support Page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Download Page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show Storage Location</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Change Storage Location</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete Files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete Course</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose New Location</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete %1 Files?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete %1 Course?</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>WMedia</name>
-    <message>
-        <source>Add to Download List</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete %1 File?</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MExam</name>
-    <message>
-        <source>Start Exam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>End Exam</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exam Active.</source>
-        <translation type="unfinished"></translation>
+        <translation>باشە</translation>
     </message>
 </context>
 <context>
     <name>SDownloads</name>
     <message>
         <source>Download List</source>
-        <translation type="unfinished"></translation>
+        <translation>لیستی داگرتن</translation>
     </message>
     <message>
         <source>Reset Errors</source>
-        <translation type="unfinished"></translation>
+        <translation>سڕینەوەی هەڵەکان</translation>
     </message>
     <message>
         <source>Pause/Download</source>
-        <translation type="unfinished"></translation>
+        <translation>وەستان/داگرتن</translation>
     </message>
     <message>
         <source>Downloads Help</source>
-        <translation type="unfinished"></translation>
+        <translation>ڕێنمایی داگرتن</translation>
     </message>
     <message>
         <source>Downloads Empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;هیچ فایلێک نەخراوەتە لیستی داگرتنەوە.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;بۆ زیادکردنی فایلێک بۆ لیستی داگرتن، کلیکی ڕاستی لەسەر بکە و «زیادکردن بۆ لیستی داگرتن» هەڵبژێرە.&lt;/div&gt;</translation>
     </message>
     <message>
         <source>Downloads Off.</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div style=&quot;margin-bottom: 2px&quot;&gt;&lt;b&gt;داگرتنی خشتەکراو ناچالاکە.&lt;/b&gt;&lt;/div&gt;
+&lt;div&gt;بۆ چالاککردنی داگرتنی خشتەکراو، کاتی دەستپێک و کۆتایی داگرتن لە ڕێکخستنەکانی بەرنامەدا دیاری بکە.&lt;/div&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>ڕێکخستنەکان</translation>
+    </message>
+    <message>
+        <source>Settings Help</source>
+        <translation>ڕێنمایی ڕێکخستنەکان</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>ڕێکخستنە گشتییەکان</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>زمان</translation>
+    </message>
+    <message>
+        <source>Continue Playback</source>
+        <translation>درێژەدان بە لێدان لە شوێنی پێشوو</translation>
+    </message>
+    <message>
+        <source>Pause on Focus Lost</source>
+        <translation>وەستان و درێژەدان لە کاتی گۆڕینی پەنجەرە</translation>
+    </message>
+    <message>
+        <source>Night Download</source>
+        <translation>داگرتنی شەوانە</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>لە کاتژمێر</translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation>تا کاتژمێر</translation>
+    </message>
+    <message>
+        <source>Dl Warn.</source>
+        <translation>بەرنامەکە دەبێت لەم ماوەیەدا کراوە بێت.</translation>
+    </message>
+    <message>
+        <source>Network Settings</source>
+        <translation>ڕێکخستنەکانی تۆڕ</translation>
+    </message>
+    <message>
+        <source>Download Low Complexity File</source>
+        <translation>داگرتنی وەشانی سووکی فایلەکان</translation>
+    </message>
+    <message>
+        <source>Buffer</source>
+        <translation>بافەر</translation>
+    </message>
+    <message>
+        <source>Video Settings</source>
+        <translation>ڕێکخستنەکانی ڤیدیۆ</translation>
+    </message>
+    <message>
+        <source>Render Video Using GPU</source>
+        <translation>پیشاندانی ڤیدیۆ بە کارتی گرافیک</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>بەرز</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>مامناوەند</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>نزم</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>کوالیتی</translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation>ڕێکخستنەکانی دەنگ</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>دەرچوو</translation>
+    </message>
+    <message>
+        <source>Sample Type</source>
+        <translation>جۆری نموونە</translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation>ڕێژەی نموونە</translation>
+    </message>
+    <message>
+        <source>Mono Audio</source>
+        <translation>دەنگی مۆنۆ</translation>
+    </message>
+    <message>
+        <source>Amplify Audio</source>
+        <translation>بەهێزکردنی دەنگ</translation>
+    </message>
+    <message>
+        <source>Reset Database</source>
+        <translation>ڕێکخستنەوەی بنکەدراوەی بەرنامە</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>دواتر</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>دووبارە کردنەوە</translation>
+    </message>
+    <message>
+        <source>Language Change Restart.</source>
+        <translation>زمانە نوێیەکە لە کردنەوەی داهاتووی بەرنامەکەدا بەکاردێت. دەتەوێت ئێستا بەرنامەکە دووبارە بکرێتەوە؟</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>پاشگەزبوونەوە</translation>
+    </message>
+    <message>
+        <source>Reset Database?</source>
+        <translation>ڕێکخستنەوەی بەرنامە هەموو کۆرسە تۆمارکراوەکان دەسڕێتەوە، بەڵام فایلەکان ناسڕێتەوە. دڵنیایت کە دەتەوێت بەرنامەکە ڕێکبخەیتەوە؟</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Understand</source>
+        <translation>تێگەیشتم</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>زیادکردنی خێرایی لێدان بە هەمان ڕێژە باری پرۆسێسکردن زیاد دەکات و لە ئامێرێکدا کە پرۆسێسەرەکەی لاواز بێت دەکرێت لێدانەکە بپچڕێنێت.</translation>
+    </message>
+</context>
+<context>
+    <name>WCourse</name>
+    <message>
+        <source>Support Page</source>
+        <translation>پەڕەی پشتگیری پاکێج</translation>
+    </message>
+    <message>
+        <source>Download Page</source>
+        <translation>پەڕەی داگرتن</translation>
+    </message>
+    <message>
+        <source>Show Storage Location</source>
+        <translation>پیشاندانی شوێنی هەڵگرتن</translation>
+    </message>
+    <message>
+        <source>Change Storage Location</source>
+        <translation>گۆڕینی شوێنی هەڵگرتن</translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation>سڕینەوەی فایلەکان</translation>
+    </message>
+    <message>
+        <source>Delete Course</source>
+        <translation>سڕینەوەی کۆرس</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>کۆپی</translation>
+    </message>
+    <message>
+        <source>Choose New Location</source>
+        <translation>شوێنێکی نوێ هەڵبژێرە</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>پاشگەزبوونەوە</translation>
+    </message>
+    <message>
+        <source>Delete %1 Files?</source>
+        <translation>دڵنیایت کە دەتەوێت فایلی وانەکان و وێنەکانی %1 بسڕیتەوە؟ فایلەکانی تری ناو فۆڵدەری هەڵگرتنەکەی دەمێننەوە.</translation>
+    </message>
+    <message>
+        <source>Delete %1 Course?</source>
+        <translation>سڕینەوەی کۆرس فایلەکانی ناسڕێتەوە. دڵنیایت کە دەتەوێت %1 بسڕیتەوە؟</translation>
+    </message>
+</context>
+<context>
+    <name>WDialog</name>
+    <message>
+        <source>Reset APP</source>
+        <translation>ڕێکخستنەوەی بەرنامە</translation>
+    </message>
+    <message>
+        <source>DB %1 Error.</source>
+        <translation>لە کاتی دەستگەیشتن بە بنکەدراوەدا هەڵەی %1 ڕوویدا. دوای ڕێکخستنەوە دەبێت کۆرسەکان دووبارە بخرێنەوە کتێبخانەکە.</translation>
     </message>
 </context>
 <context>
     <name>WDownload</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>لابردن لە لیستی داگرتن</translation>
     </message>
     <message>
         <source>File Space.</source>
-        <translation type="unfinished"></translation>
+        <translation>شوێنی پێویست لەسەر دیسک نەبوو بۆ پاشەکەوتکردنی فایلەکە.</translation>
     </message>
     <message>
         <source>File Open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>لە کاتی کردنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
     </message>
     <message>
         <source>File Write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>لە کاتی نووسینی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
     </message>
     <message>
         <source>File Course.</source>
-        <translation type="unfinished"></translation>
+        <translation>کۆرسی ئەم فایلە چیتر لە کتێبخانەدا نییە.</translation>
+    </message>
+</context>
+<context>
+    <name>WFoot</name>
+    <message>
+        <source>Play/Pause</source>
+        <translation>لێدان/وەستان</translation>
+    </message>
+    <message>
+        <source>Open Sidebar</source>
+        <translation>کردنەوەی پانێڵی لاتەنیشت</translation>
+    </message>
+</context>
+<context>
+    <name>WGain</name>
+    <message>
+        <source>Mute/Unmute</source>
+        <translation>بێدەنگکردن/دەنگدارکردن</translation>
+    </message>
+</context>
+<context>
+    <name>WHead</name>
+    <message>
+        <source>Always on Top</source>
+        <translation>هەمیشە لە سەرەوە</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>بچووککردنەوە</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>گەورەکردن</translation>
+    </message>
+    <message>
+        <source>Normalize</source>
+        <translation>قەبارەی ئاسایی</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>پڕ بە شاشە</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>داخستن</translation>
+    </message>
+</context>
+<context>
+    <name>WIdle</name>
+    <message>
+        <source>Version </source>
+        <translation>وەشانی </translation>
+    </message>
+</context>
+<context>
+    <name>WMain</name>
+    <message>
+        <source>Toggle Sidebar</source>
+        <translation>پیشاندان/شاردنەوەی پانێڵی لاتەنیشت</translation>
+    </message>
+</context>
+<context>
+    <name>WMedia</name>
+    <message>
+        <source>Add to Download List</source>
+        <translation>زیادکردن بۆ لیستی داگرتن</translation>
+    </message>
+    <message>
+        <source>Delete File</source>
+        <translation>سڕینەوەی فایل</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>پاشگەزبوونەوە</translation>
+    </message>
+    <message>
+        <source>Delete %1 File?</source>
+        <translation>دڵنیایت کە دەتەوێت فایلەکانی %1 بسڕیتەوە؟</translation>
+    </message>
+</context>
+<context>
+    <name>WPane</name>
+    <message>
+        <source>Back to Courses</source>
+        <translation>گەڕانەوە بۆ کۆرسەکان</translation>
+    </message>
+</context>
+<context>
+    <name>WSPane</name>
+    <message>
+        <source>Search</source>
+        <translation>گەڕان</translation>
+    </message>
+    <message>
+        <source>Close Search</source>
+        <translation>داخستنی گەڕان</translation>
+    </message>
+</context>
+<context>
+    <name>WSide</name>
+    <message>
+        <source>Empty Library.</source>
+        <translation>هێشتا هیچ کۆرسێک لە کتێبخانەکەتدا نییە. هەر کۆرسێک فۆڵدەرێکە کە فایلی course.json ی تێدایە؛ بۆ دەستپێکردن یەکێک زیاد بکە.</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>زیادکردنی کۆرس</translation>
+    </message>
+</context>
+<context>
+    <name>Win</name>
+    <message>
+        <source>Refresh Unreadable.</source>
+        <translation>وەڵامی خزمەتگوزاریی کۆرسەکان نەخوێندرایەوە؛ کۆرسەکە وەک ئەوەی پاشەکەوت کرابوو کرایەوە.</translation>
     </message>
 </context>
 </TS>

@@ -129,7 +129,7 @@ private slots:
         });
         Main::ChooseLanguage();
         QCOMPARE(head, QString("TesraPlayer Language"));
-        QCOMPARE(rows, QStringList({"English", "Farsi"}));
+        QCOMPARE(rows, QString::fromLatin1(kLanguages).split(QLatin1Char('&')));
         QCOMPARE(preselected, QString("Farsi"));
         QCOMPARE(CONFS->plang, stored);
         QCOMPARE(storedLanguage(), stored);
@@ -152,9 +152,9 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("closeText");
         QTest::newRow("English") << "English" << true << true << "/en" << "Close the Program";
-        QTest::newRow("Farsi") << "Farsi" << true << false << "/fa" << "Close APP";
-        QTest::newRow("Kurdi") << "Kurdi" << true << false << "/ku" << "Close APP";
-        QTest::newRow("Arabic has no direction") << "Arabic" << true << false << "/ar" << "Close APP";
+        QTest::newRow("Farsi") << "Farsi" << true << false << "/fa" << QString::fromUtf8("بستن برنامه");
+        QTest::newRow("Kurdi") << "Kurdi" << true << false << "/ku" << QString::fromUtf8("داخستنی بەرنامە");
+        QTest::newRow("Arabic") << "Arabic" << true << false << "/ar" << QString::fromUtf8("إغلاق البرنامج");
         QTest::newRow("no catalogue shows keys") << "Klingon" << false << false << "/kl" << "Close APP";
     }
 

@@ -1,0 +1,332 @@
+#include "SSettings.h"
+
+#include "app/Build.h"
+#include "app/Configs.h"
+#include "app/WDialog.h"
+#include "downloads/SDownloads.h"
+#include "library/BButton.h"
+#include "player/WSlider.h"
+
+#include <QAudioDeviceInfo>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QUrl>
+
+namespace {
+constexpr int kBufferLabelWidth = 70;  // px at least; wider when "Buffer 99MB" needs it
+constexpr int kLastStartHour = 23;     // the window stays within one day: it ends at 24 at the latest
+constexpr int kLastEndHour = 24;
+const QString kOff = QStringLiteral("Off");  // an entry, not a text: the page compares against it
+} // namespace
+
+const int SSettings::kRates[] = {0, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+
+SSettings::SSettings(SDownloads *downloads) : downloads(downloads)
+{
+    title->setText(tr("Settings"));
+    helpButton = new BButton(QStringLiteral("help"), tr("Settings Help"), 18, 30);
+    rowLayout->addWidget(helpButton);
+    connect(helpButton, &QPushButton::clicked, this, [] {
+        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/setting")));
+    });
+
+    form = new QFormLayout(content);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setContentsMargins(15, 15, 15, 15);
+    form->setHorizontalSpacing(15);
+    form->setVerticalSpacing(10);
+    form->setLabelAlignment(Qt::AlignLeft);
+    // A field that cannot fit beside its label in some language (the
+    // quality radios in Arabic) goes below it instead of being cut off:
+    // the page does not scroll sideways.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+
+    BuildGeneral();
+    BuildWindow();
+    BuildNetwork();
+    BuildVideo();
+    BuildAudio();
+    BuildActions();
+}
+
+QLabel *SSettings::Section(const QString &text, bool first)
+{
+    auto *label = new QLabel(text, content);
+    label->setObjectName(QStringLiteral("sect"));
+    label->setContentsMargins(0, first ? 0 : 15, 0, 5);
+    form->addRow(label);
+    return label;
+}
+
+QComboBox *SSettings::Combo(const QStringList &entries, const QString &current)
+{
+    auto *combo = new QComboBox(content);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Hours, rates and device names read left to right in every language.
+    combo->setLayoutDirection(Qt::LeftToRight);
+    combo->addItems(entries);
+    // A wheel turned to scroll the page must not change a setting it
+    // passes over: only a combo box the user has clicked takes it.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
+    const int index = combo->findText(current);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    return combo;
+}
+
+QCheckBox *SSettings::Check(const QString &text, bool checked, const char *key,
+                            const std::function<void(bool)> &field)
+{
+    auto *box = new QCheckBox(text, content);
+    box->setChecked(checked);
+    box->setCursor(Qt::PointingHandCursor);
+    const QString name = QString::fromLatin1(key);
+    connect(box, &QCheckBox::clicked, this, [name, field](bool on) {
+        field(on);
+        CONFS->Update(name, on ? 1 : 0);
+    });
+    form->addRow(box);
+    return box;
+}
+
+bool SSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    if (event->type() != QEvent::Wheel || !combo || combo->hasFocus())
+        return WPane::eventFilter(watched, event);
+    QCoreApplication::sendEvent(scroll->verticalScrollBar(), event);
+    return true;
+}
+
+void SSettings::BuildGeneral()
+{
+    Section(tr("General Settings"), true);
+    language = Combo(QString::fromLatin1(kLanguages).split(QLatin1Char('&')), CONFS->plang);
+    connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
+    form->addRow(tr("Language"), language);
+    resume = Check(tr("Continue Playback"), CONFS->pcont, "pcont", [](bool on) { CONFS->pcont = on; });
+    focusPause = Check(tr("Pause on Focus Lost"), CONFS->ppause, "ppause", [](bool on) { CONFS->ppause = on; });
+}
+
+void SSettings::BuildWindow()
+{
+    Section(tr("Night Download"), false);
+    QStringList hours{kOff};
+    for (int hour = 0; hour <= kLastStartHour; ++hour)
+        hours << QString::number(hour);
+    from = Combo(hours, kOff);
+    till = Combo({kOff}, kOff);
+    till->setEnabled(false);
+    form->addRow(tr("From"), from);
+    form->addRow(tr("Till"), till);
+    auto *note = new QLabel(QStringLiteral("<div>") + tr("Dl Warn.") + QStringLiteral("</div>"), content);
+    note->setWordWrap(true);
+    form->addRow(note);
+    connect(from, &QComboBox::currentTextChanged, this, &SSettings::From);
+    connect(till, &QComboBox::currentTextChanged, this, &SSettings::Till);
+
+    // The queue has no window until this first Set: a stored start hour is
+    // selected and runs the same steps as a choice by the user; Off (or a
+    // stored hour this page never offers) is applied without writing.
+    const int index = CONFS->dlfrom < 0 ? -1 : from->findText(QString::number(CONFS->dlfrom));
+    if (index > 0)
+        from->setCurrentIndex(index);
+    else if (downloads)
+        downloads->Set(-1, CONFS->dltill);
+}
+
+void SSettings::BuildNetwork()
+{
+    Section(tr("Network Settings"), false);
+    bufferLabel = new QLabel(content);
+    // The widest reading must fit, in the style sheet's font and in every
+    // language, or the number is cut off.
+    bufferLabel->ensurePolished();
+    const QString widest = tr("Buffer") + QStringLiteral(" 99MB");
+    bufferLabel->setFixedWidth(qMax(kBufferLabelWidth, bufferLabel->fontMetrics().horizontalAdvance(widest) + 2));
+    buffer = new WSlider(1, 99, CONFS->pcache);
+    buffer->setParent(content);
+    buffer->setLayoutDirection(Qt::LeftToRight);
+    Buffer(buffer->value());
+    // The label follows every step; the record is written once the handle
+    // is let go (a drag would otherwise write each step). Steps made
+    // without the handle held (a click on the track) are written at once.
+    connect(buffer, &QSlider::valueChanged, this, [this](int megabytes) {
+        Buffer(megabytes);
+        if (!buffer->isSliderDown()) {
+            CONFS->pcache = megabytes;
+            CONFS->Update(QStringLiteral("pcache"), megabytes);
+        }
+    });
+    connect(buffer, &QSlider::sliderReleased, this, [this] {
+        CONFS->pcache = buffer->value();
+        CONFS->Update(QStringLiteral("pcache"), buffer->value());
+    });
+    form->addRow(bufferLabel, buffer);
+    lowFiles = Check(tr("Download Low Complexity File"), CONFS->vlow, "vlow", [](bool on) { CONFS->vlow = on; });
+}
+
+void SSettings::Buffer(int megabytes)
+{
+    bufferLabel->setText(tr("Buffer") + QLatin1Char(' ') + QString::number(megabytes) + QStringLiteral("MB"));
+}
+
+void SSettings::BuildVideo()
+{
+    Section(tr("Video Settings"), false);
+    gpu = Check(tr("Render Video Using GPU"), CONFS->vgpu, "vgpu", [](bool on) { CONFS->vgpu = on; });
+    auto *group = new QGroupBox(content);
+    group->setFlat(true);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(25);
+    const QString names[3] = {tr("High"), tr("Medium"), tr("Low")};
+    for (int i = 0; i < 3; ++i) {
+        quality[i] = new QRadioButton(names[i], group);
+        quality[i]->setCursor(Qt::PointingHandCursor);
+        quality[i]->setChecked(CONFS->vquality == i + 1);
+        const int value = i + 1;
+        connect(quality[i], &QRadioButton::clicked, this, [value](bool on) {
+            if (on)
+                CONFS->Quality(value);
+        });
+        row->addWidget(quality[i]);
+    }
+    row->addStretch(1);
+    form->addRow(tr("Quality"), group);
+}
+
+void SSettings::BuildAudio()
+{
+    Section(tr("Audio Settings"), false);
+    QStringList devices{QStringLiteral("Default Output Device")};
+    for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (info.realm() == QLatin1String("default"))
+            devices << info.deviceName();
+    device = Combo(devices, CONFS->adevice);
+    device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(device, &QComboBox::currentTextChanged, this, [](const QString &name) {
+        CONFS->adevice = name;
+        CONFS->Update(QStringLiteral("adevice"), name);
+    });
+    form->addRow(tr("Device"), device);
+
+    sampleType = Combo({QStringLiteral("Auto"), QStringLiteral("Float"), QStringLiteral("Int16"),
+                        QStringLiteral("Int32"), QStringLiteral("UInt8")},
+                       CONFS->asample);
+    connect(sampleType, &QComboBox::currentTextChanged, this, [](const QString &type) {
+        CONFS->asample = type;
+        CONFS->Update(QStringLiteral("asample"), type);
+    });
+    form->addRow(tr("Sample Type"), sampleType);
+
+    QStringList rates;
+    for (int rate : kRates)
+        rates << (rate == 0 ? QStringLiteral("Auto") : QString::number(rate));
+    sampleRate = Combo(rates, CONFS->arate == 0 ? QStringLiteral("Auto") : QString::number(CONFS->arate));
+    connect(sampleRate, &QComboBox::currentTextChanged, this, [](const QString &text) {
+        CONFS->arate = text.toInt();  // "Auto" reads as 0
+        CONFS->Update(QStringLiteral("arate"), CONFS->arate);
+    });
+    form->addRow(tr("Sample Rate"), sampleRate);
+
+    mono = Check(tr("Mono Audio"), CONFS->amono != 0, "amono", [](bool on) { CONFS->amono = on ? 1 : 0; });
+    amplify = Check(tr("Amplify Audio"), CONFS->aamp != 0, "aamp", [](bool on) { CONFS->aamp = on ? 1 : 0; });
+}
+
+void SSettings::BuildActions()
+{
+    resetButton = new QPushButton(tr("Reset Database"), content);
+    resetButton->setObjectName(QStringLiteral("reset"));
+    resetButton->setFlat(true);
+    resetButton->setCursor(Qt::PointingHandCursor);
+    connect(resetButton, &QPushButton::clicked, this, &SSettings::Reset);
+    form->addRow(resetButton);
+}
+
+void SSettings::Language(const QString &name)
+{
+    // 1.-2. The catalogue in use stays until the next start.
+    CONFS->Lang(name);
+    (new WDialog(window()))
+        ->Button(tr("Later"), nullptr)
+        ->Button(tr("Restart"), [this] { Restart(); })
+        ->Message(tr("Language Change Restart."), true);
+}
+
+void SSettings::Restart()
+{
+    // 3. Closing the window stops the lesson (its resume point and watched
+    // spans are kept) and stores rate and volume; an exam attempt makes
+    // the window refuse, and then no second instance may start.
+    QWidget *top = window();
+    top->close();
+    if (top->isVisible())
+        return;
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    QCoreApplication::quit();
+}
+
+void SSettings::From(const QString &text)
+{
+    // 1. Off: Till keeps its list and value on screen, dltill its value.
+    if (text == kOff) {
+        CONFS->dlfrom = -1;
+        CONFS->Update(QStringLiteral("dlfrom"), -1);
+        till->setEnabled(false);
+        start = -1;
+        if (downloads)
+            downloads->Set(-1, CONFS->dltill);
+        return;
+    }
+
+    // 2. The end follows the start and stays within the day; a stored end
+    // past midnight (never offered) falls back to midnight.
+    const int hour = text.toInt();
+    CONFS->dlfrom = hour;
+    CONFS->Update(QStringLiteral("dlfrom"), hour);
+    till->setEnabled(true);
+    const QSignalBlocker blocker(till);
+    const int end = qBound(hour + 1, CONFS->dltill, kLastEndHour);
+    till->clear();
+    for (int each = hour + 1; each <= kLastEndHour; ++each)
+        till->addItem(QString::number(each));
+    CONFS->DlTill(end);
+    till->setCurrentText(QString::number(end));
+    start = hour;
+    if (downloads)
+        downloads->Set(hour, end);
+}
+
+void SSettings::Till(const QString &text)
+{
+    bool number = false;
+    const int hour = text.toInt(&number);
+    if (!number)
+        return;
+    CONFS->DlTill(hour);
+    if (downloads)
+        downloads->Set(start, hour);
+}
+
+void SSettings::Reset()
+{
+    // "Reset DB" is not translated: the same caption in every language.
+    (new WDialog(window()))
+        ->Button(tr("Cancel"), nullptr)
+        ->Button(QStringLiteral("Reset DB"), [] { Configs::Reset(); })
+        ->Message(tr("Reset Database?"), true);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "library/WPane.h"
+
+#include <functional>
+
+class BButton;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class SDownloads;
+class WSlider;
+
+// The settings page of the side panel: one control per setting of the
+// configuration record, each written through at once, plus the three
+// actions with side effects — the interface language (applies after a
+// restart the page offers), the night download window (handed straight to
+// the download queue, which gets its first window from here at start-up)
+// and the reset of the library database. Built once at start-up, right
+// after the download list page. GUI thread.
+class SSettings : public WPane
+{
+    Q_OBJECT
+public:
+    explicit SSettings(SDownloads *downloads);
+
+    // The language combo box: store the name and offer a restart.
+    void Language(const QString &name);
+    // Closes this instance the way closing the window does and starts a new
+    // one; nothing happens while the window refuses to close (an exam runs).
+    void Restart();
+    // The night window's start hour ("Off" or "0".."23") and end hour.
+    void From(const QString &text);
+    void Till(const QString &text);
+    // The "Reset Database" button: asks, then resets and restarts.
+    void Reset();
+
+    // Audio sample rates offered, in hertz; 0 stands for "Auto".
+    static const int kRates[];
+
+    SDownloads *downloads;
+    int start = -1;  // the window's start hour as last chosen here; -1 = Off
+
+    BButton *helpButton;
+    QComboBox *language;
+    QCheckBox *resume;       // pcont
+    QCheckBox *focusPause;   // ppause
+    QComboBox *from;
+    QComboBox *till;
+    QLabel *bufferLabel;
+    WSlider *buffer;         // pcache, written when released
+    QCheckBox *lowFiles;     // vlow
+    QCheckBox *gpu;          // vgpu
+    QRadioButton *quality[3];  // vquality 1, 2, 3
+    QComboBox *device;       // adevice
+    QComboBox *sampleType;   // asample
+    QComboBox *sampleRate;   // arate
+    QCheckBox *mono;         // amono
+    QCheckBox *amplify;      // aamp
+    QPushButton *resetButton;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *Section(const QString &text, bool first);
+    QComboBox *Combo(const QStringList &entries, const QString &current);
+    // A check box that writes key (1 or 0) and the record's field on each click.
+    QCheckBox *Check(const QString &text, bool checked, const char *key, const std::function<void(bool)> &field);
+    void Buffer(int megabytes);
+    void BuildGeneral();
+    void BuildWindow();
+    void BuildNetwork();
+    void BuildVideo();
+    void BuildAudio();
+    void BuildActions();
+
+    QFormLayout *form;
+};

@@ -1,0 +1,614 @@
+// The settings page against a real library database and a real download
+// queue: what each control writes, the night window's rules and the queue's
+// first window at start-up, the buffer slider, the language change with
+// "Later" and "Restart", and the database reset. A restart is observed as
+// the real detached process: this very executable, started again by the
+// page, notices TST_SETTINGS_CHILD, reports what a new instance finds and
+// waits to be ended.
+#include "support/TestData.h"
+#include "support/TestDb.h"
+
+#include "app/Build.h"
+#include "app/Configs.h"
+#include "app/Database.h"
+#include "app/Main.h"
+#include "app/MError.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+#include "downloads/SDownloads.h"
+#include "library/BButton.h"
+#include "library/SCourses.h"
+#include "library/WSide.h"
+#include "player/Session.h"
+#include "player/WMain.h"
+#include "player/WSlider.h"
+#include "playback/Decoder.h"
+#include "playback/Player.h"
+#include "settings/SSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kChildVariable[] = "TST_SETTINGS_CHILD";  // report file of a started instance
+
+// The started instance: what a new start of the player would find (whether
+// the database file was there, the stored language and the catalogue it
+// gets), then it waits for the test to end it (a minute at most).
+int Child(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const bool existed = QFile::exists(Database::File());
+    QString language, title;
+    bool ltr = true;
+    if (Database::Open()) {
+        Database::Prepare();
+        Main::LoadConfigs();
+        QTranslator translator;
+        Main::InstallCatalogue(translator, CONFS->plang);
+        language = CONFS->plang;
+        ltr = CONFS->ltr;
+        title = QCoreApplication::translate("SSettings", "Settings");
+    }
+    QSaveFile report(QString::fromLocal8Bit(qgetenv(kChildVariable)));
+    if (report.open(QIODevice::WriteOnly)) {
+        report.write(QStringList({QString::number(getpid()), existed ? "db" : "no db", language,
+                                  ltr ? "ltr" : "rtl", title})
+                         .join('\n')
+                         .toUtf8());
+        report.commit();
+    }
+    for (int i = 0; i < 600; ++i)
+        QThread::msleep(100);
+    return 0;
+}
+
+int Stored(const QString &key)
+{
+    QSqlQuery query;
+    query.prepare("SELECT val FROM configs WHERE key=?");
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        return -1000;
+    return QString::fromLocal8Bit(query.value(0).toByteArray()).toInt();
+}
+
+QString StoredText(const QString &key)
+{
+    QSqlQuery query;
+    query.prepare("SELECT val FROM configs WHERE key=?");
+    query.addBindValue(key);
+    return query.exec() && query.next() ? QString::fromLocal8Bit(query.value(0).toByteArray()) : QString();
+}
+
+void Store(const QString &key, const QString &value)
+{
+    CONFS->Update(key, value);
+}
+
+QStringList Entries(const QComboBox *combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+
+QStringList Hours(int first, int last)
+{
+    QStringList list;
+    for (int hour = first; hour <= last; ++hour)
+        list << QString::number(hour);
+    return list;
+}
+
+// The one open message dialog, and its button with the given caption.
+QPushButton *DialogButton(const QString &caption)
+{
+    for (QWidget *top : QApplication::allWidgets())
+        if (auto *dialog = qobject_cast<WDialog *>(top))
+            if (dialog->isVisible())
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == caption)
+                        return button;
+    return nullptr;
+}
+
+bool Running(pid_t pid)
+{
+    QFile status(QString("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 2 && fields[2] != "Z";
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+    TestData *data = nullptr;
+    QString reportPath;
+    QList<pid_t> started;
+
+    // The page as start-up builds it: the download list first, then the
+    // settings with a pointer to its queue.
+    struct Page
+    {
+        SDownloads queue;
+        SSettings page{&queue};
+    };
+
+    // Runs the event loop until the code under test quits the application
+    // (true) or 20 s pass (false); trigger runs once the loop is up.
+    bool QuitsAfter(const std::function<void()> &trigger)
+    {
+        QTimer::singleShot(0, trigger);
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+        return QCoreApplication::exec() == 0;
+    }
+
+    // The report of the instance the page started, once written.
+    QStringList Report()
+    {
+        QFile file(reportPath);
+        if (!QTest::qWaitFor([&] { return file.exists(); }, 20000))
+            return {};
+        file.open(QIODevice::ReadOnly);
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        if (!lines.isEmpty())
+            started << pid_t(lines[0].toInt());
+        return lines;
+    }
+
+private slots:
+    void init()
+    {
+        data = new TestData;
+        QVERIFY(TestDb::Start());
+        CONFS->ltr = true;
+        reportPath = QDir(data->home()).filePath("started.txt");
+        qputenv(kChildVariable, reportPath.toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        // Every instance a test started is ended here, also after a failure.
+        for (pid_t pid : qAsConst(started)) {
+            kill(pid, SIGTERM);
+            QTRY_VERIFY_WITH_TIMEOUT(!Running(pid), 10000);
+        }
+        started.clear();
+        qunsetenv(kChildVariable);
+        TestDb::Stop();
+        delete data;
+    }
+
+    void controlsShowTheStoredRecord()
+    {
+        Store("pcont", "0");
+        Store("ppause", "1");
+        Store("vquality", "2");
+        Store("pcache", "7");
+        Store("asample", "Int16");
+        Store("arate", "22050");
+        Store("adevice", "A Device That Went Away");
+        Store("plang", "Farsi");
+        CONFS->Load();
+        Page p;
+        QCOMPARE(p.page.language->currentText(), QString("Farsi"));
+        QVERIFY(!p.page.resume->isChecked());
+        QVERIFY(p.page.focusPause->isChecked());
+        QVERIFY(p.page.quality[1]->isChecked());
+        QVERIFY(!p.page.quality[0]->isChecked());
+        QCOMPARE(p.page.buffer->value(), 7);
+        QCOMPARE(p.page.bufferLabel->text(), QString("Buffer 7MB"));
+        QCOMPARE(p.page.sampleType->currentText(), QString("Int16"));
+        QCOMPARE(p.page.sampleRate->currentText(), QString("22050"));
+        // A device no longer offered: the first entry, the record kept.
+        QCOMPARE(p.page.device->currentText(), QString("Default Output Device"));
+        QCOMPARE(StoredText("adevice"), QString("A Device That Went Away"));
+        QCOMPARE(CONFS->adevice, QString("A Device That Went Away"));
+        // The offered lists, and the languages of this build.
+        QCOMPARE(Entries(p.page.language), QString(TP_LANGUAGES).split('&'));
+        QCOMPARE(Entries(p.page.sampleType), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
+        QCOMPARE(Entries(p.page.sampleRate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050",
+                                                          "16000", "12000", "11025", "8000"}));
+        QCOMPARE(p.page.device->itemText(0), QString("Default Output Device"));
+        QCOMPARE(p.page.from->layoutDirection(), Qt::LeftToRight);
+    }
+
+    void checkBoxesWriteTheirKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"pcont", "ppause", "vlow", "vgpu", "amono", "aamp"})
+            QTest::newRow(key) << key;
+    }
+
+    void checkBoxesWriteTheirKey()
+    {
+        QFETCH(QString, key);
+        Page p;
+        QCheckBox *box = key == "pcont" ? p.page.resume : key == "ppause" ? p.page.focusPause
+                       : key == "vlow"  ? p.page.lowFiles : key == "vgpu"   ? p.page.gpu
+                       : key == "amono" ? p.page.mono : p.page.amplify;
+        auto field = [&key] {
+            return key == "pcont" ? int(CONFS->pcont) : key == "ppause" ? int(CONFS->ppause)
+                 : key == "vlow"  ? int(CONFS->vlow) : key == "vgpu"   ? int(CONFS->vgpu)
+                 : key == "amono" ? CONFS->amono : CONFS->aamp;
+        };
+        const int before = box->isChecked() ? 1 : 0;
+        box->click();
+        QCOMPARE(Stored(key), 1 - before);
+        QCOMPARE(field(), 1 - before);
+        box->click();
+        QCOMPARE(Stored(key), before);
+        QCOMPARE(field(), before);
+    }
+
+    void aWheelOverTheComboBoxesScrollsThePage()
+    {
+        Page p;
+        p.page.resize(350, 300);
+        p.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+        const int index = p.page.sampleRate->currentIndex();
+        QWheelEvent wheel(QPointF(10, 10), p.page.sampleRate->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p.page.sampleRate, &wheel);
+        QCOMPARE(p.page.sampleRate->currentIndex(), index);
+        QVERIFY(p.page.scroll->verticalScrollBar()->value() > 0);
+    }
+
+    void qualityRadiosAndCombos()
+    {
+        Page p;
+        p.page.quality[2]->click();
+        QCOMPARE(Stored("vquality"), 3);
+        QCOMPARE(CONFS->vquality, 3);
+        p.page.sampleType->setCurrentText("Float");
+        QCOMPARE(StoredText("asample"), QString("Float"));
+        QCOMPARE(CONFS->asample, QString("Float"));
+    }
+
+    void sampleRate_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("44100 writes 44100") << "44100" << 44100;
+        QTest::newRow("Auto writes 0") << "Auto" << 0;
+    }
+
+    void sampleRate()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, stored);
+        Store("arate", "8000");
+        CONFS->Load();
+        Page p;
+        p.page.sampleRate->setCurrentText(choice);
+        QCOMPARE(Stored("arate"), stored);
+        QCOMPARE(CONFS->arate, stored);
+    }
+
+    void bufferWritesOnceOnRelease()
+    {
+        // Every write of pcache is counted by the database itself.
+        QSqlQuery sql;
+        QVERIFY(sql.exec("CREATE TABLE writes (key TEXT)"));
+        QVERIFY(sql.exec("CREATE TRIGGER counted AFTER INSERT ON configs BEGIN "
+                         "INSERT INTO writes VALUES (NEW.key); END"));
+        Page p;
+        WSlider *slider = p.page.buffer;
+        QCOMPARE(slider->value(), 2);
+        slider->setSliderDown(true);  // the handle is held
+        for (int mb = 3; mb <= 10; ++mb) {
+            slider->setSliderPosition(mb);
+            QCOMPARE(p.page.bufferLabel->text(), QString("Buffer %1MB").arg(mb));
+        }
+        QCOMPARE(TestDb::Count("SELECT * FROM writes WHERE key='pcache'"), 0);
+        QCOMPARE(CONFS->pcache, 2);
+        slider->setSliderDown(false);  // let go
+        QCOMPARE(TestDb::Count("SELECT * FROM writes WHERE key='pcache'"), 1);
+        QCOMPARE(Stored("pcache"), 10);
+        QCOMPARE(CONFS->pcache, 10);
+    }
+
+    void nightWindow_data()
+    {
+        QTest::addColumn<int>("dltill");     // stored before the choice
+        QTest::addColumn<QString>("choice"); // From
+        QTest::addColumn<int>("till");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("From 22 with dltill 6 moves Till to 23") << 6 << "22" << 23 << QStringList({"23", "24"});
+        QTest::newRow("From 3 with dltill 6 keeps 6") << 6 << "3" << 6 << Hours(4, 24);
+        QTest::newRow("From 0 with dltill 0 ends at 1") << 0 << "0" << 1 << Hours(1, 24);
+        QTest::newRow("a stored end past midnight ends at 24") << 30 << "5" << 24 << Hours(6, 24);
+    }
+
+    void nightWindow()
+    {
+        QFETCH(int, dltill);
+        QFETCH(QString, choice);
+        QFETCH(int, till);
+        QFETCH(QStringList, offered);
+        Store("dltill", QString::number(dltill));
+        CONFS->Load();
+        Page p;
+        QVERIFY(!p.page.till->isEnabled());
+        p.page.from->setCurrentText(choice);
+        QVERIFY(p.page.till->isEnabled());
+        QCOMPARE(Entries(p.page.till), offered);
+        QCOMPARE(p.page.till->currentText(), QString::number(till));
+        QCOMPARE(Stored("dlfrom"), choice.toInt());
+        QCOMPARE(Stored("dltill"), till);
+        QCOMPARE(CONFS->dltill, till);
+        // The queue runs its schedule for that window.
+        QCOMPARE(p.queue.from, choice.toInt());
+        QCOMPARE(p.queue.till, till);
+        QVERIFY(p.queue.schedule.isActive());
+        QVERIFY(p.queue.pauseButton->isVisibleTo(&p.queue));
+        QVERIFY(!p.queue.offNotice->isVisibleTo(&p.queue));
+
+        // A new end hour goes to the record and the queue, with the same start.
+        p.page.till->setCurrentText("24");
+        QCOMPARE(Stored("dltill"), 24);
+        QCOMPARE(p.queue.from, choice.toInt());
+        QCOMPARE(p.queue.till, 24);
+    }
+
+    void fromOffStopsTheQueue()
+    {
+        Store("dlfrom", "3");
+        Store("dltill", "6");
+        CONFS->Load();
+        Page p;
+        QCOMPARE(p.page.from->currentText(), QString("3"));
+        QVERIFY(p.queue.schedule.isActive());
+
+        p.page.from->setCurrentText("Off");
+        QVERIFY(!p.page.till->isEnabled());
+        QCOMPARE(Entries(p.page.till), Hours(4, 24));  // kept on screen
+        QCOMPARE(p.page.till->currentText(), QString("6"));
+        QCOMPARE(Stored("dlfrom"), -1);
+        QCOMPARE(Stored("dltill"), 6);  // unchanged
+        QCOMPARE(p.queue.from, -1);
+        QVERIFY(!p.queue.schedule.isActive());
+        QVERIFY(!p.queue.inWindow);
+        QVERIFY(!p.queue.pauseButton->isVisibleTo(&p.queue));
+        QVERIFY(p.queue.offNotice->isVisibleTo(&p.queue));
+        QCOMPARE(p.page.start, -1);
+    }
+
+    void storedWindowAtStartUp_data()
+    {
+        QTest::addColumn<QString>("dlfrom");
+        QTest::addColumn<QString>("dltill");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("till");
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("21 to 23") << "21" << "23" << "21" << "23" << true;
+        QTest::newRow("Off") << "-1" << "6" << "Off" << "Off" << false;
+        QTest::newRow("a start hour never offered is Off") << "30" << "31" << "Off" << "Off" << false;
+    }
+
+    // Through the real window: the settings page gives the queue its
+    // stored window as start-up builds the side panel.
+    void storedWindowAtStartUp()
+    {
+        QFETCH(QString, dlfrom);
+        QFETCH(QString, dltill);
+        QFETCH(QString, from);
+        QFETCH(QString, till);
+        QFETCH(bool, scheduled);
+        Store("dlfrom", dlfrom);
+        Store("dltill", dltill);
+        CONFS->Load();
+        auto *win = new Win();
+        auto *page = qobject_cast<SSettings *>(win->Side()->settings);
+        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        QVERIFY(page && queue);
+        QCOMPARE(page->from->currentText(), from);
+        QCOMPARE(page->till->currentText(), till);
+        QCOMPARE(page->till->isEnabled(), scheduled);
+        if (scheduled)
+            QCOMPARE(Entries(page->till), Hours(22, 24));
+        QCOMPARE(queue->schedule.isActive(), scheduled);
+        QCOMPARE(queue->from, scheduled ? from.toInt() : -1);
+        QCOMPARE(queue->offNotice->isVisibleTo(queue), !scheduled);
+        // Nothing was written by building the page.
+        QCOMPARE(StoredText("dlfrom"), dlfrom);
+        QCOMPARE(StoredText("dltill"), dltill);
+        delete win;
+    }
+
+    void settingsButtonShowsThePage()
+    {
+        auto *win = new Win();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        WSide *side = win->Side();
+        WMain *screen = win->Screen();
+        screen->errorView->Show(11, 5, QString());
+        QVERIFY(screen->errorView->isVisible());
+        // The library is empty: its notice carries the list's buttons.
+        auto *button = side->findChild<BButton *>();
+        for (BButton *each : side->findChildren<BButton *>())
+            if (each->toolTip() == "Settings" && each->isVisible())
+                button = each;
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(side->settings->isVisible());
+        QVERIFY(!screen->errorView->isVisible());
+        QVERIFY(!side->downloads->isVisible());
+        QVERIFY(!side->courses->isVisible());
+        QVERIFY(!side->empty->isVisible());
+        // And from the course list itself.
+        side->Show(side->courses);
+        QTest::mouseClick(side->courses->settingButton, Qt::LeftButton);
+        QVERIFY(side->settings->isVisible());
+        QVERIFY(!side->courses->isVisible());
+
+        auto *page = static_cast<SSettings *>(side->settings);
+        QTest::mouseClick(page->back, Qt::LeftButton);
+        QVERIFY(!page->isVisible());
+        QVERIFY(side->empty->isVisible());
+        delete win;
+    }
+
+    void laterKeepsTheLanguageUntilTheNextStart()
+    {
+        CONFS->Lang("English");
+        QTranslator english;
+        QVERIFY(Main::InstallCatalogue(english, "English"));
+        QWidget top;
+        Page p;
+        p.page.setParent(&top);
+        top.show();
+        p.page.show();
+        p.page.language->setCurrentText("Farsi");
+        QCOMPARE(StoredText("plang"), QString("Farsi"));
+        QTRY_VERIFY(DialogButton("Later"));
+        QTest::mouseClick(DialogButton("Later"), Qt::LeftButton);
+        QTRY_VERIFY(!DialogButton("Later"));
+        // This run stays English and goes on; no other instance starts.
+        QVERIFY(top.isVisible());
+        QVERIFY(CONFS->ltr);
+        QCOMPARE(p.page.title->text(), QString("Settings"));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(reportPath));
+        QCoreApplication::removeTranslator(&english);
+
+        // The next start reads the new language.
+        CONFS->Load();
+        QTranslator next;
+        QVERIFY(Main::InstallCatalogue(next, CONFS->plang));
+        QVERIFY(!CONFS->ltr);
+        QCOMPARE(QCoreApplication::translate("SSettings", "Settings"), QString::fromUtf8("تنظیمات"));
+        QCoreApplication::removeTranslator(&next);
+    }
+
+    void restartStartsANewInstance_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        // The languages this build offers, each but English.
+        const QMap<QString, QString> titles{{"Farsi", QString::fromUtf8("تنظیمات")},
+                                            {"Kurdi", QString::fromUtf8("ڕێکخستنەکان")},
+                                            {"Arabic", QString::fromUtf8("الإعدادات")}};
+        for (const QString &name : QString(TP_LANGUAGES).split('&'))
+            if (titles.contains(name))
+                QTest::newRow(qPrintable(name)) << name << titles[name];
+    }
+
+    // Through the real window, whose close stores rate and volume.
+    void restartStartsANewInstance()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        CONFS->Lang("English");
+        auto *win = new Win();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        CONFS->pgain = 73;
+        auto *page = static_cast<SSettings *>(win->Side()->settings);
+        win->Side()->Setting();
+        page->language->setCurrentText(language);
+        QTRY_VERIFY(DialogButton("Restart"));
+        QVERIFY(QuitsAfter([] { QTest::mouseClick(DialogButton("Restart"), Qt::LeftButton); }));
+        QVERIFY(!win->isVisible());
+        QCOMPARE(Stored("pgain"), 73);
+
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 5);
+        const pid_t pid = report[0].toInt();
+        QVERIFY(pid != getpid());
+        QVERIFY(Running(pid));
+        QCOMPARE(QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath(),
+                 QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        QCOMPARE(report.mid(1), QStringList({"db", language, "rtl", title}));
+
+        win->Playback()->decoder->Stop();
+        QTRY_COMPARE(win->Playback()->decoder->pendingStarts.load(), 0);
+        delete win;
+    }
+
+    void resetThenCancelChangesNothing()
+    {
+        Store("pcache", "9");
+        QSqlQuery sql;
+        QVERIFY(sql.exec("INSERT INTO courses (lid, cid, path) VALUES (x'01', x'02', '/nowhere')"));
+        QWidget top;
+        Page p;
+        p.page.setParent(&top);
+        top.show();
+        p.page.show();
+        p.page.resetButton->click();  // the button sits below the scrolled part
+        QTRY_VERIFY(DialogButton("Cancel"));
+        QVERIFY(DialogButton("Reset DB"));
+        QTest::mouseClick(DialogButton("Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!DialogButton("Reset DB"));
+        QVERIFY(QFile::exists(Database::File()));
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 1);
+        QCOMPARE(Stored("pcache"), 9);
+        QVERIFY(top.isVisible());
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(reportPath));
+    }
+
+    void resetDeletesTheDatabaseAndKeepsCourseFiles()
+    {
+        QTemporaryDir storage;
+        QFile lesson(storage.filePath("aaaaaaaaaaaaaaaaaaaaaaaa.orvi"));
+        QVERIFY(lesson.open(QIODevice::WriteOnly));
+        lesson.write("lesson bytes");
+        lesson.close();
+        QVERIFY(QDir(storage.path()).mkdir("data"));
+        QSqlQuery sql;
+        sql.prepare("INSERT INTO courses (lid, cid, path) VALUES (x'01', x'02', ?)");
+        sql.addBindValue(storage.path());
+        QVERIFY(sql.exec());
+        Page p;
+        p.page.show();
+        p.page.resetButton->click();  // the button sits below the scrolled part
+        QTRY_VERIFY(DialogButton("Reset DB"));
+        QVERIFY(QuitsAfter([] { QTest::mouseClick(DialogButton("Reset DB"), Qt::LeftButton); }));
+
+        // The new instance found no database; the course files stay.
+        const QStringList report = Report();
+        QCOMPARE(report.size(), 5);
+        QVERIFY(Running(report[0].toInt()));
+        QCOMPARE(report[1], QString("no db"));
+        QCOMPARE(report[2], QString());  // it asks for the language again
+        QVERIFY(QFile::exists(lesson.fileName()));
+        QCOMPARE(QFileInfo(lesson.fileName()).size(), qint64(12));
+        QVERIFY(QDir(storage.filePath("data")).exists());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        return Child(argc, argv);
+    QApplication app(argc, argv);
+    TestSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settings.moc"
