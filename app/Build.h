@@ -9,6 +9,7 @@ constexpr int kPlatform = 2;   // platform number sent to the course service
 constexpr int kBuild = 33;     // build number; the version's last component
 constexpr char kVersion[] = "5.3.3.33";
 constexpr char kAppName[] = "TesraPlayer";
+constexpr char kDesktopId[] = "org.tesraplayer.TesraPlayer";  // desktop entry, icon and metainfo name
 constexpr char kLanguages[] = "English&Farsi";  // the language dialog's list
 constexpr char kPreferredLanguage[] = "fa";
 

@@ -191,6 +191,15 @@ void Win::SideIcons()
         main->SideIcons();
 }
 
+void Win::Raise()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 void Win::SideTog()
 {
     ShowSide(side->isHidden());

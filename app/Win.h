@@ -31,6 +31,8 @@ public:
     Win();
     ~Win() override;
 
+    // Brings the window forward: shown, not minimised, on top and active.
+    void Raise();
     // Shows the side panel when hidden, hides it when shown.
     void SideTog();
     void ShowSide(bool shown);

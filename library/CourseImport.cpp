@@ -116,7 +116,7 @@ bool CourseImport::Read(const QString &folder, Package *package, QString *error)
     return true;
 }
 
-QString CourseImport::Add(const QString &folder, bool *updated)
+QString CourseImport::Add(const QString &folder, bool *updated, Package *added)
 {
     Package package;
     QString error;
@@ -146,5 +146,7 @@ QString CourseImport::Add(const QString &folder, bool *updated)
         return tr("Import Database.").arg(query.lastError().text());
     if (updated)
         *updated = present;
+    if (added)
+        *added = package;
     return QString();
 }
