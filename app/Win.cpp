@@ -23,6 +23,9 @@
 #include "player/WMain.h"
 #include "player/WRate.h"
 #include "player/WSlider.h"
+#ifdef Q_OS_LINUX
+#include "player/Mpris.h"
+#endif
 
 #include <QApplication>
 #include <QGridLayout>
@@ -159,6 +162,15 @@ void Win::Wire()
     // The decoder scales pictures to the screen; resizes are watched.
     ScaleRequest();
     main->installEventFilter(this);
+
+#ifdef Q_OS_LINUX
+    // The desktop's media controls act through the session and the sliders.
+    mpris = new Mpris(session, main, opening, side->course, this);
+    connect(mpris, &Mpris::RaiseWanted, this, &Win::Raise);
+    connect(mpris, &Mpris::QuitWanted, this, &Win::close);
+    connect(opening, &CourseOpening::Loaded, mpris, &Mpris::Update);
+    connect(opening, &CourseOpening::Picture, mpris, &Mpris::Update);
+#endif
 
     connect(side, &WSide::PageOpening, main, &WMain::HideAll);
     connect(main->foot->sideButton, &BButton::clicked, this, &Win::SideTog);

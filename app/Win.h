@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class CourseOpening;
+class Mpris;
 class QGridLayout;
 class QJsonArray;
 class QSizeGrip;
@@ -94,4 +95,5 @@ private:
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
+    Mpris *mpris = nullptr;  // the desktop's media controls (Linux)
 };

@@ -199,6 +199,7 @@ void Session::Clear()
     currentVideo = false;
     currentContent = nullptr;
     currentPrerequisite = nullptr;
+    emit Changed();
 }
 
 void Session::Fail(int code, int subcode, const QString &text)
@@ -264,6 +265,7 @@ void Session::Started(int startedRun, int width, int height)
     }
     main->Controls(true);
     main->Layout();
+    emit Changed();
 }
 
 void Session::Downloading(int fromRun, int seconds)
@@ -307,6 +309,8 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
         }
         lastPosition = second;
         main->foot->Playing(second);
+        if (afterSeek)
+            emit Seeked(second);
         return;
     }
     // -1: a run begins; -2: the lesson ended (rewound and paused).
@@ -339,6 +343,7 @@ void Session::PlayState(bool playing)
     playingState = playing;
     main->foot->PlayIcon(playing);
     Assertion();
+    emit Changed();
 }
 
 void Session::Pause()
