@@ -17,6 +17,7 @@
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
+#include "player/MKeys.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
@@ -108,6 +109,7 @@ void Win::Build()
 
     head = new WHead(this, main);
     main->head = head;
+    keys = new MKeys(main);
     grid->addWidget(main, 0, 0);
 
     side = new WSide(this);
@@ -333,6 +335,17 @@ void Win::CloseRequest()
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
+    // The shortcut sheet takes the first key, whichever, to close.
+    if (keys->isVisible()) {
+        keys->hide();
+        event->accept();
+        return;
+    }
+    if (MKeys::Opens(event)) {
+        keys->Show();
+        event->accept();
+        return;
+    }
     WSlider *volume = main->foot->gain->slider;
     WSlider *rate = main->foot->rate->slider;
     switch (event->key()) {

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class CourseOpening;
+class MKeys;
 class Mpris;
 class QGridLayout;
 class QJsonArray;
@@ -62,6 +63,7 @@ public:
     WMain *Screen() const { return main; }
     WSide *Side() const { return side; }
     WHead *Head() const { return head; }
+    MKeys *Keys() const { return keys; }
     Session *Playback() const { return session; }
     CourseOpening *Opening() const { return opening; }
     UploadQueue *Uploads() const { return uploads; }
@@ -96,4 +98,5 @@ private:
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     Mpris *mpris = nullptr;  // the desktop's media controls (Linux)
+    MKeys *keys = nullptr;   // the shortcut sheet
 };
