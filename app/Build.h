@@ -10,6 +10,7 @@ constexpr int kBuild = 33;     // build number; the version's last component
 constexpr char kVersion[] = "5.3.3.33";
 constexpr char kAppName[] = "TesraPlayer";
 extern const char kLanguages[];  // languages offered, "&" between names (a build setting)
+constexpr char kDesktopId[] = "org.tesraplayer.TesraPlayer";  // desktop entry, icon and metainfo name
 constexpr char kPreferredLanguage[] = "fa";
 
 // The course-service endpoint: https://<host>/?p=<platform>&v=<build>&u=<publisher>.

@@ -1,10 +1,14 @@
 #include "Main.h"
 
+#include "app/CommandLine.h"
 #include "app/Configs.h"
 #include "app/Database.h"
 #include "app/QuitSignals.h"
 #include "app/WDialog.h"
+#include "app/SingleInstance.h"
 #include "app/Win.h"
+#include "library/SCourses.h"
+#include "library/WSide.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -20,12 +24,48 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 
 int Main::Run(int argc, char **argv)
 {
+    // Usage and version need no display; they are answered before the
+    // application object exists.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (CommandLine::Parse(raw).action != CommandLine::Run) {
+        // The usage names the program as an application object knows it;
+        // a bare one needs no display.
+        QCoreApplication bare(argc, argv);
+        const CommandLine early = CommandLine::Parse(QCoreApplication::arguments());
+        if (early.action == CommandLine::Help || early.action == CommandLine::Version) {
+            std::fputs(qPrintable(early.message), stdout);
+            return 0;
+        }
+    }
+
     PrepareProcess();
     QApplication app(argc, argv);
     PrepareApplication(app);
+    // Parsed again without the toolkit's own options (-platform, -style...).
+    const CommandLine command = CommandLine::Parse(QCoreApplication::arguments());
+    if (command.action == CommandLine::Fail) {
+        std::fprintf(stderr, "%s\n", qPrintable(command.message));
+        return 1;
+    }
+
+    // A player of this user runs already: the folder goes to it.
+    SingleInstance instance;
+    switch (instance.Claim(command.folder)) {
+    case SingleInstance::Handed:
+        return 0;
+    case SingleInstance::Unanswered:
+        std::fprintf(stderr, "%s is running but does not answer.\n", kAppName);
+        return 1;
+    case SingleInstance::Serving:
+        break;
+    }
 
     QTranslator translator;
     int exitCode = 0;
@@ -36,6 +76,14 @@ int Main::Run(int argc, char **argv)
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::Quit, win, &Win::Quit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, win, [win](QSessionManager &) { win->Quit(); });
+    QObject::connect(&instance, &SingleInstance::Received, win, [win](const QString &folder) {
+        win->Raise();
+        if (!folder.isEmpty())
+            win->Side()->courses->OpenFolder(folder);
+    });
+    instance.Ready();
+    if (!command.folder.isEmpty())
+        win->Side()->courses->OpenFolder(command.folder);
     exitCode = app.exec();
     delete win;
     QCoreApplication::removeTranslator(&translator);
@@ -56,6 +104,8 @@ void Main::PrepareApplication(QApplication &app)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    // The desktop finds the entry (name, icon) of the window by this id.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
     // Requests go the way the system's proxy settings say, as in other
     // desktop programs: learners behind a school or office proxy reach the

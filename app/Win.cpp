@@ -13,12 +13,16 @@
 #include "library/BButton.h"
 #include "library/CourseOpening.h"
 #include "library/WSide.h"
+#include "player/MKeys.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
 #include "player/WSlider.h"
+#ifdef Q_OS_LINUX
+#include "player/Mpris.h"
+#endif
 
 #include <QApplication>
 #include <QGridLayout>
@@ -93,6 +97,7 @@ void Win::Build()
     main->logo = new WIdle(main);
     head = new WHead(this, main);
     main->head = head;
+    keys = new MKeys(main);
     grid->addWidget(main, 0, 0);
     side = new WSide(this);
     side->Home();
@@ -147,6 +152,15 @@ void Win::Wire()
     ScaleRequest();
     main->installEventFilter(this);
 
+#ifdef Q_OS_LINUX
+    // The desktop's media controls act through the session and the sliders.
+    mpris = new Mpris(session, main, opening, side->course, this);
+    connect(mpris, &Mpris::RaiseWanted, this, &Win::Raise);
+    connect(mpris, &Mpris::QuitWanted, this, &Win::close);
+    connect(opening, &CourseOpening::Loaded, mpris, &Mpris::Update);
+    connect(opening, &CourseOpening::Picture, mpris, &Mpris::Update);
+#endif
+
     connect(side, &WSide::PageOpening, main, &WMain::HideAll);
     connect(main->foot->sideButton, &BButton::clicked, this, &Win::SideTog);
     connect(main->sideButton, &BButton::clicked, this, &Win::SideTog);
@@ -176,6 +190,15 @@ void Win::SideIcons()
     main->sideVisible = !side->isHidden();
     if (main->initialised)
         main->SideIcons();
+}
+
+void Win::Raise()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void Win::SideTog()
@@ -277,6 +300,17 @@ void Win::Quit()
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
+    // The shortcut sheet takes the first key, whichever, to close.
+    if (keys->isVisible()) {
+        keys->hide();
+        event->accept();
+        return;
+    }
+    if (MKeys::Opens(event)) {
+        keys->Show();
+        event->accept();
+        return;
+    }
     WSlider *volume = main->foot->gain->slider, *rate = main->foot->rate->slider;
     switch (event->key()) {
     case Qt::Key_Escape:

@@ -7,6 +7,8 @@
 #include <QPoint>
 
 class CourseOpening;
+class MKeys;
+class Mpris;
 class QGridLayout;
 class QJsonArray;
 class QSizeGrip;
@@ -31,6 +33,8 @@ public:
     Win();
     ~Win() override;
 
+    // Brings the window forward: shown, not minimised, on top and active.
+    void Raise();
     // Shows the side panel when hidden, hides it when shown.
     void SideTog();
     void ShowSide(bool shown);
@@ -64,6 +68,7 @@ public:
     WMain *Screen() const { return main; }
     WSide *Side() const { return side; }
     WHead *Head() const { return head; }
+    MKeys *Keys() const { return keys; }
     Session *Playback() const { return session; }
     CourseOpening *Opening() const { return opening; }
     UploadQueue *Uploads() const { return uploads; }
@@ -98,4 +103,6 @@ private:
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
+    Mpris *mpris = nullptr;  // the desktop's media controls (Linux)
+    MKeys *keys = nullptr;   // the shortcut sheet
 };

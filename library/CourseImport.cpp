@@ -143,7 +143,7 @@ bool CourseImport::Check(const QJsonValue &info, const QJsonValue &data, const Q
     return true;
 }
 
-QString CourseImport::Add(const QString &folder, bool *updated)
+QString CourseImport::Add(const QString &folder, bool *updated, Package *added)
 {
     Package package;
     QString error;
@@ -173,5 +173,7 @@ QString CourseImport::Add(const QString &folder, bool *updated)
         return tr("Import Database.").arg(query.lastError().text());
     if (updated)
         *updated = present;
+    if (added)
+        *added = package;
     return QString();
 }

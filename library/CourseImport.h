@@ -39,8 +39,9 @@ public:
     static bool Check(const QJsonValue &info, const QJsonValue &data, const QString &source, QString *error);
     // Read, then insert or update the course row (a new row gets last =
     // now, so it leads the course list). Answers an empty string on success,
-    // else the message; *updated tells whether the course was there before.
-    static QString Add(const QString &folder, bool *updated = nullptr);
+    // else the message; *updated tells whether the course was there before,
+    // *added what was added.
+    static QString Add(const QString &folder, bool *updated = nullptr, Package *added = nullptr);
 
     static constexpr qint64 kMaxFile = 64LL * 1024 * 1024;  // bytes; larger files are not read
 };

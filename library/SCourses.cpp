@@ -39,13 +39,32 @@ void SCourses::AddCourse()
         AddFolder(folder);
 }
 
-void SCourses::AddFolder(const QString &folder)
+bool SCourses::Import(const QString &folder, QByteArray *lid, QByteArray *cid)
 {
-    const QString error = CourseImport::Add(folder);
+    CourseImport::Package added;
+    const QString error = CourseImport::Add(folder, nullptr, &added);
     if (!error.isEmpty()) {
         (new WDialog(window()))->Button(tr("OK"), nullptr)->Message(error.toHtmlEscaped(), true);
-        return;
+        return false;
     }
-    if (host)
+    *lid = added.lid;
+    *cid = added.cid;
+    return true;
+}
+
+void SCourses::AddFolder(const QString &folder)
+{
+    QByteArray lid, cid;
+    if (Import(folder, &lid, &cid) && host)
         host->Home();
+}
+
+void SCourses::OpenFolder(const QString &folder)
+{
+    QByteArray lid, cid;
+    if (!Import(folder, &lid, &cid) || !host)
+        return;
+    host->CloseCourse();
+    host->Home();
+    host->Course(lid, cid);
 }

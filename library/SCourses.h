@@ -23,9 +23,16 @@ public:
     // Adds the course package in folder to the library and rebuilds the
     // list; a faulty package shows its message and changes nothing.
     void AddFolder(const QString &folder);
+    // Adds the course package in folder as AddFolder does, then opens it in
+    // place of the open course (unless an exam attempt holds that one).
+    void OpenFolder(const QString &folder);
 
     LibraryHost *host;
     BButton *settingButton;
     BButton *downloadButton;
     BButton *addButton;
+
+private:
+    // CourseImport::Add, with its message in a dialog when it fails.
+    bool Import(const QString &folder, QByteArray *lid, QByteArray *cid);
 };

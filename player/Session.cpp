@@ -231,6 +231,7 @@ void Session::Clear()
     currentVideo = false;
     currentContent = nullptr;
     currentPrerequisite = nullptr;
+    emit Changed();
 }
 
 void Session::Fail(int code, int subcode, const QString &text)
@@ -300,6 +301,7 @@ void Session::Started(int startedRun, int width, int height)
     }
     main->Controls(true);
     main->Layout();
+    emit Changed();
 }
 
 void Session::Downloading(int fromRun, int seconds)
@@ -344,6 +346,8 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
         lastPosition = second;
         positionKnown = true;
         main->foot->Playing(second);
+        if (afterSeek)
+            emit Seeked(second);
         if (++unsaved >= kSaveEvery)
             Save();
         return;
@@ -378,6 +382,7 @@ void Session::PlayState(bool playing)
     playingState = playing;
     main->foot->PlayIcon(playing);
     Assertion();
+    emit Changed();
 }
 
 void Session::Pause()

@@ -90,6 +90,11 @@ public:
 signals:
     // The side panel is to be shown: a run began or ended, or failed.
     void SideWanted();
+    // What a desktop's controls show changed: the lesson, its start, or
+    // playing and paused.
+    void Changed();
+    // A jump of the current lesson landed at second.
+    void Seeked(int second);
 
 private:
     // Keeps the display awake exactly while a video plays.

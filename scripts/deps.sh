@@ -14,6 +14,7 @@ PACKAGES=(
   python3 python3-fonttools python3-dbus python3-gi
   fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   openssl ca-certificates
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -158,6 +158,109 @@
     </message>
 </context>
 <context>
+    <name>MKeys</name>
+    <message>
+        <source>Space, Play key</source>
+        <translation>المسافة، مفتاح التشغيل</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>تشغيل أو إيقاف مؤقت</translation>
+    </message>
+    <message>
+        <source>Double click on the picture</source>
+        <translation>نقر مزدوج على الصورة</translation>
+    </message>
+    <message>
+        <source>Left arrow, mouse Back button</source>
+        <translation>السهم الأيسر، زر الرجوع في الفأرة</translation>
+    </message>
+    <message>
+        <source>Back 10 seconds</source>
+        <translation>الرجوع ١٠ ثوانٍ</translation>
+    </message>
+    <message>
+        <source>Right arrow, mouse Forward button</source>
+        <translation>السهم الأيمن، زر التقدم في الفأرة</translation>
+    </message>
+    <message>
+        <source>Forward 10 seconds</source>
+        <translation>التقدم ١٠ ثوانٍ</translation>
+    </message>
+    <message>
+        <source>Up arrow, wheel up</source>
+        <translation>السهم العلوي، العجلة للأعلى</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>رفع الصوت</translation>
+    </message>
+    <message>
+        <source>Down arrow, wheel down</source>
+        <translation>السهم السفلي، العجلة للأسفل</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>خفض الصوت</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>]</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>أسرع</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>[</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>أبطأ</translation>
+    </message>
+    <message>
+        <source>Enter, middle click</source>
+        <translation>Enter، النقر الأوسط</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>ملء الشاشة أو الخروج منه</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>الخروج من ملء الشاشة</translation>
+    </message>
+    <message>
+        <source>Drag the picture</source>
+        <translation>سحب الصورة</translation>
+    </message>
+    <message>
+        <source>Move the window</source>
+        <translation>تحريك النافذة</translation>
+    </message>
+    <message>
+        <source>F1, ?</source>
+        <translation>F1، ؟</translation>
+    </message>
+    <message>
+        <source>This sheet</source>
+        <translation>هذه القائمة</translation>
+    </message>
+    <message>
+        <source>Keyboard and Mouse</source>
+        <translation>لوحة المفاتيح والفأرة</translation>
+    </message>
+    <message>
+        <source>Press any key or click to close</source>
+        <translation>اضغط أي مفتاح أو انقر للإغلاق</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

@@ -158,6 +158,109 @@
     </message>
 </context>
 <context>
+    <name>MKeys</name>
+    <message>
+        <source>Space, Play key</source>
+        <translation>Space, Play key</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>Play or pause</translation>
+    </message>
+    <message>
+        <source>Double click on the picture</source>
+        <translation>Double click on the picture</translation>
+    </message>
+    <message>
+        <source>Left arrow, mouse Back button</source>
+        <translation>Left arrow, mouse Back button</translation>
+    </message>
+    <message>
+        <source>Back 10 seconds</source>
+        <translation>Back 10 seconds</translation>
+    </message>
+    <message>
+        <source>Right arrow, mouse Forward button</source>
+        <translation>Right arrow, mouse Forward button</translation>
+    </message>
+    <message>
+        <source>Forward 10 seconds</source>
+        <translation>Forward 10 seconds</translation>
+    </message>
+    <message>
+        <source>Up arrow, wheel up</source>
+        <translation>Up arrow, wheel up</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>Louder</translation>
+    </message>
+    <message>
+        <source>Down arrow, wheel down</source>
+        <translation>Down arrow, wheel down</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>Quieter</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>]</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>[</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>Enter, middle click</source>
+        <translation>Enter, middle click</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>Full screen on or off</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>Leave full screen</translation>
+    </message>
+    <message>
+        <source>Drag the picture</source>
+        <translation>Drag the picture</translation>
+    </message>
+    <message>
+        <source>Move the window</source>
+        <translation>Move the window</translation>
+    </message>
+    <message>
+        <source>F1, ?</source>
+        <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>This sheet</source>
+        <translation>This sheet</translation>
+    </message>
+    <message>
+        <source>Keyboard and Mouse</source>
+        <translation>Keyboard and Mouse</translation>
+    </message>
+    <message>
+        <source>Press any key or click to close</source>
+        <translation>Press any key or click to close</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

@@ -158,6 +158,109 @@
     </message>
 </context>
 <context>
+    <name>MKeys</name>
+    <message>
+        <source>Space, Play key</source>
+        <translation>فاصله، کلید پخش</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>پخش یا مکث</translation>
+    </message>
+    <message>
+        <source>Double click on the picture</source>
+        <translation>دوبار کلیک روی تصویر</translation>
+    </message>
+    <message>
+        <source>Left arrow, mouse Back button</source>
+        <translation>پیکان چپ، دکمهٔ عقبِ ماوس</translation>
+    </message>
+    <message>
+        <source>Back 10 seconds</source>
+        <translation>۱۰ ثانیه به عقب</translation>
+    </message>
+    <message>
+        <source>Right arrow, mouse Forward button</source>
+        <translation>پیکان راست، دکمهٔ جلوِ ماوس</translation>
+    </message>
+    <message>
+        <source>Forward 10 seconds</source>
+        <translation>۱۰ ثانیه به جلو</translation>
+    </message>
+    <message>
+        <source>Up arrow, wheel up</source>
+        <translation>پیکان بالا، چرخاندن به بالا</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>صدای بلندتر</translation>
+    </message>
+    <message>
+        <source>Down arrow, wheel down</source>
+        <translation>پیکان پایین، چرخاندن به پایین</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>صدای آهسته‌تر</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>]</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>سریع‌تر</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>[</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>کندتر</translation>
+    </message>
+    <message>
+        <source>Enter, middle click</source>
+        <translation>Enter، کلیک وسط</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>تمام‌صفحه یا بازگشت از آن</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>خروج از تمام‌صفحه</translation>
+    </message>
+    <message>
+        <source>Drag the picture</source>
+        <translation>کشیدن تصویر</translation>
+    </message>
+    <message>
+        <source>Move the window</source>
+        <translation>جابه‌جا کردن پنجره</translation>
+    </message>
+    <message>
+        <source>F1, ?</source>
+        <translation>F1، ؟</translation>
+    </message>
+    <message>
+        <source>This sheet</source>
+        <translation>همین راهنما</translation>
+    </message>
+    <message>
+        <source>Keyboard and Mouse</source>
+        <translation>صفحه‌کلید و ماوس</translation>
+    </message>
+    <message>
+        <source>Press any key or click to close</source>
+        <translation>برای بستن، کلیدی را بزنید یا کلیک کنید</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

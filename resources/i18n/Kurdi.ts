@@ -158,6 +158,109 @@
     </message>
 </context>
 <context>
+    <name>MKeys</name>
+    <message>
+        <source>Keyboard and Mouse</source>
+        <translation>تەختەکلیل و ماوس</translation>
+    </message>
+    <message>
+        <source>Press any key or click to close</source>
+        <translation>بۆ داخستن، کلیلێک دابگرە یان کرتە بکە</translation>
+    </message>
+    <message>
+        <source>Space, Play key</source>
+        <translation>بۆشایی، کلیلی لێدان</translation>
+    </message>
+    <message>
+        <source>Double click on the picture</source>
+        <translation>دوو کرتە لەسەر وێنە</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>لێدان یان ڕاگرتن</translation>
+    </message>
+    <message>
+        <source>Left arrow, mouse Back button</source>
+        <translation>تیری چەپ، دوگمەی گەڕانەوەی ماوس</translation>
+    </message>
+    <message>
+        <source>Back 10 seconds</source>
+        <translation>١٠ چرکە بۆ دواوە</translation>
+    </message>
+    <message>
+        <source>Right arrow, mouse Forward button</source>
+        <translation>تیری ڕاست، دوگمەی پێشەوەی ماوس</translation>
+    </message>
+    <message>
+        <source>Forward 10 seconds</source>
+        <translation>١٠ چرکە بۆ پێشەوە</translation>
+    </message>
+    <message>
+        <source>Up arrow, wheel up</source>
+        <translation>تیری سەرەوە، سووڕاندنی چەرخ بۆ سەرەوە</translation>
+    </message>
+    <message>
+        <source>Down arrow, wheel down</source>
+        <translation>تیری خوارەوە، سووڕاندنی چەرخ بۆ خوارەوە</translation>
+    </message>
+    <message>
+        <source>Louder</source>
+        <translation>دەنگی بەرزتر</translation>
+    </message>
+    <message>
+        <source>Quieter</source>
+        <translation>دەنگی نزمتر</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>]</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>[</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>خێراتر</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>هێواشتر</translation>
+    </message>
+    <message>
+        <source>Enter, middle click</source>
+        <translation>Enter، کرتەی ناوەڕاست</translation>
+    </message>
+    <message>
+        <source>Full screen on or off</source>
+        <translation>پڕشاشە یان گەڕانەوە لێی</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>دەرچوون لە پڕشاشە</translation>
+    </message>
+    <message>
+        <source>Drag the picture</source>
+        <translation>ڕاکێشانی وێنە</translation>
+    </message>
+    <message>
+        <source>Move the window</source>
+        <translation>جوڵاندنی پەنجەرە</translation>
+    </message>
+    <message>
+        <source>F1, ?</source>
+        <translation>F1، ؟</translation>
+    </message>
+    <message>
+        <source>This sheet</source>
+        <translation>ئەم ڕێنماییە</translation>
+    </message>
+</context>
+<context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>

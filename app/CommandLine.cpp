@@ -1,0 +1,50 @@
+#include "CommandLine.h"
+
+#include "app/Build.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+CommandLine CommandLine::Parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A desktop player for video courses.\n\n"
+                       "Given a course package folder (one holding \"course.json\"), the player adds it to\n"
+                       "the library and opens it. While a player runs, a second start hands the folder\n"
+                       "to it instead of opening another window."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Course package folder to add and open."),
+                                 QStringLiteral("[FOLDER]"));
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.action = Fail;
+        result.message = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.action = Help;
+        if (QCoreApplication::instance())
+            result.message = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = Version;
+        result.message = QString::fromLatin1(kAppName) + QLatin1Char(' ') + QString::fromLatin1(kVersion) + QLatin1Char('\n');
+        return result;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        result.action = Fail;
+        result.message = QStringLiteral("Give at most one course folder.");
+        return result;
+    }
+    // The running player may have another working folder: the path goes
+    // over absolute.
+    if (!positional.isEmpty() && !positional.first().isEmpty())
+        result.folder = QFileInfo(positional.first()).absoluteFilePath();
+    return result;
+}
