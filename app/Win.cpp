@@ -157,8 +157,6 @@ void Win::Wire()
     mpris = new Mpris(session, main, opening, side->course, this);
     connect(mpris, &Mpris::RaiseWanted, this, &Win::Raise);
     connect(mpris, &Mpris::QuitWanted, this, &Win::close);
-    connect(opening, &CourseOpening::Loaded, mpris, &Mpris::Update);
-    connect(opening, &CourseOpening::Picture, mpris, &Mpris::Update);
 #endif
 
     connect(side, &WSide::PageOpening, main, &WMain::HideAll);
@@ -300,17 +298,8 @@ void Win::Quit()
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
-    // The shortcut sheet takes the first key, whichever, to close.
-    if (keys->isVisible()) {
-        keys->hide();
-        event->accept();
-        return;
-    }
-    if (MKeys::Opens(event)) {
-        keys->Show();
-        event->accept();
-        return;
-    }
+    if (keys->Key(event))
+        return;  // the shortcut sheet opened or closed
     WSlider *volume = main->foot->gain->slider, *rate = main->foot->rate->slider;
     switch (event->key()) {
     case Qt::Key_Escape:

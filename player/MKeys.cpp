@@ -105,3 +105,15 @@ void MKeys::mousePressEvent(QMouseEvent *event)
     hide();
     event->accept();
 }
+
+bool MKeys::Key(QKeyEvent *event)
+{
+    if (isVisible())
+        hide();
+    else if (Opens(event))
+        Show();
+    else
+        return false;
+    event->accept();
+    return true;
+}

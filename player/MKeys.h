@@ -18,6 +18,9 @@ public:
     // (the Arabic-script question mark included).
     static bool Opens(const QKeyEvent *event);
     void Show();
+    // A key press of the window: the first key, whichever, closes the
+    // shown sheet; F1 or "?" opens it. Answers whether it took the key.
+    bool Key(QKeyEvent *event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

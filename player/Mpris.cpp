@@ -46,6 +46,8 @@ Mpris::Mpris(Session *session, WMain *main, CourseOpening *opening, SCourse *pag
     // slider connections come after the session's, so the session has
     // acted on a change before it is announced.
     connect(session, &Session::Changed, this, &Mpris::Update);
+    connect(opening, &CourseOpening::Loaded, this, &Mpris::Update);
+    connect(opening, &CourseOpening::Picture, this, &Mpris::Update);
     connect(session, &Session::Seeked, this, [this](int second) {
         seeked = true;
         Update();
