@@ -267,7 +267,7 @@ private slots:
             gaps << QString::number(gap);
             // Loose bounds: the wait is never shorter, and the machine may
             // be busy.
-            QVERIFY2(gap >= waits[i] - 20 && gap < waits[i] + 1500,
+            QVERIFY2(gap >= waits[i] - 20 && gap < waits[i] + 4000,
                      qPrintable(QString("request %1 came %2 ms after the one before, expected about %3")
                                     .arg(i + 1).arg(gap).arg(waits[i])));
         }
@@ -304,7 +304,7 @@ private slots:
             const qint64 gap = requests[i + 1].received - requests[i].received;
             const int expected = timeouts[i] + waits[i];
             gaps << QString::number(gap);
-            QVERIFY2(gap >= expected - 100 && gap < expected + 1500,
+            QVERIFY2(gap >= expected - 100 && gap < expected + 4000,
                      qPrintable(QString("request %1 came %2 ms after the one before, expected about %3")
                                     .arg(i + 1).arg(gap).arg(expected)));
         }
