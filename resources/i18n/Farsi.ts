@@ -190,6 +190,18 @@
         <source>Error %1 while downloading from %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>DbWrite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DbDamaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>
