@@ -30,6 +30,9 @@ public:
     // Reads and checks the package in folder. On a fault answers false and
     // sets *error to a translated message naming the fault.
     static bool Read(const QString &folder, Package *package, QString *error);
+    // The checks of Read on the text of a "course.json" (file names it in
+    // messages); leaves package->path alone.
+    static bool Parse(const QByteArray &text, const QString &file, Package *package, QString *error);
     // Read, then insert or update the course row (a new row gets last =
     // now, so it leads the course list). Answers an empty string on success,
     // else the message; *updated tells whether the course was there before.
