@@ -9,13 +9,13 @@
 # every upload the service acknowledged must have come exactly once, and
 # every upload made must have reached the service. Loopback only.
 #
-#   scripts/soak.sh [CYCLES] [SECONDS]     # defaults: 40 cycles, at most 180 s of faults
+#   scripts/soak.sh [CYCLES] [SECONDS]     # defaults: 60 cycles, at most 240 s of faults
 #   SOAK_SEED=N                            # the servers' fault sequence (default: random)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-CYCLES="${1:-40}"
-LIMIT="${2:-180}"
+CYCLES="${1:-60}"
+LIMIT="${2:-240}"
 FILES=6          # lesson files: even ones through the download queue, odd ones through the fetcher
 NEW_UPLOADS=3    # records made at each start
 SEED="${SOAK_SEED:-$RANDOM}"
@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$WORK/served" "$WORK/store" "$WORK/home" "$WORK/ca"
 for n in $(seq 0 $((FILES - 1))); do
-  head -c $(( (RANDOM % 8000 + 2000) * 1024 + RANDOM )) /dev/urandom > "$WORK/served/7e5a0000000000000000e00${n}.orvi"
+  head -c $(( (RANDOM % 12000 + 3000) * 1024 + RANDOM )) /dev/urandom > "$WORK/served/7e5a0000000000000000e00${n}.orvi"
 done
 PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 ACKS="$WORK/acks"
