@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
+#include <QSqlQuery>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -52,6 +54,10 @@ void FuzzSupport::StartWithDatabase()
     if (!opened)
         abort();
     Database::Prepare();
+    // Each run writes rows (retake times, the passed list); waiting for the
+    // disk on every one would make a run a hundred times slower.
+    QSqlQuery(QStringLiteral("PRAGMA synchronous = OFF"));
+    QSqlQuery(QStringLiteral("PRAGMA journal_mode = MEMORY"));
 }
 
 QString FuzzSupport::Folder()
@@ -62,20 +68,43 @@ QString FuzzSupport::Folder()
     return path;
 }
 
-void FuzzSupport::CoursePage(const QJsonObject &info, const QJsonArray &descriptor)
+bool FuzzSupport::Sampled(const QByteArray &bytes)
 {
-    static SCourse *page = nullptr;  // reused like the window's, which builds it once
-    if (!page)
-        page = new SCourse(nullptr);
+    constexpr uint kEvery = 64;  // inputs per widget build
+    return qHash(bytes) % kEvery == 0;
+}
+
+void FuzzSupport::CoursePage(const QJsonObject &info, const QJsonArray &descriptor, bool page)
+{
     const QDir folder(Folder());
     CourseStore::Pictures(descriptor);
     CourseStore::PicturePath(folder, info.value(QLatin1String("img")).toString());
-    page->Course(QByteArray(12, 'l'), QByteArray(12, 'c'), folder, info, descriptor, QJsonObject());
-    for (WMedia *media : page->findChildren<WMedia *>()) {
+    for (const QJsonValue &value : descriptor) {
+        const QJsonObject entry = value.toObject();
+        CourseStore::Number(entry.value(QLatin1String("stat")));
+        CourseStore::Number(entry.value(QLatin1String("time")));
+        const QByteArray id = CourseStore::Id(entry.value(QLatin1String("_id")));
+        for (int i = 0; i < 2; ++i) {
+            CourseStore::Pair(entry.value(QLatin1String("size")), i);
+            CourseStore::Pair(entry.value(QLatin1String("cdn")), i);
+        }
+        CourseStore::Low(CourseStore::Pair(entry.value(QLatin1String("size")), 1));
+        CourseStore::MediaName(id, false);
+        CourseStore::PageBody(entry.value(QLatin1String("text")).toString(), folder);
+        for (const QJsonValue &chapter : entry.value(QLatin1String("items")).toArray())
+            CourseStore::Int(chapter.toObject().value(QLatin1String("time")));
+    }
+    if (!page)
+        return;
+    static SCourse *course = nullptr;  // reused like the window's, which builds it once
+    if (!course)
+        course = new SCourse(nullptr);
+    course->Course(QByteArray(12, 'l'), QByteArray(12, 'c'), folder, info, descriptor, QJsonObject());
+    for (WMedia *media : course->findChildren<WMedia *>()) {
         media->File();
         CourseStore::LessonPath(folder.path(), media->id, media->Low());
     }
-    page->Search(QStringLiteral("a"));
+    course->Search(QStringLiteral("a"));
     // The page's old content went with deleteLater: free it now, as the
     // event loop would.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -17,9 +17,13 @@ void StartWithDatabase();
 // An empty folder of this process, standing for a course's storage folder.
 QString Folder();
 // A course's info and descriptor interpreted as opening it does: the
-// pictures it names, the page built offscreen (every line's values read),
-// searched, and the previous page freed.
-void CoursePage(const QJsonObject &info, const QJsonArray &descriptor);
+// pictures it names and every entry's values as the page's lines read
+// them; with page, also the page built offscreen, searched, and the
+// previous one freed. Widgets are slow under the sanitizers, so harnesses
+// build the page for a sample of their inputs (Sampled).
+void CoursePage(const QJsonObject &info, const QJsonArray &descriptor, bool page);
+// True for one input in 64, fixed by its bytes so that findings reproduce.
+bool Sampled(const QByteArray &bytes);
 
 inline QByteArray Bytes(const uint8_t *data, size_t size)
 {

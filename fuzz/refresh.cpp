@@ -1,6 +1,6 @@
 // The descriptor refresh's answer: the first byte picks the HTTP status,
 // the rest is the body. A newer course is then interpreted as a course page
-// reads it (its pictures and the page built offscreen).
+// reads it (its pictures and values; the page built offscreen for a sample).
 #include "FuzzSupport.h"
 
 #include "library/SRefresh.h"
@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body = size ? FuzzSupport::Bytes(data + 1, size - 1) : QByteArray();
     const SRefresh::Answer answer = SRefresh::Read(status, body);
     if (answer.kind == SRefresh::Answer::Newer)
-        FuzzSupport::CoursePage(answer.info, answer.data);
+        FuzzSupport::CoursePage(answer.info, answer.data, FuzzSupport::Sampled(body));
     return 0;
 }
