@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -42,6 +44,53 @@ bool Database::Open()
     QDir().mkpath(Folder());
     db.setDatabaseName(File());
     return db.open();
+}
+
+Database::Health Database::Check(QString *detail)
+{
+    // Reading every page's structure finds a cut file (pages missing) and
+    // a file that is not a database at all; SQLite itself only notices on
+    // the first query that reaches the damage.
+    {
+        QSqlQuery check;
+        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next()) {
+            *detail = check.lastError().databaseText();
+            return Health::Damaged;
+        }
+        const QString verdict = check.value(0).toString();
+        if (verdict != QLatin1String("ok")) {
+            *detail = verdict;
+            return Health::Damaged;
+        }
+    }
+    // A file on a read-only file system is opened read-only without a word,
+    // and a full disk takes no journal: both show only when writing, and
+    // every later write (positions, uploads, settings) would be lost quietly.
+    QSqlQuery version;
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        *detail = version.lastError().databaseText();
+        return Health::Damaged;
+    }
+    const int value = version.value(0).toInt();
+    version.finish();
+    QSqlQuery write;
+    if (!write.exec(QStringLiteral("PRAGMA user_version = %1").arg(value))) {
+        *detail = write.lastError().databaseText();
+        return Health::Unwritable;
+    }
+    return Health::Sound;
+}
+
+QString Database::SetAside()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
+    const QString name = Folder() + QStringLiteral("/ov5@") + stamp + QStringLiteral(".damaged");
+    return QFile::rename(File(), name) ? name : QString();
 }
 
 void Database::Prepare()

@@ -15,6 +15,22 @@ public:
     // Creates the default QSQLITE connection and opens "ov5.db" in Folder().
     static bool Open();
 
+    // What start-up finds when it tries the opened file before using it.
+    enum class Health {
+        Sound,       // every page reads and the file takes a write
+        Damaged,     // not a database, or pages missing or malformed (a cut or damaged file)
+        Unwritable,  // reads, but a write fails: a read-only folder or file system, or a full disk
+    };
+    // Checks the open database: SQLite's quick check, then a write that
+    // changes nothing (the header's user version rewritten with its own
+    // value). *detail gets the driver's text of a failure.
+    static Health Check(QString *detail);
+    // Closes the default connection and renames a damaged "ov5.db" to
+    // "ov5@<yyyy-MM-dd-hh-mm-ss>.damaged" beside it, so that a new library can
+    // start while the old file stays for the user. Answers the new name, or
+    // an empty string when the rename failed.
+    static QString SetAside();
+
     // Schema preparation by the version row, then the migration check.
     static void Prepare();
 

@@ -126,6 +126,8 @@ Win *Main::Boot(QTranslator &translator, int *exitCode)
         *exitCode = DatabaseFailure();
         return nullptr;
     }
+    if (!DatabaseUsable(exitCode))
+        return nullptr;
     Database::Prepare();
     LoadConfigs();
     ChooseLanguage();
@@ -143,6 +145,54 @@ int Main::DatabaseFailure()
     dialog->Message(QStringLiteral("<div>") + QObject::tr("DbErr.") + QStringLiteral("</div>"), false);
     const int result = dialog->exec();
     delete dialog.data();
+    return result;
+}
+
+bool Main::DatabaseUsable(int *exitCode)
+{
+    QString detail;
+    switch (Database::Check(&detail)) {
+    case Database::Health::Sound:
+        return true;
+    case Database::Health::Unwritable:
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbWrite."), {Database::Folder(), detail}, nullptr);
+        return false;
+    case Database::Health::Damaged:
+        break;
+    }
+    // The library is the user's: it is set aside only when they choose a
+    // new one, and never deleted.
+    bool fresh = false;
+    *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbDamaged."), {detail, Database::File()}, &fresh);
+    if (!fresh)
+        return false;
+    if (Database::SetAside().isEmpty() || !Database::Open() || Database::Check(&detail) != Database::Health::Sound) {
+        *exitCode = DatabaseFailure();
+        return false;
+    }
+    return true;
+}
+
+int Main::DatabaseProblem(const char *key, const QStringList &values, bool *fresh)
+{
+    // No language is chosen before the database is read; these messages
+    // explain what the user can do, so they come in English rather than as
+    // bare keys.
+    QTranslator english;
+    const bool loaded = english.load(QStringLiteral(":/qm/English.qm"), QString(), QString(), QStringLiteral(""));
+    if (loaded)
+        QCoreApplication::installTranslator(&english);
+    // One arg() call: a value holding "%2" (a folder's name may) stays as it is.
+    const QString message = QObject::tr(key).arg(values.value(0), values.value(1));
+    QPointer<WDialog> dialog = new WDialog(nullptr);
+    dialog->Button(QObject::tr("Close APP"), nullptr);
+    if (fresh)
+        dialog->Button(QObject::tr("New Library"), [fresh] { *fresh = true; });
+    dialog->Message(QStringLiteral("<div>") + message.toHtmlEscaped() + QStringLiteral("</div>"), false);
+    const int result = dialog->exec();
+    delete dialog.data();
+    if (loaded)
+        QCoreApplication::removeTranslator(&english);
     return result;
 }
 

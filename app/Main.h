@@ -3,6 +3,7 @@
 #include "app/Build.h"
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QTranslator;
@@ -28,6 +29,16 @@ public:
 
     // The steps of Boot.
     static int DatabaseFailure();
+    // The opened file checked before anything reads or writes it: a file
+    // that cannot be written ends start-up with a message; a damaged one
+    // offers to close or to set it aside for a new library. False with
+    // *exitCode set when start-up ends.
+    static bool DatabaseUsable(int *exitCode);
+    // Those messages' dialog: the catalogue text of key (context QObject, in
+    // English as no language is known yet) with the two values in place of %1 and %2;
+    // with fresh, a "New Library" button sets *fresh. Returns the dialog's
+    // result.
+    static int DatabaseProblem(const char *key, const QStringList &values, bool *fresh);
     static void LoadConfigs();
     static void ChooseLanguage();
     static QString Domain(const QString &language);

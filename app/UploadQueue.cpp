@@ -120,13 +120,22 @@ void UploadQueue::UpdateCheck()
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxUpdateAnswer)
             return;
-        const QList<QByteArray> parts = reply->readAll().split('-');
-        if (parts.size() != 2)
-            return;
-        // Anything but a decimal number reads as 0.
-        const int minimum = parts[0].trimmed().toInt();
-        const int latest = parts[1].trimmed().toInt();
-        if (latest > kBuild)
-            emit Newer(minimum > kBuild);
+        const Update update = ParseUpdate(reply->readAll());
+        if (update.latest > kBuild)
+            emit Newer(update.minimum > kBuild);
     });
+}
+
+UploadQueue::Update UploadQueue::ParseUpdate(const QByteArray &answer)
+{
+    Update update;
+    if (answer.size() > kMaxUpdateAnswer)
+        return update;
+    const QList<QByteArray> parts = answer.split('-');
+    if (parts.size() != 2)
+        return update;
+    // Anything but a decimal number reads as 0.
+    update.minimum = parts[0].trimmed().toInt();
+    update.latest = parts[1].trimmed().toInt();
+    return update;
 }

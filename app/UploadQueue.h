@@ -37,6 +37,15 @@ public:
     // Asks the course service for the supported and the latest build;
     // emits Newer when the latest is newer than this build.
     void UpdateCheck();
+    // The update check's answer "<minimum>-<latest>": the oldest build still
+    // served and the newest one. Anything else, or a part that is not a
+    // decimal number, reads as 0 (no newer build).
+    struct Update
+    {
+        int minimum = 0;
+        int latest = 0;
+    };
+    static Update ParseUpdate(const QByteArray &answer);
 
     // The framing of a record: 109 - kind, the format version, lid, cid, body.
     static QByteArray Frame(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body);

@@ -14,7 +14,7 @@ constexpr int kDayMinutes = 1440; // minutes
 // Whole units of a count, halves up: 90 minutes are 2 hours.
 int Nearest(int value, int unit)
 {
-    return (value + unit / 2) / unit;
+    return int((qint64(value) + unit / 2) / unit);  // 64 bits: a value near INT_MAX must not wrap
 }
 
 QString Part(ushort glyph, const QString &style, const QString &text)

@@ -54,8 +54,16 @@ bool CourseImport::Read(const QString &folder, Package *package, QString *error)
         *error = tr("Import Too Large.").arg(file).arg(kMaxFile / (1024 * 1024));
         return false;
     }
+    if (!Parse(input.read(kMaxFile + 1), file, package, error))
+        return false;
+    package->path = path;
+    return true;
+}
+
+bool CourseImport::Parse(const QByteArray &text, const QString &file, Package *package, QString *error)
+{
     QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(input.read(kMaxFile + 1), &parse);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
     if (parse.error != QJsonParseError::NoError) {
         *error = tr("Import JSON.").arg(file, parse.errorString()).arg(parse.offset);
         return false;
@@ -91,7 +99,6 @@ bool CourseImport::Read(const QString &folder, Package *package, QString *error)
     package->info = info.toObject();
     package->data = entries;
     package->sync = CourseStore::Number(sync);
-    package->path = path;
     return true;
 }
 

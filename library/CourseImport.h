@@ -37,6 +37,9 @@ public:
     // lesson sizes that are non-negative numbers. On a fault answers false
     // with the message naming source.
     static bool Check(const QJsonValue &info, const QJsonValue &data, const QString &source, QString *error);
+    // The checks of Read on the text of a "course.json" (file names it in
+    // messages); leaves package->path alone.
+    static bool Parse(const QByteArray &text, const QString &file, Package *package, QString *error);
     // Read, then insert or update the course row (a new row gets last =
     // now, so it leads the course list). Answers an empty string on success,
     // else the message; *updated tells whether the course was there before,

@@ -26,7 +26,10 @@ const QString kMarked = QStringLiteral(
 // Seconds from a count of units, clamped to the field.
 int Seconds(qint64 units, int perUnit, bool divide)
 {
-    const qint64 s = divide ? units / perUnit : units * perUnit;
+    // Clamped before the product too: a descriptor's count may be near the
+    // end of the 64-bit range.
+    const qint64 bound = std::numeric_limits<qint64>::max() / perUnit;
+    const qint64 s = divide ? units / perUnit : qBound(-bound, units, bound) * perUnit;
     return int(qBound<qint64>(std::numeric_limits<int>::min(), s, std::numeric_limits<int>::max()));
 }
 } // namespace

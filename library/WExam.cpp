@@ -2,6 +2,8 @@
 
 #include "library/CourseStore.h"
 
+#include <limits>
+
 namespace {
 // The passed list holds lower-case identifiers; the descriptor may write an
 // identifier in either case, and both name the same exam.
@@ -12,6 +14,13 @@ bool Listed(const QJsonArray &list, const QByteArray &id)
         if (each.isString() && each.toString().toLower() == hex)
             return true;
     return false;
+}
+// Minutes of a limit or a wait; the exam screen counts them in seconds of
+// an int, so a larger value is clamped to what that holds (68 years).
+int Minutes(const QJsonValue &value)
+{
+    constexpr int kBound = std::numeric_limits<int>::max() / 60;
+    return qBound(-kBound, CourseStore::Int(value), kBound);
 }
 } // namespace
 
@@ -25,9 +34,9 @@ WExam::WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gat
     questions = entry.value(QLatin1String("items")).toArray();
     questionCount = questions.size();
     mark = CourseStore::Int(rules.value(QLatin1String("mark")));
-    wait = CourseStore::Int(rules.value(QLatin1String("wait")));
+    wait = Minutes(rules.value(QLatin1String("wait")));
     prerequisite = CourseStore::Number(rules.value(QLatin1String("preq"))) != 0;
     online = CourseStore::Number(rules.value(QLatin1String("online"))) != 0;
     // The exam screen reads the time limit in minutes from here.
-    duration = CourseStore::Int(rules.value(QLatin1String("time")));
+    duration = Minutes(rules.value(QLatin1String("time")));
 }

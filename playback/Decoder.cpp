@@ -852,8 +852,11 @@ int64_t Decoder::Seek(void *opaque, int64_t offset, int whence)
         decoder->failure = EX(0);
         return AVERROR_EXIT;
     }
+    // The container bounds its index by this size: the lesson's whole size
+    // while it downloads, or what is on disk when a descriptor says less
+    // (or nothing) of a file that is there.
     if (whence & AVSEEK_SIZE)
-        return decoder->fileSize;
+        return qMax<int64_t>(decoder->fileSize, decoder->downloader->size);
     decoder->readPosition = offset;
     return 0;
 }

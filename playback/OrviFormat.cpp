@@ -14,6 +14,10 @@ namespace {
 constexpr int kFlagCleanupOnFailedHeader = 1;  // FF_FMT_INIT_CLEANUP of lavf's internal.h
 constexpr uint32_t kMaxStoredSize = 1u << 29;  // FFmpeg keeps index sizes in a 30-bit signed field
 constexpr int64_t kLastRuleEntries = 100;      // seeks never land among the last 99 packets
+constexpr int64_t kMinEntryBytes = 2;          // an index entry is a descriptor and at least one size byte
+// s; the player counts seconds in int and adds jumps and differences to
+// positions up to the duration, so a longer claim would overflow them.
+constexpr uint32_t kMaxDuration = INT_MAX / 2;
 constexpr int kModeForward = 16;
 constexpr int kModeBackward = AVSEEK_FLAG_BACKWARD;
 
@@ -156,6 +160,8 @@ int ReadHeader(AVFormatContext *ctx)
     // D and F divide by these two; such a file has no timeline at all.
     if (info.duration == 0)
         return Invalid(ctx, "duration is 0 seconds");
+    if (info.duration > kMaxDuration)
+        return Invalid(ctx, "duration too long for the seconds counters");
     const int64_t durationUs = int64_t(info.duration) * 1000000;
     ctx->start_time = 0;
     ctx->duration = durationUs;
@@ -212,9 +218,18 @@ int ReadHeader(AVFormatContext *ctx)
         return Invalid(ctx, "more audio packets than microseconds of duration");
     info.F = int64_t(info.audioPackets / info.duration) * 5;
 
-    // 5. The index. Entries are appended as they are read rather than sized
-    // from the declared counts, so a damaged count cannot ask for gigabytes.
+    // 5. The index. A count the rest of the file could not even index is
+    // refused before anything is read for it, so memory stays bounded by
+    // the file (the size is the whole lesson's, even while it downloads).
+    // Entries are appended as they are read rather than sized from the
+    // counts, which also bounds memory when the size is not known.
     const int64_t total = info.audioPackets + info.videoPackets;
+    const int64_t fileSize = avio_size(pb);
+    if (fileSize >= 0 && total > (fileSize - avio_tell(pb)) / kMinEntryBytes) {
+        av_log(ctx, AV_LOG_ERROR, "file ends inside the packet index: %lld entries declared, %lld bytes follow\n",
+               static_cast<long long>(total), static_cast<long long>(fileSize - avio_tell(pb)));
+        return AVERROR_EXIT;
+    }
     int64_t audioSeen = 0, videoSeen = 0, time = 0;
     for (int64_t seq = 0; seq < total; ++seq) {
         const uint8_t descriptor = avio_r8(pb);

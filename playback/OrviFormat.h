@@ -30,11 +30,13 @@ extern "C" {
 //   (position, time, stored size, and the packet type as entry flags). The
 //   flags field of AVIndexEntry is a signed 2-bit field: read it as
 //   `flags & 3` (type 2 reads back as -2 otherwise).
-// - Refusals at open (bad magic, duration 0, no audio packets, more audio
-//   packets than microseconds of duration (D would be 0), more index
-//   entries of a kind than its record declares, a stored size of 0 or of
-//   2^29 and above, input ending inside the header or the index) are logged
-//   through av_log at AV_LOG_ERROR with the reason before the error returns.
+// - Refusals at open (bad magic, duration 0 or above 2^30 - 1 s, no audio
+//   packets, more audio packets than microseconds of duration (D would be
+//   0), more index entries declared than the rest of the file could hold at
+//   2 bytes each, more index entries of a kind than its record declares, a
+//   stored size of 0 or of 2^29 and above, input ending inside the header
+//   or the index) are logged through av_log at AV_LOG_ERROR with the reason
+//   before the error returns. Memory is bounded by the file's size.
 class OrviFormat
 {
 public:

@@ -293,6 +293,18 @@
         <source>direction</source>
         <translation>rtl</translation>
     </message>
+    <message>
+        <source>DbWrite.</source>
+        <translation>تتعذّر الكتابة في قاعدة بيانات المكتبة (%2). قد يكون مجلد البيانات %1 للقراءة فقط أو قرصه ممتلئًا. أفرغ بعض المساحة أو اجعل المجلد قابلًا للكتابة، ثم شغّل البرنامج من جديد؛ لم يتغيّر شيء في مكتبتك.</translation>
+    </message>
+    <message>
+        <source>DbDamaged.</source>
+        <translation>قاعدة بيانات المكتبة %2 تالفة ولا يمكن قراءتها (%1). أغلق البرنامج لاستعادتها من نسخة احتياطية، أو ابدأ مكتبة جديدة: عندها يُحتفظ بالملف التالف بجانبها وفي اسمه &quot;.damaged&quot;، وعليك إضافة دوراتك من جديد.</translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation>بدء مكتبة جديدة</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

@@ -293,6 +293,18 @@
         <source>Error %1 while downloading from %2</source>
         <translation>Error %1 while downloading from %2</translation>
     </message>
+    <message>
+        <source>DbWrite.</source>
+        <translation>The library database cannot be written (%2). The data folder %1 may be read-only or its disk full. Make room or make the folder writable, then start the program again; nothing in your library has been changed.</translation>
+    </message>
+    <message>
+        <source>DbDamaged.</source>
+        <translation>The library database %2 is damaged and cannot be read (%1). Close the program to restore it from a backup, or start a new library: the damaged file is then kept beside it with &quot;.damaged&quot; in its name, and your courses have to be added again.</translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation>Start a New Library</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

@@ -293,6 +293,18 @@
         <source>Error %1 while downloading from %2</source>
         <translation>خطای %1 هنگام دانلود از %2</translation>
     </message>
+    <message>
+        <source>DbWrite.</source>
+        <translation>نمی‌توان در پایگاه دادهٔ کتابخانه نوشت (%2). ممکن است پوشهٔ داده‌ها %1 فقط‌خواندنی یا دیسک آن پر باشد. جا باز کنید یا پوشه را قابل نوشتن کنید و سپس برنامه را دوباره اجرا کنید؛ چیزی در کتابخانهٔ شما تغییر نکرده است.</translation>
+    </message>
+    <message>
+        <source>DbDamaged.</source>
+        <translation>پایگاه دادهٔ کتابخانه %2 آسیب دیده است و خوانده نمی‌شود (%1). برنامه را ببندید تا آن را از نسخهٔ پشتیبان بازگردانید، یا کتابخانهٔ تازه‌ای آغاز کنید: در این صورت فایل آسیب‌دیده با &quot;.damaged&quot; در نامش کنار آن نگه داشته می‌شود و باید دوره‌هایتان را دوباره بیفزایید.</translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation>شروع کتابخانهٔ تازه</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

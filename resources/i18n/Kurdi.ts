@@ -293,6 +293,18 @@
         <source>Error %1 while downloading from %2</source>
         <translation>هەڵەی %1 لە کاتی داگرتن لە %2</translation>
     </message>
+    <message>
+        <source>DbWrite.</source>
+        <translation>ناتوانرێت لە بنکەدراوەی کتێبخانەدا بنووسرێت (%2). لەوانەیە فۆڵدەری زانیارییەکان %1 تەنها بۆ خوێندنەوە بێت یان دیسکەکەی پڕ بێت. شوێن چۆڵ بکە یان فۆڵدەرەکە بکە بە نووسراو، پاشان بەرنامەکە دووبارە بکەرەوە؛ هیچ شتێک لە کتێبخانەکەتدا نەگۆڕاوە.</translation>
+    </message>
+    <message>
+        <source>DbDamaged.</source>
+        <translation>بنکەدراوەی کتێبخانە %2 تێکچووە و ناخوێندرێتەوە (%1). بەرنامەکە دابخە بۆ ئەوەی لە پاشەکەوتێکەوە بیگەڕێنیتەوە، یان کتێبخانەیەکی نوێ دەست پێبکە: ئەو کاتە فایلە تێکچووەکە لە تەنیشتیدا بە &quot;.damaged&quot; لە ناوەکەیدا دەهێڵدرێتەوە و دەبێت خولەکانت دووبارە زیاد بکەیتەوە.</translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation>دەستپێکردنی کتێبخانەیەکی نوێ</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("89 minutes are 1 hour") << 89 << "1 ساعت";
         QTest::newRow("1440 minutes are 24 hours") << 1440 << "24 ساعت";
         QTest::newRow("1441 minutes are 1 day") << 1441 << "1 روز";
+        QTest::newRow("the largest int does not wrap") << 2147483647 << "1491308 روز";
         QTest::newRow("2160 minutes are 2 days (halves up)") << 2160 << "2 روز";
     }
 

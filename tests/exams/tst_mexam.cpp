@@ -297,6 +297,22 @@ private slots:
         QCOMPARE(screen->timeLabel->pos(), QPoint(18, 400 - 48));
     }
 
+    // Found by fuzzing: minutes beyond an int's seconds overflowed the
+    // attempt's and the retake's counters. They are clamped to 68 years.
+    void limitsBeyondTheCountersAreClamped()
+    {
+        WExam *exam = Make({{"time", 1e12}, {"mark", 100}, {"wait", 1e12}}, Questions(2));
+        QCOMPARE(exam->duration, 35791394);
+        QCOMPARE(exam->wait, 35791394);
+        screen->Show(exam);
+        Click(screen->startButton);
+        QCOMPARE(screen->timeLabel->text(), QString("596523:14:00"));
+        AnswerCorrectly(1, 2);
+        Click(screen->endButton);
+        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 24855d/3:14:0"));
+        QVERIFY(!screen->startButton->isVisible());
+    }
+
     void failedExamWaits90Minutes()
     {
         WExam *exam = Make({{"mark", 100}, {"wait", 90}}, Questions(2));

@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("exam ignores its own time key") << "{'type':'exm','time':5}" << "";
         QTest::newRow("mistyped time") << "{'type':'vid','time':'65000'}" << "";
         QTest::newRow("negative time") << "{'type':'vid','time':-65000}" << "";
+        // Found by fuzzing: minutes times 60 overflowed 64 bits.
+        QTest::newRow("text minutes beyond 64 bits") << "{'type':'txt','time':9e18}" << "596523:14:07";
+        QTest::newRow("text minutes far below 0") << "{'type':'txt','time':-9e18}" << "";
     }
 
     void durations()

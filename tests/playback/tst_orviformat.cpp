@@ -208,6 +208,8 @@ private slots:
 
     void refusals_data();
     void refusals();
+    void claimsBoundedByTheFile_data();
+    void claimsBoundedByTheFile();
 
     void realLesson();
     void damagedCopies();
@@ -663,6 +665,85 @@ void TestOrviFormat::refusals()
     Demux d(bytes);
     QCOMPARE(d.Open(), error);
     QVERIFY2(lastLog.contains(message), qPrintable(lastLog));
+}
+
+// Counts and durations a header claims are held against the file before
+// anything is sized by them: an index needs 2 bytes per entry at least, and
+// the duration must fit the player's seconds counters.
+void TestOrviFormat::claimsBoundedByTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("available");  // -1: all of it; else a download still under way
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+
+    // Four audio packets whose index takes 8 bytes, cut right after it.
+    const auto indexOnly = [](int64_t declared) {
+        OrviWriter w;
+        w.SetDuration(4);
+        w.SetAudio(8, kAudioConfig, 2, 44100);
+        for (int i = 0; i < 4; ++i)
+            w.Add(0, 0, Payload(i), 1);
+        w.SetDeclaredCounts(declared, -1);
+        const QByteArray b = w.Bytes();
+        return b.left(b.size() - 4 * 4);
+    };
+    QTest::newRow("index filling the rest of the file") << indexOnly(4) << qint64(-1) << 0 << QString();
+    QTest::newRow("one entry more than the rest holds") << indexOnly(5) << qint64(-1) << AVERROR_EXIT
+                                                         << "5 entries declared, 8 bytes follow";
+    const auto declared = [](int64_t audio, int64_t video) {
+        OrviWriter w;
+        w.SetDuration(100000);
+        w.SetAudio(8, kAudioConfig, 2, 44100);
+        if (video >= 0)
+            w.SetVideo(0, kVideoConfig, 64, 64);
+        w.Add(0, 0, "a");
+        w.SetDeclaredCounts(audio, video);
+        return w.Bytes();
+    };
+    QTest::newRow("audio count 2^32 - 1") << declared(0xffffffffLL, -1) << qint64(-1) << AVERROR_EXIT
+                                          << "4294967295 entries declared";
+    QTest::newRow("video count 2^32 - 1") << declared(1, 0xffffffffLL) << qint64(-1) << AVERROR_EXIT
+                                          << "4294967296 entries declared";
+    // The size is the whole lesson's: the claim is refused at once instead
+    // of waiting for bytes the lesson will never have.
+    QTest::newRow("huge count while downloading") << declared(0xffffffffLL, -1) << qint64(24) << AVERROR_EXIT
+                                                   << "entries declared";
+
+    const auto lasting = [](uint32_t seconds) {
+        OrviWriter w;
+        w.SetDuration(seconds);
+        w.SetAudio(8, kAudioConfig, 2, 44100);
+        w.Add(0, 0, "a");
+        return w.Bytes();
+    };
+    QTest::newRow("longest duration") << lasting((1u << 30) - 1) << qint64(-1) << 0 << QString();
+    QTest::newRow("duration 2^30 s") << lasting(1u << 30) << qint64(-1) << AVERROR_INVALIDDATA << "duration too long";
+    QTest::newRow("duration 2^32 - 1 s") << lasting(0xffffffffu) << qint64(-1) << AVERROR_INVALIDDATA
+                                         << "duration too long";
+}
+
+void TestOrviFormat::claimsBoundedByTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, available);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    Demux d(bytes, available, available >= 0);
+    QCOMPARE(d.Open(), error);
+    if (error < 0) {
+        QVERIFY2(lastLog.contains(message), qPrintable(lastLog));
+        return;
+    }
+    // A file that opens reads to its end: the cut one has no packet bytes,
+    // the long one its single packet "a".
+    PacketPtr pkt(av_packet_alloc());
+    int packets = 0;
+    while (av_read_frame(d.Ctx(), pkt.get()) == 0) {
+        av_packet_unref(pkt.get());
+        ++packets;
+    }
+    QCOMPARE(packets, bytes.endsWith('a') ? 1 : 0);
 }
 
 // A packed lesson opened the way the decoder opens it: stream probing reads

@@ -1,0 +1,247 @@
+// Start-up over a library database it cannot use: a damaged or cut file, a
+// read-only file system and a full one each end in a message, never a crash
+// or a quiet start, and the file stays as it was unless the user chooses a
+// new library (which keeps the old file under another name).
+//
+// The file-system rows mount small tmpfs folders in a mount namespace of
+// this test process alone (root only; other users skip them).
+#include "support/TestData.h"
+#include "support/TestDb.h"
+
+#include "app/Configs.h"
+#include "app/Database.h"
+#include "app/Main.h"
+#include "app/WDialog.h"
+#include "app/Win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <functional>
+
+namespace {
+
+// Answers each modal WDialog as it appears, in turn.
+void onModals(QList<std::function<void(WDialog *)>> handlers)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handlers]() mutable {
+        auto *dialog = qobject_cast<WDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        handlers.takeFirst()(dialog);
+        if (handlers.isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+QPushButton *button(WDialog *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+struct Seen
+{
+    QString message;
+    QStringList buttons;
+};
+
+std::function<void(WDialog *)> press(Seen *seen, const QString &which)
+{
+    return [seen, which](WDialog *dialog) {
+        if (auto *label = qobject_cast<QLabel *>(dialog->body))  // the language dialog holds a list
+            seen->message = label->text();
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            seen->buttons << b->text();
+        QTest::mouseClick(button(dialog, which), Qt::LeftButton);
+    };
+}
+
+// A library of one course, as a user's file would be.
+QByteArray LibraryFile()
+{
+    TestData data;
+    if (!TestDb::Start(false))
+        return QByteArray();
+    QSqlQuery insert;
+    insert.prepare("INSERT INTO courses (lid, cid, info, path, last) VALUES (?, ?, ?, ?, ?)");
+    insert.addBindValue(QByteArray(12, '\1'));
+    insert.addBindValue(QByteArray(12, '\2'));
+    insert.addBindValue(QString("{\"name\":\"%1\"}").arg(QString(3000, 'x')));  // a few pages
+    insert.addBindValue("/courses/one");
+    insert.addBindValue(1);
+    insert.exec();
+    TestDb::Stop();
+    QFile file(data.dataDir() + "/ov5.db");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool Mount(const QString &folder, const QByteArray &options)
+{
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+} // namespace
+
+class TestDatabaseFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Mounts made below stay inside this process's own namespace.
+        privateMounts = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        library = LibraryFile();
+        QVERIFY(library.size() > 8192);
+    }
+
+    void cleanup()
+    {
+        TestDb::Stop();
+        delete CONFS;
+        CONFS = nullptr;
+    }
+
+    void refusedAndKept_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");  // part of the English message
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList both{"Close the Program", "Start a New Library"};
+        QTest::newRow("not a database") << "garbage" << "is damaged and cannot be read (file is not a database)" << both;
+        QTest::newRow("cut in half") << "half" << "is damaged and cannot be read (database disk image is malformed)"
+                                     << both;
+        QTest::newRow("cut inside the header") << "header" << "is damaged" << both;
+        QTest::newRow("read-only file system") << "readonly" << "cannot be written (attempt to write a readonly database)"
+                                               << QStringList{"Close the Program"};
+        QTest::newRow("full file system") << "full" << "cannot be written (database or disk is full)"
+                                          << QStringList{"Close the Program"};
+        QTest::newRow("full file system, first run") << "full first" << "cannot be written (database or disk is full)"
+                                                     << QStringList{"Close the Program"};
+    }
+
+    // Each fault ends start-up at its message; closing leaves the file byte
+    // for byte as it was, and nothing else of start-up runs.
+    void refusedAndKept()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(QStringList, buttons);
+        TestData data;
+        const QString folder = data.dataDir();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/ov5.db";
+        QByteArray bytes = library;
+        if (fault == "garbage")
+            bytes = QByteArray(20000, '\x5a');
+        else if (fault == "half")
+            bytes = library.left(library.size() / 2);
+        else if (fault == "header")
+            bytes = library.left(60);
+        const bool mounted = fault == "readonly" || fault.startsWith("full");
+        if (fault == "full first")
+            bytes.clear();  // SQLite leaves the empty file it made
+        if (mounted) {
+            if (!privateMounts)
+                QSKIP("needs a private mount namespace (root)");
+            QVERIFY(Mount(folder, fault.startsWith("full") ? "size=" + QByteArray::number(library.size() + 8192) : "size=1m"));
+        }
+        if (fault != "full first")
+            QVERIFY(Write(file, bytes));
+        if (fault == "readonly")
+            QVERIFY(mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        if (fault.startsWith("full")) {
+            QFile fill(folder + "/fill");
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, '\0');
+            while (fill.write(block) == block.size() && fill.flush()) {
+            }
+        }
+
+        Seen seen;
+        onModals({press(&seen, "Close the Program")});
+        QTranslator translator;
+        int exitCode = -1;
+        Win *win = Main::Boot(translator, &exitCode);
+        const QByteArray after = Read(file);
+        const QStringList left = QDir(folder).entryList(QDir::Files);
+        if (mounted)
+            umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        QVERIFY(!win);
+        QVERIFY2(seen.message.contains(message), qPrintable(seen.message));
+        QCOMPARE(seen.buttons, buttons);
+        QVERIFY(!CONFS);
+        QVERIFY(translator.isEmpty());
+        QCOMPARE(after, bytes);
+        QVERIFY2(left.filter("damaged").isEmpty(), qPrintable(left.join(' ')));
+    }
+
+    // Choosing a new library keeps the damaged file under a dated name and
+    // goes on as a first run.
+    void newLibraryKeepsTheDamagedFile()
+    {
+        TestData data;
+        const QString folder = data.dataDir();
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray cut = library.left(library.size() / 2);
+        QVERIFY(Write(folder + "/ov5.db", cut));
+
+        Seen seen, language;
+        onModals({press(&seen, "Start a New Library"), [&](WDialog *dialog) {
+                      auto *list = dialog->findChild<QListWidget *>();
+                      list->setCurrentItem(list->findItems("English", Qt::MatchExactly).first());
+                      press(&language, "Select")(dialog);
+                  }});
+        QTranslator translator;
+        int exitCode = -1;
+        Win *win = Main::Boot(translator, &exitCode);
+        QVERIFY(win);
+        delete win;
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(seen.message.contains("is damaged"));
+        const QStringList kept = QDir(folder).entryList({"ov5@*.damaged"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(Read(folder + "/" + kept.first()), cut);
+        QSqlQuery ver("SELECT val FROM configs WHERE key='ver'");
+        QVERIFY(ver.next());
+        QCOMPARE(ver.value(0).toString(), QString("1"));
+    }
+
+private:
+    bool privateMounts = false;
+    QByteArray library;
+};
+
+QTEST_MAIN(TestDatabaseFaults)
+#include "tst_databasefaults.moc"
