@@ -150,12 +150,12 @@ AVFrame *Player::TakeAudio(qint64 appended)
     return nullptr;
 }
 
-void Player::Clock::Start(QAudioOutput *device, qint64 rate, qint64 period)
+void Player::Clock::Start(QAudioOutput *device, qint64 rate)
 {
     output = device;
     bytesPerSecond = qMax<qint64>(rate, 1);
-    step = period;
-    reading = -1;
+    reading = 0;
+    position = 0;
     since.start();
 }
 
@@ -166,13 +166,18 @@ qint64 Player::Clock::Heard(qint64 written)
     qint64 now = written - qMax(0, output->bufferSize() - output->bytesFree());
     const qint64 processed = output->processedUSecs() * bytesPerSecond / 1000000;
     now = qBound<qint64>(0, qMin(now, processed), written);
-    if (now != reading) {
+    const qint64 elapsed = since.nsecsElapsed() * bytesPerSecond / 1000000000;
+    if (now > reading) {
+        // The server took a block: it is heard from now on, at the pace of
+        // the sound, after what it took before.
+        position = reading;
         reading = now;
         since.restart();
-        return now;
+        return position;
     }
-    const qint64 moved = since.nsecsElapsed() * bytesPerSecond / 1000000000;
-    return qMin(reading + qMin(moved, step), written);
+    if (now < reading)
+        reading = now;  // a new device, or one that gave back what it held
+    return qMin(position + elapsed, reading);
 }
 
 qint64 Player::Clock::Micros(qint64 bytes) const
@@ -198,7 +203,7 @@ void Player::run()
         scratch.resize(period);
     }
     Clock clock;
-    clock.Start(&output, qint64(frameBytes) * format.sampleRate(), period);
+    clock.Start(&output, qint64(frameBytes) * format.sampleRate());
     qint64 appended = 0;  // bytes of audio put into the fifo this run
     qint64 written = 0;   // bytes of audio written to the device this run
     bool first = true;    // the run's first picture goes out at once, as the lesson's opening picture

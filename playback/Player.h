@@ -84,13 +84,14 @@ private:
     };
 
     // The output's play-out: how much of the audio written has been heard.
-    // The device reports in steps (the sound server takes audio a period at
-    // a time); between steps the position moves on with the clock, at most
-    // one period and never past what was written.
+    // The device reports what it took in steps (the sound server takes a
+    // block of several periods at a time, and plays it out over the block's
+    // length): the position runs on with the clock from the step, at the
+    // pace of the sound, and never past what the device took.
     class Clock
     {
     public:
-        void Start(QAudioOutput *output, qint64 bytesPerSecond, qint64 step);
+        void Start(QAudioOutput *output, qint64 bytesPerSecond);
         // written: bytes written to the device so far.
         qint64 Heard(qint64 written);
         qint64 Micros(qint64 bytes) const;
@@ -98,9 +99,9 @@ private:
     private:
         QAudioOutput *output = nullptr;
         qint64 bytesPerSecond = 1;
-        qint64 step = 0;
-        qint64 reading = -1;  // the last position the device reported
-        QElapsedTimer since;  // since that position changed
+        qint64 reading = 0;   // bytes the device has taken, as last reported
+        qint64 position = 0;  // the clock's position when that report came
+        QElapsedTimer since;  // since that report
     };
 
     void WakeAll();  // mutex held
