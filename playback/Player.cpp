@@ -139,7 +139,7 @@ AVFrame *Player::TakeAudio(qint64 appended)
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (IsPicture(it->frame)) {
             if (it->due < 0)
-                it->due = appended;
+                it->due = Due(appended);
             continue;
         }
         AVFrame *frame = it->frame;
@@ -150,11 +150,24 @@ AVFrame *Player::TakeAudio(qint64 appended)
     return nullptr;
 }
 
+qint64 Player::Due(qint64 appended)
+{
+    // The audio before a picture ends at a boundary of the sound's own
+    // frames (about 21 ms of AAC), not at the picture's time, which lies up
+    // to one such frame before it. Pictures of a lesson come at a steady
+    // pace: the time one picture after the last is taken while it lies in
+    // that window, so the pace is kept instead of the boundaries'.
+    const qint64 next = lastDue + frameMicros * bytesPerSecond / 1000000;
+    lastDue = qBound(appended - audioBlock, next, appended);
+    return lastDue;
+}
+
 void Player::Clock::Start(QAudioOutput *device, qint64 rate)
 {
     output = device;
     bytesPerSecond = qMax<qint64>(rate, 1);
     reading = 0;
+    block = 0;
     position = 0;
     since.start();
 }
@@ -166,18 +179,16 @@ qint64 Player::Clock::Heard(qint64 written)
     qint64 now = written - qMax(0, output->bufferSize() - output->bytesFree());
     const qint64 processed = output->processedUSecs() * bytesPerSecond / 1000000;
     now = qBound<qint64>(0, qMin(now, processed), written);
-    const qint64 elapsed = since.nsecsElapsed() * bytesPerSecond / 1000000000;
-    if (now > reading) {
-        // The server took a block: it is heard from now on, at the pace of
-        // the sound, after what it took before.
-        position = reading;
-        reading = now;
-        since.restart();
-        return position;
-    }
-    if (now < reading)
-        reading = now;  // a new device, or one that gave back what it held
-    return qMin(position + elapsed, reading);
+    if (now > reading)
+        block = qMax(block, now - reading);
+    reading = now;
+    // The sound plays at its own pace: the clock runs on with time, and the
+    // device's report only bounds it. Nothing is heard before the device
+    // took it, and what it took a block ago is being heard.
+    position += double(since.nsecsElapsed()) * bytesPerSecond / 1e9;
+    since.restart();
+    position = qBound(double(reading - block), position, double(reading));
+    return qint64(position);
 }
 
 qint64 Player::Clock::Micros(qint64 bytes) const
@@ -203,7 +214,10 @@ void Player::run()
         scratch.resize(period);
     }
     Clock clock;
-    clock.Start(&output, qint64(frameBytes) * format.sampleRate());
+    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
+    clock.Start(&output, bytesPerSecond);
+    lastDue = 0;
+    audioBlock = 0;
     qint64 appended = 0;  // bytes of audio put into the fifo this run
     qint64 written = 0;   // bytes of audio written to the device this run
     bool first = true;    // the run's first picture goes out at once, as the lesson's opening picture
@@ -252,7 +266,7 @@ void Player::run()
         if (!queue.empty() && IsPicture(queue.front().frame)) {
             Entry &head = queue.front();
             if (head.due < 0)
-                head.due = appended;
+                head.due = Due(appended);
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
@@ -293,6 +307,7 @@ void Player::run()
                 const size_t bytes = size_t(frame->nb_samples) * size_t(frameBytes);
                 av_fifo_write(fifo.get(), frame->data[0], bytes);
                 appended += qint64(bytes);
+                audioBlock = qint64(bytes);
                 av_frame_free(&frame);
                 continue;
             }

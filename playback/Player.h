@@ -85,9 +85,9 @@ private:
 
     // The output's play-out: how much of the audio written has been heard.
     // The device reports what it took in steps (the sound server takes a
-    // block of several periods at a time, and plays it out over the block's
-    // length): the position runs on with the clock from the step, at the
-    // pace of the sound, and never past what the device took.
+    // block of several periods at a time and plays it out over the block's
+    // length), so the position runs on with the time, at the pace of the
+    // sound, kept between what the device took and that less a block.
     class Clock
     {
     public:
@@ -100,8 +100,9 @@ private:
         QAudioOutput *output = nullptr;
         qint64 bytesPerSecond = 1;
         qint64 reading = 0;   // bytes the device has taken, as last reported
-        qint64 position = 0;  // the clock's position when that report came
-        QElapsedTimer since;  // since that report
+        qint64 block = 0;     // the largest step of that report so far
+        double position = 0;  // bytes heard, as of the last call
+        QElapsedTimer since;  // since the last call
     };
 
     void WakeAll();  // mutex held
@@ -109,6 +110,8 @@ private:
     void Fail(int error);
     // Presents a picture taken under serial taken, unless a flush came since.
     void Hand(quint64 taken, AVFrame *frame);
+    // The due of a picture whose audio before it ends at appended.
+    qint64 Due(qint64 appended);
     // The first audio frame of the queue, taken out; pictures before it
     // learn that all their audio is now out of the queue. Mutex held.
     AVFrame *TakeAudio(qint64 appended);
@@ -121,4 +124,9 @@ private:
     QWaitCondition resume;        // playing or showNext was set
     std::deque<Entry> queue;      // under mutex; the player owns these frames
     quint64 serial = 0;           // under mutex; counts flushes, so that a frame taken before one is known
+    // This thread only, per run: the output's bytes per second, the due of
+    // the last picture, and the size of the last audio frame taken.
+    qint64 bytesPerSecond = 1;
+    qint64 lastDue = 0;
+    qint64 audioBlock = 0;
 };
