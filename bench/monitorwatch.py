@@ -27,7 +27,7 @@ while time.monotonic() < end:
     usable = len(block) - len(block) % 2
     rest = block[usable:]
     samples = np.frombuffer(block[:usable], dtype="<i2").astype(np.int32)
-    loud = np.nonzero(np.abs(samples) > 8000)[0]
+    loud = np.nonzero(np.abs(samples) > 1500)[0]
     for index in loud:
         t = arrived - (len(samples) - 1 - index) * 1000.0 / RATE
         if quiet_since is None or t - quiet_since > 500:

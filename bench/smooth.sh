@@ -101,8 +101,9 @@ set -u
       done
       if command -v mpv >/dev/null; then
         for vo in x11 gpu; do
+          # Mesa's software GL here: mpv's GPU output refuses it unless told.
           bash "$WORK/play.sh" "mpv-$vo-$lesson-$round" "$lesson" \
-            mpv --no-config --fs --vo="$vo" --ao=pulse --really-quiet --length="$((PLAY + 4))" "$WORK/$lesson.mkv"
+            mpv --no-config --fs --vo="$vo" --gpu-sw --ao=pulse --really-quiet --length="$((PLAY + 4))" "$WORK/$lesson.mkv"
         done
       fi
     done
