@@ -95,6 +95,10 @@ void Main::PrepareProcess()
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Windows start as plain raster windows, so that the OpenGL library and
+    // its driver are loaded only when the OpenGL video surface is made (the
+    // player screen then makes its window OpenGL-capable).
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
 
 void Main::PrepareApplication(QApplication &app)

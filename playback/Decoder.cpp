@@ -515,6 +515,16 @@ void Decoder::PreVid(AVStream *stream)
     result = avfilter_graph_config(graph, nullptr);
     if (result < 0)
         throw EX(632, result);
+    PictureTime();
+}
+
+void Decoder::PictureTime()
+{
+    // Below 1x every picture is kept and each stays longer on screen; above
+    // it pictures are thinned to about the lesson's own rate.
+    const AVRational fps = videoStream ? videoStream->avg_frame_rate : AVRational{0, 1};
+    const double seconds = fps.num > 0 && fps.den > 0 ? double(fps.den) / fps.num : 0.04;
+    player->frameMicros = int(seconds * 1e6 / qMin(rate.load(), 1.0));
 }
 
 bool Decoder::Pass()
@@ -645,6 +655,7 @@ void Decoder::Commands()
         const int result = avfilter_graph_send_command(audioGraph.get(), "atempo", "tempo", value.constData(), nullptr, 0, 0);
         if (result < 0)
             throw EX(704, result);
+        PictureTime();
     }
     if (volumeChanged.exchange(false)) {
         const QByteArray value = Latin(Number((conf.aamp + 1) * volume));

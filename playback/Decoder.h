@@ -174,6 +174,7 @@ private:
 
     void PreAud(AVStream *stream);
     void PreVid(AVStream *stream);
+    void PictureTime();    // tells the player how long a picture stays at the current rate
     void OpenAudio(AVStream *stream);
     void AudioGraph(int sampleRate, const QString &sampleFormat, int channels);
     int Next();            // carries out pending requests, then reads the next packet

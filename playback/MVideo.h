@@ -18,7 +18,9 @@ extern "C" {
 // frames the presentation thread hands over through the decoder's queued
 // Paint signal; ownership of each frame passes to the surface, which keeps
 // at most one (the picture shown) and frees it when it is replaced, cleared
-// or when the surface is destroyed.
+// or when the surface is destroyed. Every picture is painted on its own: a
+// backend that paints later keeps a picture that comes too early until the
+// one before it has been painted.
 class MVideo
 {
 public:
@@ -39,9 +41,12 @@ public:
     using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 
     const AVFrame *Current() const { return frame.get(); }
+    // Pictures drawn so far (black fills not counted).
+    int Drawn() const { return drawn; }
 
 protected:
     FramePtr frame;  // the picture shown; null when there is none
     int shownWidth = 0;   // video size last given to Show
     int shownHeight = 0;
+    int drawn = 0;  // pictures drawn by the backend's paint
 };

@@ -39,4 +39,5 @@ void MVideoC::paintEvent(QPaintEvent *)
     // The image only borrows the frame's first plane; the frame outlives it.
     const QImage image(frame->data[0], frame->width, frame->height, frame->linesize[0], QImage::Format_RGB32);
     painter.drawImage(target, image);
+    ++drawn;
 }

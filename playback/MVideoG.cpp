@@ -23,7 +23,10 @@ const char *const kSamplers[3] = {"tY", "tU", "tV"};
 const char *const MVideoG::vertexSource =
     "attribute vec4 vIn;attribute vec2 tIn;varying vec2 tOut;void main(void) {gl_Position = vIn;tOut = tIn;}";
 
-MVideoG::MVideoG(QWidget *parent, int quality) : QOpenGLWidget(parent), quality(quality) {}
+MVideoG::MVideoG(QWidget *parent, int quality) : QOpenGLWidget(parent), quality(quality)
+{
+    connect(this, &QOpenGLWidget::frameSwapped, this, &MVideoG::Next);
+}
 
 MVideoG::~MVideoG()
 {
@@ -69,7 +72,30 @@ void MVideoG::Show(int w, int h)
 
 void MVideoG::Paint(AVFrame *picture)
 {
+    // The GL widget paints at its next frame. A picture that comes before
+    // the one in hand was painted waits for the frame after it, instead of
+    // replacing it unseen.
+    if (picture && fresh) {
+        waiting.emplace_back(picture);
+        // Far behind (the GUI thread was held up): the oldest waiting
+        // pictures are past their time and give way.
+        while (waiting.size() > kWaiting)
+            waiting.pop_front();
+        return;
+    }
+    waiting.clear();
     frame.reset(picture);
+    fresh = picture != nullptr;
+    update();
+}
+
+void MVideoG::Next()
+{
+    if (fresh || waiting.empty())
+        return;
+    frame = std::move(waiting.front());
+    waiting.pop_front();
+    fresh = true;
     update();
 }
 
@@ -135,4 +161,7 @@ void MVideoG::paintGL()
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (fresh)
+        ++drawn;
+    fresh = false;
 }

@@ -5,12 +5,15 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
+#include <deque>
+
 class QOpenGLShaderProgram;
 
 // The OpenGL surface: pictures arrive as the decoder's own planar YUV 4:2:0
 // at their decoded size. The three planes are uploaded as luminance textures
 // straight from the frame (row length = line size) and turned into RGB by
-// the fragment shader; repaints are coalesced by the GL widget.
+// the fragment shader. The GL widget paints at its own next frame; pictures
+// that come faster wait for a frame each rather than being merged.
 class MVideoG : public QOpenGLWidget, public MVideo, protected QOpenGLFunctions
 {
     Q_OBJECT
@@ -38,8 +41,14 @@ protected:
 private:
     // Frees the shader program and the textures with the context current.
     void Release();
+    // After a frame reached the window: the next waiting picture, if any.
+    void Next();
+
+    static constexpr size_t kWaiting = 2;  // pictures that may wait for a frame; more means the GUI fell behind
 
     int quality;
     QOpenGLShaderProgram *program = nullptr;
     GLuint textures[3] = {0, 0, 0};  // Y, U, V on texture units 0, 1, 2
+    bool fresh = false;              // the picture in hand has not been painted yet
+    std::deque<FramePtr> waiting;    // pictures that came before it was, oldest first
 };

@@ -23,6 +23,13 @@ bool Failed(QAudio::Error error)
     return error != QAudio::NoError && error != QAudio::UnderrunError;
 }
 
+bool IsPicture(const AVFrame *frame)
+{
+    return frame->width != 0;
+}
+
+constexpr unsigned long PollMicros = 3000;  // how often the thread looks at the device while it waits on it
+
 } // namespace
 
 Player::Player(Present present, Failure failed) : present(std::move(present)), failed(std::move(failed))
@@ -46,7 +53,7 @@ void Player::Push(AVFrame *frame)
     if (queue.size() > 30)
         spaceFree.wait(&mutex);
     if (running)
-        queue.push_back(frame);
+        queue.push_back({frame, -1});
     else
         av_frame_free(&frame);
     frameReady.wakeAll();
@@ -99,21 +106,11 @@ void Player::WakeAll()
 
 void Player::Clear()
 {
-    for (AVFrame *frame : queue)
-        av_frame_free(&frame);
+    for (Entry &entry : queue)
+        av_frame_free(&entry.frame);
     queue.clear();
     ++serial;
     spaceFree.wakeAll();
-}
-
-bool Player::Usable(quint64 taken, bool picture)
-{
-    QMutexLocker lock(&mutex);
-    if (taken != serial)
-        return false;
-    if (picture)
-        showNext = false;
-    return picture || !showNext;
 }
 
 void Player::Fail(int error)
@@ -122,9 +119,88 @@ void Player::Fail(int error)
     Stop();
 }
 
+void Player::Hand(quint64 taken, AVFrame *frame)
+{
+    // A flush since the taking (a jump) makes the picture one of the old
+    // place: it is not shown.
+    {
+        QMutexLocker lock(&mutex);
+        if (taken != serial) {
+            av_frame_free(&frame);
+            return;
+        }
+    }
+    ++presented;
+    present(decoderRun, frame);
+}
+
+AVFrame *Player::TakeAudio(qint64 appended)
+{
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (IsPicture(it->frame)) {
+            if (it->due < 0)
+                it->due = Due(appended);
+            continue;
+        }
+        AVFrame *frame = it->frame;
+        queue.erase(it);
+        spaceFree.wakeAll();
+        return frame;
+    }
+    return nullptr;
+}
+
+qint64 Player::Due(qint64 appended)
+{
+    // The audio before a picture ends at a boundary of the sound's own
+    // frames (about 21 ms of AAC), not at the picture's time, which lies up
+    // to one such frame before it. Pictures of a lesson come at a steady
+    // pace: the time one picture after the last is taken while it lies in
+    // that window, so the pace is kept instead of the boundaries'.
+    const qint64 next = lastDue + frameMicros * bytesPerSecond / 1000000;
+    lastDue = qBound(appended - audioBlock, next, appended);
+    return lastDue;
+}
+
+void Player::Clock::Start(QAudioOutput *device, qint64 rate)
+{
+    output = device;
+    bytesPerSecond = qMax<qint64>(rate, 1);
+    reading = 0;
+    block = 0;
+    position = 0;
+    since.start();
+}
+
+qint64 Player::Clock::Heard(qint64 written)
+{
+    // What the device still holds has not been heard; the processed time
+    // counts too where the backend keeps it finer than its free space.
+    qint64 now = written - qMax(0, output->bufferSize() - output->bytesFree());
+    const qint64 processed = output->processedUSecs() * bytesPerSecond / 1000000;
+    now = qBound<qint64>(0, qMin(now, processed), written);
+    if (now > reading)
+        block = qMax(block, now - reading);
+    reading = now;
+    // The sound plays at its own pace: the clock runs on with time, and the
+    // device's report only bounds it. Nothing is heard before the device
+    // took it, and what it took a block ago is being heard.
+    position += double(since.nsecsElapsed()) * bytesPerSecond / 1e9;
+    since.restart();
+    position = qBound(double(reading - block), position, double(reading));
+    return qint64(position);
+}
+
+qint64 Player::Clock::Micros(qint64 bytes) const
+{
+    return bytes * 1000000 / bytesPerSecond;
+}
+
 void Player::run()
 {
     showNext = false;
+    presented = 0;
+    dropped = 0;
     const int frameBytes = format.bytesPerFrame();
     QAudioOutput output(device, format);
     output.setBufferSize(frameBytes * format.sampleRate() / 10);
@@ -137,64 +213,128 @@ void Player::run()
                                   AV_FIFO_FLAG_AUTO_GROW));
         scratch.resize(period);
     }
+    Clock clock;
+    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
+    clock.Start(&output, bytesPerSecond);
+    lastDue = 0;
+    audioBlock = 0;
+    qint64 appended = 0;  // bytes of audio put into the fifo this run
+    qint64 written = 0;   // bytes of audio written to the device this run
+    bool first = true;    // the run's first picture goes out at once, as the lesson's opening picture
+    const auto ready = [&] { return fifo && av_fifo_can_read(fifo.get()) >= size_t(period); };
 
     for (;;) {
         QMutexLocker lock(&mutex);
-        // Every wait ends with all of it checked again: a pause or a stop
-        // may have come while the thread slept for something else.
-        while (running && ((!playing && !showNext) || queue.empty())) {
-            if (!playing && !showNext)
-                resume.wait(&mutex);
-            else
-                frameReady.wait(&mutex);
-        }
         if (!running)
             break;
-        AVFrame *frame = queue.front();
-        queue.pop_front();
-        const quint64 taken = serial;
-        spaceFree.wakeAll();
-        lock.unlock();
 
-        // A flush between here and the taking (a jump) makes the frame one
-        // of the old place: it is neither shown nor heard, and it cannot
-        // take the place of the picture the jump awaits.
-        const bool picture = frame->width != 0;
-        if (!Usable(taken, picture)) {
-            av_frame_free(&frame);
+        // 1. After a jump the next picture goes out at once, even paused,
+        // and the audio queued before it is skipped.
+        if (showNext && !queue.empty()) {
+            AVFrame *frame = queue.front().frame;
+            queue.pop_front();
+            spaceFree.wakeAll();
+            if (!IsPicture(frame)) {
+                av_frame_free(&frame);
+                continue;
+            }
+            showNext = false;
+            first = false;
+            const quint64 taken = serial;
+            lock.unlock();
+            Hand(taken, frame);
             continue;
         }
-        if (picture) {
-            present(decoderRun, frame);
+        // 2. The picture awaited after a jump is not here yet. Paused:
+        // nothing goes out. The output is not suspended; it drains what
+        // it holds, which is an underrun and no failure.
+        if (showNext) {
+            frameReady.wait(&mutex);
             continue;
         }
-        // A device that did not open reports OpenError; one without a
-        // usable period could never be written to, which is the same fault.
-        if (!fifo || Failed(output.error())) {
-            av_frame_free(&frame);
-            Fail(fifo ? output.error() : qMax(int(output.error()), int(QAudio::OpenError)));
-            break;
+        if (!playing) {
+            resume.wait(&mutex);
+            continue;
         }
-        av_fifo_write(fifo.get(), frame->data[0], size_t(frame->nb_samples) * size_t(frameBytes));
-        av_frame_free(&frame);
-        bool failed = false;
-        while (running && av_fifo_can_read(fifo.get()) >= size_t(period)) {
-            av_fifo_read(fifo.get(), scratch.data(), size_t(period));
-            while (running && output.bytesFree() < period) {
-                if (Failed(output.error())) {
-                    failed = true;
+
+        // 3. A picture at the head goes out once the audio before it has
+        // been heard. When no audio follows and the device has played all
+        // it was given, its audio is the rest below a period in the fifo,
+        // which would never be written: it goes out then.
+        const qint64 heard = clock.Heard(written);
+        qint64 wait = qint64(PollMicros);
+        if (!queue.empty() && IsPicture(queue.front().frame)) {
+            Entry &head = queue.front();
+            if (head.due < 0)
+                head.due = Due(appended);
+            bool audioBehind = false;
+            for (const Entry &entry : queue)
+                audioBehind = audioBehind || !IsPicture(entry.frame);
+            if (first || heard >= head.due || (!audioBehind && heard >= written)) {
+                AVFrame *frame = head.frame;
+                const qint64 late = clock.Micros(heard - head.due);
+                const quint64 taken = serial;
+                queue.pop_front();
+                spaceFree.wakeAll();
+                lock.unlock();
+                // Later than a picture's time behind its sound: the next one
+                // is nearly due, and showing this one would only push it back.
+                if (!first && late > frameMicros) {
+                    av_frame_free(&frame);
+                    ++dropped;
+                    continue;
+                }
+                first = false;
+                Hand(taken, frame);
+                continue;
+            }
+            wait = qMin(wait, clock.Micros(head.due - heard));
+        }
+
+        // 4. Audio: a whole period is kept ready for the device, taken from
+        // the queue behind any picture that waits for its sound.
+        if (!ready()) {
+            if (AVFrame *frame = TakeAudio(appended)) {
+                lock.unlock();
+                // A device that did not open reports OpenError; one without
+                // a usable period could never be written to, which is the
+                // same fault.
+                if (!fifo || Failed(output.error())) {
+                    av_frame_free(&frame);
+                    Fail(fifo ? output.error() : qMax(int(output.error()), int(QAudio::OpenError)));
                     break;
                 }
-                QThread::usleep(3000);
+                const size_t bytes = size_t(frame->nb_samples) * size_t(frameBytes);
+                av_fifo_write(fifo.get(), frame->data[0], bytes);
+                appended += qint64(bytes);
+                audioBlock = qint64(bytes);
+                av_frame_free(&frame);
+                continue;
             }
-            if (failed || !running)
-                break;
-            io->write(scratch.constData(), period);
         }
-        if (failed) {
+        lock.unlock();
+
+        // 5. Write a period when the device has room for it.
+        if (Failed(output.error())) {
             Fail(output.error());
             break;
         }
+        if (ready() && output.bytesFree() >= period) {
+            av_fifo_read(fifo.get(), scratch.data(), size_t(period));
+            io->write(scratch.constData(), period);
+            written += period;
+            continue;
+        }
+
+        // 6. Nothing to do until a frame comes, the device takes more or a
+        // picture is due.
+        lock.relock();
+        if (running && playing && !showNext && queue.empty() && !ready()) {
+            frameReady.wait(&mutex);
+            continue;
+        }
+        lock.unlock();
+        QThread::usleep((unsigned long)qBound<qint64>(500, wait, qint64(PollMicros)));
     }
     output.stop();
 }

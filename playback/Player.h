@@ -2,6 +2,7 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -11,12 +12,16 @@
 #include <functional>
 
 struct AVFrame;
+class QAudioOutput;
 
 // The presentation thread. It takes the decoder's filtered frames from one
-// queue in decode order: audio frames are written to the output device,
-// whose intake paces the whole queue, and video frames are handed to the GUI
-// through the decoder's Paint signal when the audio queued before them has
-// gone to the device. One run of the thread plays one lesson.
+// queue in decode order. Audio frames are written to the output device,
+// whose play-out is the only clock. A picture waits at the head of the queue
+// until the audio queued before it has been heard (written to the device and
+// no longer held by it), and is then handed to the GUI through the decoder's
+// Paint signal; audio behind a waiting picture keeps flowing to the device
+// meanwhile, so the device never starves. One run of the thread plays one
+// lesson.
 class Player : public QThread
 {
 public:
@@ -33,6 +38,13 @@ public:
     std::atomic<bool> running{false};   // the run is to continue
     std::atomic<bool> playing{false};   // not paused
     std::atomic<bool> showNext{false};  // show the next picture even paused, skip audio until then
+    // Output time between two pictures, in microseconds; a picture later
+    // than this behind its sound is dropped. Written by the decoder.
+    std::atomic<int> frameMicros{40000};
+
+    // Counts of the current run, reset when it starts; read by any thread.
+    std::atomic<int> presented{0};  // pictures handed to the GUI
+    std::atomic<int> dropped{0};    // pictures dropped because they were late
 
     // Chosen by the decoder before start(); read only by run(), so they are
     // never written while a run is active (the decoder waits for the
@@ -46,7 +58,7 @@ public:
     void Push(AVFrame *frame);
     // Frees every queued frame.
     void Flush();
-    // Number of queued frames.
+    // Number of queued frames, pictures waiting for their sound included.
     int Queued();
 
     // Pause (false) or resume (true).
@@ -61,13 +73,48 @@ protected:
     void run() override;
 
 private:
+    // A queued frame; due is the amount of audio (bytes of the output
+    // format, counted from the start of the run) that must have been heard
+    // before a picture goes out: all the audio queued before it. It is
+    // known once that audio has left the queue; -1 until then.
+    struct Entry
+    {
+        AVFrame *frame;
+        qint64 due;
+    };
+
+    // The output's play-out: how much of the audio written has been heard.
+    // The device reports what it took in steps (the sound server takes a
+    // block of several periods at a time and plays it out over the block's
+    // length), so the position runs on with the time, at the pace of the
+    // sound, kept between what the device took and that less a block.
+    class Clock
+    {
+    public:
+        void Start(QAudioOutput *output, qint64 bytesPerSecond);
+        // written: bytes written to the device so far.
+        qint64 Heard(qint64 written);
+        qint64 Micros(qint64 bytes) const;
+
+    private:
+        QAudioOutput *output = nullptr;
+        qint64 bytesPerSecond = 1;
+        qint64 reading = 0;   // bytes the device has taken, as last reported
+        qint64 block = 0;     // the largest step of that report so far
+        double position = 0;  // bytes heard, as of the last call
+        QElapsedTimer since;  // since the last call
+    };
+
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);
-    // Whether a frame taken from the queue under serial taken may still be
-    // used: not when the queue was flushed since, and not audio while a
-    // picture is awaited. Taking a picture ends that wait.
-    bool Usable(quint64 taken, bool picture);
+    // Presents a picture taken under serial taken, unless a flush came since.
+    void Hand(quint64 taken, AVFrame *frame);
+    // The due of a picture whose audio before it ends at appended.
+    qint64 Due(qint64 appended);
+    // The first audio frame of the queue, taken out; pictures before it
+    // learn that all their audio is now out of the queue. Mutex held.
+    AVFrame *TakeAudio(qint64 appended);
 
     const Present present;
     const Failure failed;
@@ -75,6 +122,11 @@ private:
     QWaitCondition frameReady;    // a frame was pushed
     QWaitCondition spaceFree;     // a frame was taken or the queue flushed
     QWaitCondition resume;        // playing or showNext was set
-    std::deque<AVFrame *> queue;  // under mutex; the player owns these frames
+    std::deque<Entry> queue;      // under mutex; the player owns these frames
     quint64 serial = 0;           // under mutex; counts flushes, so that a frame taken before one is known
+    // This thread only, per run: the output's bytes per second, the due of
+    // the last picture, and the size of the last audio frame taken.
+    qint64 bytesPerSecond = 1;
+    qint64 lastDue = 0;
+    qint64 audioBlock = 0;
 };

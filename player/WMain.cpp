@@ -11,6 +11,9 @@
 #include "playback/MVideoG.h"
 #include "player/WFoot.h"
 
+#include <QCoreApplication>
+#include <QWindow>
+
 #include <cmath>
 
 namespace {
@@ -125,6 +128,7 @@ bool WMain::Surface(bool gpu, bool hwd, int quality)
     delete surface;
     QWidget *view;
     if (gpu) {
+        GlWindow();
         auto *video = new MVideoG(this, quality);
         video->setAttribute(Qt::WA_OpaquePaintEvent);
         surface = video;
@@ -142,6 +146,23 @@ bool WMain::Surface(bool gpu, bool hwd, int quality)
     surfaceQuality = quality;
     Layout();
     return true;
+}
+
+void WMain::GlWindow()
+{
+    // A window made as a plain raster window cannot show an OpenGL child:
+    // it is made again, OpenGL-capable, keeping its place and state. New
+    // windows are made that way from now on.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
+    QWindow *handle = window()->windowHandle();
+    if (!handle || handle->surfaceType() != QSurface::RasterSurface)
+        return;
+    const bool visible = handle->isVisible();
+    handle->destroy();
+    handle->setSurfaceType(QSurface::RasterGLSurface);
+    handle->create();
+    if (visible)
+        handle->setVisible(true);
 }
 
 void WMain::Layout()

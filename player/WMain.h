@@ -81,5 +81,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Makes the window able to show the OpenGL surface.
+    void GlWindow();
+
     bool controlsShown = true;  // the title bar's state when there is none
 };

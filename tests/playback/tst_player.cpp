@@ -1,16 +1,20 @@
-// The presentation thread on its own: pictures pushed by hand, presented
-// against a real sound server's null sink. What a pause holds back, and
-// which picture a jump made while paused puts on screen.
+// The presentation thread on its own: pictures and silence pushed by hand,
+// presented against a real sound server's null sink. What a pause holds
+// back, which picture a jump made while paused puts on screen, that a
+// picture waits until the sound before it has been heard, and that a late
+// one is dropped and counted.
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 
 #include <QAudioDeviceInfo>
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
@@ -28,6 +32,16 @@ AVFrame *Picture(int tag)
     return frame;
 }
 
+// ms of silence in the output's own format, as the audio graph hands it on.
+AVFrame *Silence(const QAudioFormat &format, int ms)
+{
+    AVFrame *frame = av_frame_alloc();
+    frame->nb_samples = format.sampleRate() * ms / 1000;
+    frame->buf[0] = av_buffer_allocz(size_t(frame->nb_samples) * size_t(format.bytesPerFrame()));
+    frame->data[0] = frame->buf[0]->data;
+    return frame;
+}
+
 } // namespace
 
 class tst_player : public QObject
@@ -39,6 +53,8 @@ private slots:
     void cleanup();
     void pauseHoldsAPictureThatArrivesWhileWaiting();
     void pausedJumpShowsItsOwnPicture();
+    void pictureWaitsUntilItsSoundIsHeard();
+    void latePictureIsDroppedAndCounted();
 
 private:
     void Begin(bool playing);
@@ -47,8 +63,10 @@ private:
 
     Decoder *decoder = nullptr;
     Player *player = nullptr;
-    QMutex paintedLock;       // guards painted and runs: Paint may come on the player's thread
+    QMutex paintedLock;       // guards painted, paintedAt and runs: Paint may come on the player's thread
     QList<qint64> painted;
+    QList<qint64> paintedAt;  // ms of the clock below at each Paint
+    QElapsedTimer clock;
     QList<int> runs;          // the run number each Paint carried
 };
 
@@ -57,7 +75,9 @@ void tst_player::init()
     decoder = new Decoder;
     player = decoder->player;
     painted.clear();
+    paintedAt.clear();
     runs.clear();
+    clock.start();
 }
 
 void tst_player::cleanup()
@@ -142,6 +162,77 @@ void tst_player::pausedJumpShowsItsOwnPicture()
     QTest::qWait(300);
     QCOMPARE(Painted(), QList<qint64>({1, 2}));
     QCOMPARE(runs, QList<int>({kRun, kRun}));
+}
+
+void tst_player::pictureWaitsUntilItsSoundIsHeard()
+{
+    connect(
+        decoder, &Decoder::Paint, this,
+        [this](int, AVFrame *frame) {
+            QMutexLocker lock(&paintedLock);
+            painted << frame->pts;
+            paintedAt << clock.elapsed();
+            av_frame_free(&frame);
+        },
+        Qt::DirectConnection);
+    Begin(true);
+    // The run's first picture goes out at once; the sound starts after it.
+    // The second picture stands behind 600 ms of sound, which the device
+    // takes 100 ms ahead of playing it: handing the sound over is not
+    // hearing it.
+    player->Push(Picture(1));
+    for (int i = 0; i < 15; ++i)
+        player->Push(Silence(player->format, 40));
+    player->Push(Picture(2));
+    for (int i = 0; i < 10; ++i)
+        player->Push(Silence(player->format, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(Painted(), QList<qint64>({1, 2}), 5000);
+    const qint64 waited = paintedAt[1] - paintedAt[0];
+    // A null sink plays in real time from its first sample.
+    QVERIFY2(waited >= 570, qPrintable(QString::number(waited)));
+    QCOMPARE(player->presented.load(), 2);
+    QCOMPARE(player->dropped.load(), 0);
+}
+
+void tst_player::latePictureIsDroppedAndCounted()
+{
+    // Painting picture 3 holds the thread for 400 ms, while the device plays
+    // on all it was given (never less than a block of the server's): the
+    // picture 20 ms behind it is late by more than a picture's time (5 ms
+    // here) when the thread comes back, and goes unseen.
+    connect(
+        decoder, &Decoder::Paint, this,
+        [this](int, AVFrame *frame) {
+            const qint64 tag = frame->pts;
+            {
+                QMutexLocker lock(&paintedLock);
+                painted << tag;
+            }
+            av_frame_free(&frame);
+            if (tag == 3)
+                QThread::msleep(400);
+        },
+        Qt::DirectConnection);
+    player->frameMicros = 5000;
+    Begin(true);
+    // Pushed from a thread of its own: the queue takes 31 frames at most.
+    QThread *feeder = QThread::create([this] {
+        for (int tag = 1; tag <= 12; ++tag) {
+            player->Push(Picture(tag));
+            player->Push(Silence(player->format, 20));
+        }
+        for (int i = 0; i < 10; ++i)
+            player->Push(Silence(player->format, 40));
+    });
+    feeder->start();
+    QTRY_VERIFY_WITH_TIMEOUT(Painted().contains(12), 5000);
+    feeder->wait();
+    delete feeder;
+    const QList<qint64> shown = Painted();
+    QVERIFY2(!shown.contains(4), qPrintable(QString::number(shown.size())));
+    QVERIFY(player->dropped >= 1);
+    QCOMPARE(player->presented + player->dropped, 12);
+    QCOMPARE(shown.size(), player->presented.load());
 }
 
 QTEST_GUILESS_MAIN(tst_player)

@@ -1,6 +1,7 @@
 // The OpenGL surface on a real GL context (Xvfb + Mesa): a YUV 4:2:0 frame
 // of odd width comes out in the colours of the shader's formula, with the
 // picture's first row on top and the planes read with their own line size.
+#include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 
 #include <QOpenGLContext>
@@ -86,6 +87,48 @@ private slots:
         QCOMPARE(image.size(), QSize(kWidth, kHeight));
         const QColor got(image.pixel(at));
         QVERIFY2(near(got, colour), describe(got, colour).constData());
+    }
+
+    // Pictures handed over back to back, as queued Paint signals arrive
+    // after a busy moment of the GUI thread: each one is painted, none is
+    // replaced unseen by the next.
+    void everyPictureIsPainted_data()
+    {
+        QTest::addColumn<bool>("gpu");
+        QTest::newRow("OpenGL") << true;
+        QTest::newRow("painter") << false;
+    }
+
+    void everyPictureIsPainted()
+    {
+        QFETCH(bool, gpu);
+        QWidget window;
+        window.resize(kWidth, kHeight);
+        MVideo *surface = gpu ? static_cast<MVideo *>(new MVideoG(&window, 1)) : new MVideoC(&window);
+        surface->Size(QPoint(0, 0), QSize(kWidth, kHeight));
+        surface->Show(kWidth, kHeight);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const int before = surface->Drawn();
+        for (int i = 0; i < 3; ++i) {
+            AVFrame *frame = pattern();
+            if (!gpu) {
+                // The painter surface reads RGB32 pictures.
+                AVFrame *rgb = av_frame_alloc();
+                rgb->format = AV_PIX_FMT_RGB32;
+                rgb->width = kWidth;
+                rgb->height = kHeight;
+                av_frame_get_buffer(rgb, 64);
+                av_frame_free(&frame);
+                frame = rgb;
+            }
+            QMetaObject::invokeMethod(
+                &window, [surface, frame] { surface->Paint(frame); }, Qt::QueuedConnection);
+        }
+        QTRY_COMPARE(surface->Drawn() - before, 3);
+        QTest::qWait(200);
+        QCOMPARE(surface->Drawn() - before, 3);
     }
 
     void nullPaintsBlackAndShowZeroKeeps()

@@ -1,0 +1,103 @@
+// Plays one lesson full screen in the real window (xcb) on the painter or
+// the OpenGL surface, for bench/smooth.sh, which watches the screen and the
+// sound server from outside. Prints "playing" when the lesson has started
+// and, at the end, the presentation thread's counts as JSON.
+//
+//   smooth_bench LESSON.orvi SECONDS GPU(0|1)
+#include "SessionFixture.h"
+
+#include "app/Configs.h"
+#include "playback/Decoder.h"
+#include "playback/MVideo.h"
+#include "playback/Player.h"
+#include "player/Session.h"
+#include "player/WMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace SessionTest;
+
+namespace {
+const QByteArray kLesson = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: smooth_bench LESSON.orvi SECONDS GPU\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int seconds = atoi(argv[2]);
+    const bool gpu = atoi(argv[3]) != 0;
+
+    Fixture f;
+    if (!f.Serve())
+        return 1;
+    const qint64 size = QFileInfo(path).size();
+    if (!f.Library(QJsonArray{Lesson(kLesson, "vid", "Bench lesson", size, seconds + 10)}))
+        return 1;
+    CONFS->vgpu = gpu;
+    QFile::copy(path, f.LocalFile(kLesson));
+    if (!f.Open()) {
+        std::fprintf(stderr, "smooth_bench: cannot open the course\n");
+        return 1;
+    }
+    Win *win = f.win;
+    win->showFullScreen();
+    win->SideTog();  // the lesson takes the whole screen
+    QTest::qWait(500);
+    win->Start(f.Item<WMedia>(kLesson));
+    Player *player = win->Playback()->decoder->player;
+    // When each picture leaves the presentation thread and when the GUI
+    // thread takes it: the spread of each, beside the screen's, shows where
+    // unevenness comes from.
+    QElapsedTimer clock;
+    clock.start();
+    QVector<double> handed, taken;
+    QMutex handedLock;  // guards handed: written on the presentation thread
+    QObject::connect(
+        win->Playback()->decoder, &Decoder::Paint, win,
+        [&](int, AVFrame *) {
+            QMutexLocker lock(&handedLock);
+            handed << clock.nsecsElapsed() / 1e6;
+        },
+        Qt::DirectConnection);
+    QObject::connect(win->Playback()->decoder, &Decoder::Paint, win,
+                     [&](int, AVFrame *) { taken << clock.nsecsElapsed() / 1e6; }, Qt::QueuedConnection);
+    if (!QTest::qWaitFor([&] { return win->Screen()->surface && win->Screen()->surface->Drawn() > 0; }, 10000)) {
+        std::fprintf(stderr, "smooth_bench: no picture\n");
+        return 1;
+    }
+    std::printf("playing\n");
+    std::fflush(stdout);
+    QTest::qWait(seconds * 1000);
+    const auto p95 = [](QVector<double> times) {
+        // 95th percentile of |interval - 40 ms| over the middle 20 s.
+        QVector<double> off;
+        for (int i = 1; i < times.size(); ++i)
+            if (times[i - 1] > times.first() + 3000 && times[i] < times.first() + 23000)
+                off << std::abs(times[i] - times[i - 1] - 40);
+        std::sort(off.begin(), off.end());
+        return off.isEmpty() ? -1.0 : off[int(0.95 * (off.size() - 1))];
+    };
+    QMutexLocker lock(&handedLock);
+    std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"p95_handed_ms\": %.1f, "
+                "\"p95_taken_ms\": %.1f}\n",
+                player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(), p95(handed),
+                p95(taken));
+    lock.unlock();
+    std::fflush(stdout);
+    win->Stop(false, false);
+    f.Clear();
+    f.Unserve();
+    return 0;
+}
