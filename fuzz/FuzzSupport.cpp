@@ -70,7 +70,7 @@ QString FuzzSupport::Folder()
 
 bool FuzzSupport::Sampled(const QByteArray &bytes)
 {
-    constexpr uint kEvery = 64;  // inputs per widget build
+    constexpr uint kEvery = 512;  // inputs per widget build; a build costs a few hundred plain runs
     return qHash(bytes) % kEvery == 0;
 }
 

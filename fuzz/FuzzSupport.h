@@ -22,7 +22,7 @@ QString Folder();
 // previous one freed. Widgets are slow under the sanitizers, so harnesses
 // build the page for a sample of their inputs (Sampled).
 void CoursePage(const QJsonObject &info, const QJsonArray &descriptor, bool page);
-// True for one input in 64, fixed by its bytes so that findings reproduce.
+// True for one input in 512, fixed by its bytes so that findings reproduce.
 bool Sampled(const QByteArray &bytes);
 
 inline QByteArray Bytes(const uint8_t *data, size_t size)

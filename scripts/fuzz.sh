@@ -69,7 +69,14 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
+# Harnesses that build widgets: the font library keeps thousands of small
+# allocations per layout for good, so a leak check after every input that
+# allocated more than it freed would run after nearly every one and slow the
+# run tenfold. LSan still checks once when the run ends, with the
+# suppressions above.
+leaks=()
+case "$TARGET" in course|refresh|exam) leaks=(-detect_leaks=0) ;; esac
 cd "$FINDINGS"
 exec "$BUILD_DIR/fuzz/fuzz_$TARGET" -workers=1 -jobs=1 -max_total_time="$SECONDS_TO_RUN" -timeout=10 \
   -rss_limit_mb=2048 -max_len="${FUZZ_MAX_LEN:-65536}" -print_final_stats=1 -artifact_prefix="$FINDINGS/" \
-  "$@" "$CORPUS"
+  "${leaks[@]}" "$@" "$CORPUS"
