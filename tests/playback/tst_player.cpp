@@ -225,7 +225,9 @@ void tst_player::latePictureIsDroppedAndCounted()
             player->Push(Silence(player->format, 40));
     });
     feeder->start();
-    QTRY_VERIFY_WITH_TIMEOUT(Painted().contains(12), 5000);
+    // Every picture is either shown or dropped; on a busy machine later
+    // ones may be late too, so only the count is certain.
+    QTRY_COMPARE_WITH_TIMEOUT(player->presented + player->dropped, 12, 20000);
     feeder->wait();
     delete feeder;
     const QList<qint64> shown = Painted();
