@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     if (!f.Library(QJsonArray{Lesson(kLesson, "vid", "Bench lesson", size, seconds + 10)}))
         return 1;
     CONFS->vgpu = gpu;
+    CONFS->pgain = 100;  // full volume, as mpv plays
     QFile::copy(path, f.LocalFile(kLesson));
     if (!f.Open()) {
         std::fprintf(stderr, "smooth_bench: cannot open the course\n");

@@ -60,7 +60,7 @@ for size in 1280x720 1920x1080; do
 done
 encode -f lavfi -i "color=c=black:s=1280x720:r=25:d=$length" -f lavfi -i "sine=f=1000:r=48000:d=$length" \
   -vf "drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='lt(mod(t,2),0.04)'" \
-  -af "volume=enable='gte(mod(t,2),0.04)':volume=0" \
+  -af "volume=4,volume=enable='gte(mod(t,2),0.04)':volume=0" \
   -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac -ac 2 "$WORK/flash.mkv"
 for name in 1280x720 1920x1080 flash; do
   "$BUILD_DIR/orvi" pack "$WORK/$name.mkv" "$WORK/$name.orvi" >/dev/null

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -261,6 +262,22 @@ void Player::run()
         // been heard. When no audio follows and the device has played all
         // it was given, its audio is the rest below a period in the fifo,
         // which would never be written: it goes out then.
+        // The run's first picture goes out as soon as it is decoded, ahead
+        // of the sound queued before it, which plays on.
+        if (first) {
+            auto picture = std::find_if(queue.begin(), queue.end(),
+                                        [](const Entry &entry) { return IsPicture(entry.frame); });
+            if (picture != queue.end()) {
+                AVFrame *frame = picture->frame;
+                queue.erase(picture);
+                spaceFree.wakeAll();
+                first = false;
+                const quint64 taken = serial;
+                lock.unlock();
+                Hand(taken, frame);
+                continue;
+            }
+        }
         const qint64 heard = clock.Heard(written);
         qint64 wait = qint64(PollMicros);
         if (!queue.empty() && IsPicture(queue.front().frame)) {
@@ -270,7 +287,7 @@ void Player::run()
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
-            if (first || heard >= head.due || (!audioBehind && heard >= written)) {
+            if (heard >= head.due || (!audioBehind && heard >= written)) {
                 AVFrame *frame = head.frame;
                 const qint64 late = clock.Micros(heard - head.due);
                 const quint64 taken = serial;
@@ -279,12 +296,11 @@ void Player::run()
                 lock.unlock();
                 // Later than a picture's time behind its sound: the next one
                 // is nearly due, and showing this one would only push it back.
-                if (!first && late > frameMicros) {
+                if (late > frameMicros) {
                     av_frame_free(&frame);
                     ++dropped;
                     continue;
                 }
-                first = false;
                 Hand(taken, frame);
                 continue;
             }
