@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "app/Main.h"
 
 #include "app/CommandLine.h"
 #include "app/Configs.h"

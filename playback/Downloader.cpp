@@ -1,4 +1,4 @@
-#include "Downloader.h"
+#include "playback/Downloader.h"
 
 
 #include <QFile>

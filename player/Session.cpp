@@ -110,8 +110,10 @@ void Session::Save()
         query.addBindValue(lastPosition);
         query.exec();
     }
-    if (!spans.isEmpty() && uploads)
-        pendingRecord = uploads->Keep(pendingRecord, -1, runLid, runCid, UploadQueue::ViewRecord(currentContent->id, spans));
+    if (!spans.isEmpty() && uploads) {
+        pendingBody = UploadQueue::ViewRecord(currentContent->id, spans);
+        pendingRecord = uploads->Keep(pendingRecord, -1, runLid, runCid, pendingBody);
+    }
     if (transaction)
         database.commit();
 }
@@ -199,14 +201,10 @@ void Session::Stop(bool keepScreen, bool quitting)
         // The record kept while the lesson played becomes final and, unless
         // the program is quitting, goes now; else at the next start.
         Save();
-        if (pendingRecord && !quitting && uploads) {
-            QSqlQuery row;
-            row.prepare(QStringLiteral("SELECT body FROM uploads WHERE id = ?"));
-            row.addBindValue(pendingRecord);
-            if (row.exec() && row.next())
-                uploads->Send(pendingRecord, row.value(0).toByteArray());
-        }
+        if (pendingRecord && !quitting && uploads)
+            uploads->Send(pendingRecord, UploadQueue::Frame(-1, runLid, runCid, pendingBody));
         pendingRecord = 0;
+        pendingBody.clear();
         views.clear();
         spanStart = 0;
         lastPosition = 0;

@@ -118,6 +118,7 @@ private:
     bool positionKnown = false; // the run reported a position; only then is it stored
     int unsaved = 0;            // seconds reported since the last Save
     int pendingRecord = 0;      // the uploads row holding this lesson's spans so far, 0 before the first
+    QByteArray pendingBody;     // what that row holds, unframed
     int spanStart = 0;          // where the current watched span began
     QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
     SleepAssertion sleepAssertion;
