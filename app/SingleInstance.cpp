@@ -95,6 +95,18 @@ void SingleInstance::Read(QLocalSocket *socket)
         socket->abort();
         return;
     }
+    // The magic is checked as soon as it is there: a stranger's bytes read
+    // as a string length could otherwise keep the socket waiting for the
+    // rest of a request that never comes.
+    if (socket->bytesAvailable() >= qint64(sizeof kMagic)) {
+        QDataStream head(socket->peek(sizeof kMagic));
+        quint32 magic = 0;
+        head >> magic;
+        if (magic != kMagic) {
+            socket->abort();
+            return;
+        }
+    }
     QDataStream in(socket);
     in.setVersion(QDataStream::Qt_5_15);
     in.startTransaction();
