@@ -1,9 +1,10 @@
 // A library at scale, for bench/library.sh:
 //
-//   library_bench make FOLDER   writes 300 course packages into FOLDER (one
-//                               of 5,000 lessons: 50 segments of 100 items)
-//                               and adds them to the library of $HOME the
-//                               way "Add Course" does
+//   library_bench make FOLDER [N]  writes N (300) course packages into
+//                               FOLDER, the first of 5,000 lessons (50
+//                               segments of 100 items), and adds them to
+//                               the library of $HOME the way "Add Course"
+//                               does
 //   library_bench run           starts the player on that library in the
 //                               real window and prints one JSON line
 //
@@ -184,7 +185,7 @@ QJsonObject Info(int course)
     return QJsonObject{{"name", name}, {"desc", desc}, {"img", "course.png"}};
 }
 
-int Make(const QString &folder)
+int Make(const QString &folder, int courses)
 {
     QDir root(folder);
     if (!root.mkpath(".")) {
@@ -193,7 +194,7 @@ int Make(const QString &folder)
     }
     Main::LoadConfigs();
     CONFS->Lang(QStringLiteral("English"));
-    for (int c = 0; c < kCourses; ++c) {
+    for (int c = 0; c < courses; ++c) {
         const QString dir = root.absoluteFilePath(QStringLiteral("course-%1").arg(c));
         QDir(dir).mkpath("data");
         const QJsonObject package{{"lid", QString(kLid.toHex())},
@@ -428,7 +429,7 @@ int Run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == "make" && argc == 3) {
+    if (mode == "make" && (argc == 3 || argc == 4)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
         if (!Database::Open()) {
@@ -436,10 +437,10 @@ int main(int argc, char **argv)
             return 1;
         }
         Database::Prepare();
-        return Make(QString::fromLocal8Bit(argv[2]));
+        return Make(QString::fromLocal8Bit(argv[2]), argc == 4 ? atoi(argv[3]) : kCourses);
     }
     if (mode == "run")
         return Run(argc, argv);
-    std::fprintf(stderr, "usage: library_bench make FOLDER | library_bench run\n");
+    std::fprintf(stderr, "usage: library_bench make FOLDER [COURSES] | library_bench run\n");
     return 2;
 }
