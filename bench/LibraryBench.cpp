@@ -1,18 +1,19 @@
 // A library at scale, for bench/library.sh:
 //
-//   library_bench make FOLDER [N]  writes N (300) course packages into
-//                               FOLDER, the first of 5,000 lessons (50
-//                               segments of 100 items), and adds them to
-//                               the library of $HOME the way "Add Course"
-//                               does
-//   library_bench run           starts the player on that library in the
-//                               real window and prints one JSON line
+//   library_bench make FOLDER [N]  writes N (default 300) course packages
+//                                  into FOLDER, the first of 5,000 lessons
+//                                  (50 segments of 100 items), and adds
+//                                  them to the library of $HOME the way
+//                                  "Add Course" does
+//   library_bench run              starts the player on that library in the
+//                                  real window and prints one JSON line
 //
 // "run" starts the window as start-up does (fonts, style sheet, catalogue,
 // Main::Boot) against the test course service on loopback, then times, each
-// up to the moment the event loop is idle again (nothing was delivered
-// between two zero-timer ticks after the work's condition held):
-//  - start-up with the 300-course list, and the list rebuilt alone (as the
+// up to the moment the event loop is idle again (nothing but the probe's
+// zero-timer ticks delivered for three ticks in a row after the work's
+// condition held), with the GUI thread's processor time beside:
+//  - start-up to the shown course list, and the list rebuilt alone (as the
 //    course page's back button does);
 //  - a click on the big course until its page is built and shown, with the
 //    resident memory before, after and at its peak (sampled every 2 ms);
@@ -44,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QTest>
 #include <QThread>
@@ -317,6 +319,17 @@ double CpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// The course list's entries, in its order.
+QList<WCourse *> Entries(Win *win)
+{
+    QList<WCourse *> entries;
+    QLayout *list = win->Side()->courses->content->layout();
+    for (int i = 0; list && i < list->count(); ++i)
+        if (auto *entry = qobject_cast<WCourse *>(list->itemAt(i)->widget()))
+            entries << entry;
+    return entries;
+}
+
 double Mb(qint64 bytes)
 {
     return bytes / (1024.0 * 1024.0);
@@ -352,7 +365,8 @@ int Run(int argc, char **argv)
     const double startup = UntilIdle(app, clock, [win] { return win->isVisible() && win->Side()->courses->isVisible(); });
     const double startupCpu = CpuMs() - cpu;
     QTest::qWait(500);
-    const int listed = win->Side()->courses->content->findChildren<WCourse *>().size();
+    const QList<WCourse *> entries = Entries(win);
+    const int listed = entries.size();
 
     // 2. The list alone, rebuilt as the back button does.
     cpu = CpuMs();
@@ -364,7 +378,7 @@ int Run(int argc, char **argv)
 
     // 3. A click on the big course.
     WCourse *big = nullptr;
-    for (WCourse *entry : win->Side()->courses->content->findChildren<WCourse *>())
+    for (WCourse *entry : Entries(win))
         if (entry->nameKey == kBigName.toLower())
             big = entry;
     if (!big) {
