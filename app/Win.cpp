@@ -99,7 +99,7 @@ void Win::Build()
     main->head = head;
     keys = new MKeys(main);
     grid->addWidget(main, 0, 0);
-    side = new WSide(this);
+    side = new WSide(this, this);
     side->Home();
 
     LayoutRule();

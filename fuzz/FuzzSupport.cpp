@@ -100,11 +100,15 @@ void FuzzSupport::CoursePage(const QJsonObject &info, const QJsonArray &descript
     if (!course)
         course = new SCourse(nullptr);
     course->Course(QByteArray(12, 'l'), QByteArray(12, 'c'), folder, info, descriptor, QJsonObject());
+    // Segments' items are searched as entries first, then built under the
+    // filter, as a learner's search and a later click on a segment do.
+    course->Search(QStringLiteral("a"));
+    course->BuildAll();
     for (WMedia *media : course->findChildren<WMedia *>()) {
         media->File();
         CourseStore::LessonPath(folder.path(), media->id, media->Low());
     }
-    course->Search(QStringLiteral("a"));
+    course->Search(QString());
     // The page's old content went with deleteLater: free it now, as the
     // event loop would.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

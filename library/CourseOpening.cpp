@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QUrl>
 
 CourseOpening::CourseOpening(QNetworkAccessManager *network, QObject *parent) : QObject(parent), network(network)
@@ -168,6 +169,19 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
 
 void CourseOpening::Images(const QDir &folder, const QJsonArray &descriptor)
 {
-    for (const QString &name : CourseStore::Pictures(descriptor))
+    // A large course names the same few pictures on hundreds of items, and
+    // each look into the store is several file checks: a name found there
+    // is not looked for again. A missing one is requested as often as it
+    // is named.
+    QSet<QString> present;
+    for (const QString &name : CourseStore::Pictures(descriptor)) {
+        if (present.contains(name))
+            continue;
+        const QString path = CourseStore::PictureFile(folder, name);
+        if (!path.isEmpty() && QFile::exists(path)) {
+            present.insert(name);
+            continue;
+        }
         Image(folder, name, [] {});
+    }
 }

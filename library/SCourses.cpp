@@ -5,10 +5,12 @@
 #include "library/BButton.h"
 #include "library/CourseImport.h"
 #include "library/WCourse.h"
+#include "library/WSearch.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 
 SCourses::SCourses(LibraryHost *host) : host(host)
 {
@@ -26,9 +28,18 @@ SCourses::SCourses(LibraryHost *host) : host(host)
 
 void SCourses::Search(const QString &text)
 {
-    for (WCourse *entry : content->findChildren<WCourse *>(QString(), Qt::FindDirectChildrenOnly))
-        entry->setVisible(text.isEmpty() || entry->nameKey.contains(text, Qt::CaseSensitive) ||
-                          entry->descKey.contains(text, Qt::CaseSensitive));
+    // The entries of the list's layout: entries of a list rebuilt a moment
+    // ago may still wait for their deletion, hidden.
+    QLayout *list = content->layout();
+    for (int i = 0; list && i < list->count(); ++i) {
+        auto *entry = qobject_cast<WCourse *>(list->itemAt(i)->widget());
+        if (!entry)
+            continue;
+        const bool shown = WSearch::Matches(entry->nameKey, entry->descKey, text);
+        // Showing an entry again polishes and lays it out: only on a change.
+        if (entry->isHidden() == shown)
+            entry->setVisible(shown);
+    }
 }
 
 void SCourses::AddCourse()

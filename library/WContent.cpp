@@ -42,8 +42,7 @@ WContent::WContent(int number, const QJsonObject &entry, WSegment *segment, WExa
     id = CourseStore::Id(entry.value(QLatin1String("_id")));
     const QString name = entry.value(QLatin1String("name")).toString();
     const QString description = entry.value(QLatin1String("desc")).toString();
-    nameKey = name.toLower();
-    descKey = description.toLower();
+    ItemKeys(entry, &nameKey, &descKey);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 6, 15, 6);
@@ -117,9 +116,8 @@ void WContent::Mark(bool on)
 
 bool WContent::Search(const QString &text)
 {
-    const bool visible = text.isEmpty() || nameKey.contains(text, Qt::CaseSensitive) ||
-                         descKey.contains(text, Qt::CaseSensitive);
-    setVisible(visible);
+    const bool visible = Matches(nameKey, descKey, text);
+    Show(visible);
     return visible;
 }
 

@@ -4,6 +4,7 @@
 #include "app/WDialog.h"
 #include "library/LibraryHost.h"
 #include "library/CourseStore.h"
+#include "library/LRich.h"
 #include "library/WAction.h"
 #include "library/WPane.h"
 
@@ -27,7 +28,7 @@
 #include <QVBoxLayout>
 
 WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info)
-    : host(host), path(path), lid(lid), cid(cid)
+    : host(host), path(path), info(info), lid(lid), cid(cid)
 {
     setObjectName(QStringLiteral("course"));
     const QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
@@ -48,16 +49,16 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     title->setToolTip(nameKey);
     layout->addWidget(title);
 
-    auto *description = new QLabel(this);
+    // Hundreds of these stand in a list, most out of sight: the label
+    // answers its sizes from one layout per width.
+    auto *description = new LRich(this);
     description->setObjectName(QStringLiteral("desc"));
-    description->setTextFormat(Qt::RichText);
     description->setText(QStringLiteral("<div style='line-height: 1.1;'>") + WPane::Mark() + desc +
                          QStringLiteral("</div>"));
     // Clicks on the description open the course like clicks on the title.
     description->setTextInteractionFlags(Qt::NoTextInteraction);
     description->setContentsMargins(0, 0, 0, 0);
     description->setOpenExternalLinks(true);
-    description->setWordWrap(true);
     layout->addWidget(description);
 
     grabGesture(Qt::TapAndHoldGesture);

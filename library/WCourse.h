@@ -39,6 +39,7 @@ public:
     QString nameKey;  // "name" lower-cased: search key, tool tip, %1 of the confirmations
     QString descKey;  // "desc" lower-cased, markup included
     QString path;
+    QString info;     // the info object as the row holds it
     QByteArray lid;
     QByteArray cid;
 

@@ -35,8 +35,13 @@ WExam::WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gat
     questionCount = questions.size();
     mark = CourseStore::Int(rules.value(QLatin1String("mark")));
     wait = Minutes(rules.value(QLatin1String("wait")));
-    prerequisite = CourseStore::Number(rules.value(QLatin1String("preq"))) != 0;
+    prerequisite = Prerequisite(entry);
     online = CourseStore::Number(rules.value(QLatin1String("online"))) != 0;
     // The exam screen reads the time limit in minutes from here.
     duration = Minutes(rules.value(QLatin1String("time")));
+}
+
+bool WExam::Prerequisite(const QJsonObject &entry)
+{
+    return CourseStore::Number(entry.value(QLatin1String("exam")).toObject().value(QLatin1String("preq"))) != 0;
 }

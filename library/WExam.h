@@ -14,6 +14,9 @@ public:
     // issuing identifier.
     WExam(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QJsonArray &passedExams);
 
+    // Whether the exam of an "exm" entry gates the items after it.
+    static bool Prerequisite(const QJsonObject &entry);
+
     QString title;      // "name" as written, for the exam screen's head
     bool validId;       // "_id" is 24 hexadecimal digits; only then is the exam reported or stored
     bool passed;

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QString>
 
+class QJsonObject;
+
 // A row of the course page that a search can hide: segments and items.
 class WSearch : public QFrame
 {
@@ -15,7 +17,18 @@ public:
     virtual bool Search(const QString &text) = 0;
     // Whether an HTML description has anything but white space to show.
     static bool Shown(const QString &html);
+    // Whether the text is empty or one of the keys contains it, as written.
+    static bool Matches(const QString &nameKey, const QString &descKey, const QString &text);
+    // The search keys of an item's descriptor entry: "name" and "desc"
+    // lower-cased, markup included.
+    static void ItemKeys(const QJsonObject &entry, QString *nameKey, QString *descKey);
 
     QString nameKey;  // matched against the search text
     QString descKey;
+
+protected:
+    // Shows or hides the row, touching it only when that changes: showing
+    // a row again polishes it and lays out its parent, which for thousands
+    // of rows costs more than the search.
+    void Show(bool visible);
 };

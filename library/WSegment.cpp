@@ -23,14 +23,54 @@ WSegment::WSegment(const QJsonObject &entry)
     head->clicked = [this] { Toggle(); };
     layout->addWidget(head);
 
+    // The description and the items come when the body first shows.
     body = new QWidget(this);
     bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 7, 0, 7);
     bodyLayout->setSpacing(0);
     layout->addWidget(body);
 
+    expanded = false;
+    body->hide();
+    head->Expand(false);
+}
+
+int WSegment::Add(const QJsonObject &entry)
+{
+    entries.append(entry);
+    items.append(nullptr);
+    return entries.size() - 1;
+}
+
+WSearch *WSegment::Item(int place)
+{
+    if (place < 0 || place >= items.size())
+        return nullptr;
+    if (items[place])
+        return items[place];
+    WSearch *item = build ? build(place) : nullptr;
+    if (!item)
+        return nullptr;
+    // Building it may have built earlier items (its gate): the place in
+    // the layout is counted afterwards.
+    int index = desc ? 1 : 0;
+    for (int i = 0; i < place; ++i)
+        if (items[i])
+            ++index;
+    bodyLayout->insertWidget(index, item);
+    items[place] = item;
+    if (!filter.isEmpty())
+        item->Search(filter);
+    return item;
+}
+
+void WSegment::Fill()
+{
+    if (filled)
+        return;
+    filled = true;
     if (Shown(descKey)) {
-        auto *desc = new QLabel(body);
+        desc = new QLabel(body);
         desc->setObjectName(QStringLiteral("desc"));
         desc->setTextFormat(Qt::RichText);
         desc->setText(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + descKey +
@@ -38,21 +78,26 @@ WSegment::WSegment(const QJsonObject &entry)
         desc->setContentsMargins(15, 0, 15, 7);
         desc->setWordWrap(true);
         desc->setOpenExternalLinks(true);
-        bodyLayout->addWidget(desc);
+        bodyLayout->insertWidget(0, desc);
     }
-
-    expanded = false;
-    body->hide();
-    head->Expand(false);
+    for (int place = 0; place < items.size(); ++place)
+        Item(place);
 }
 
 bool WSegment::Search(const QString &text)
 {
+    filter = text;
     bool any = false;
-    for (WSearch *item : body->findChildren<WSearch *>(QString(), Qt::FindDirectChildrenOnly))
-        any = item->Search(text) || any;
-    setVisible(any || text.isEmpty() || nameKey.contains(text, Qt::CaseSensitive) ||
-               descKey.contains(text, Qt::CaseSensitive));
+    QString name, description;
+    for (int place = 0; place < items.size(); ++place) {
+        if (items[place]) {
+            any = items[place]->Search(text) || any;
+        } else if (!any) {
+            ItemKeys(entries[place], &name, &description);
+            any = Matches(name, description, text);
+        }
+    }
+    Show(any || Matches(nameKey, descKey, text));
     return false;
 }
 
@@ -62,6 +107,7 @@ void WSegment::Hold(bool on)
     head->effect->setOpacity(on ? kDimmed : kUndimmed);
     holdsCurrent = on;
     if (on) {
+        Fill();
         expanded = true;
         body->show();
         head->Expand(true);
@@ -70,6 +116,8 @@ void WSegment::Hold(bool on)
 
 void WSegment::Toggle()
 {
+    if (!expanded)
+        Fill();
     expanded = !expanded;
     body->setVisible(expanded);
     head->Expand(expanded);

@@ -14,14 +14,16 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-WSide::WSide(LibraryHost *host) : host(host)
+WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
 {
     setObjectName(QStringLiteral("side"));
     setAttribute(Qt::WA_StyledBackground);
@@ -98,15 +100,29 @@ void WSide::Home()
             page->hide();
     courses->CloseSearch();
 
-    // 3. The old entries go through the event loop: this may run from a
-    // timer an entry owns.
-    if (QWidget *old = courses->scroll->takeWidget())
-        old->deleteLater();
-    courses->content = new QWidget();
-    auto *list = new QVBoxLayout(courses->content);
-    list->setContentsMargins(15, 15, 15, 15);
-    list->setSpacing(15);
-    courses->scroll->setWidget(courses->content);
+    // 3. The list is refilled in its place: taken out of the scroll area,
+    // a widget and everything in it has its style worked out anew. An
+    // entry whose course row is unchanged stays, its text laid out
+    // already; the others leave hidden, through the event loop, as this
+    // may run from a timer an entry owns.
+    auto *list = qobject_cast<QVBoxLayout *>(courses->content->layout());
+    if (!list) {
+        list = new QVBoxLayout(courses->content);
+        list->setContentsMargins(15, 15, 15, 15);
+        list->setSpacing(15);
+    }
+    QHash<QByteArray, WCourse *> kept;  // by lid and cid
+    while (QLayoutItem *item = list->takeAt(0)) {
+        if (auto *entry = qobject_cast<WCourse *>(item->widget()))
+            kept.insert(entry->lid + entry->cid, entry);
+        delete item;
+    }
+    const auto retire = [](WCourse *entry) {
+        entry->hide();
+        entry->deleteLater();
+    };
+    // A rebuilt list starts at its top.
+    courses->scroll->verticalScrollBar()->setValue(0);
 
     // 4.-5. Most recently opened first; never-opened courses (NULL) last.
     QSqlQuery query;
@@ -115,10 +131,25 @@ void WSide::Home()
         if (host)
             host->DbError(query.lastError());
     } else {
-        while (query.next())
-            list->addWidget(new WCourse(host, query.value(0).toByteArray(), query.value(1).toByteArray(),
-                                        query.value(2).toString(), query.value(3).toString()));
+        while (query.next()) {
+            const QByteArray lid = query.value(0).toByteArray();
+            const QByteArray cid = query.value(1).toByteArray();
+            const QString path = query.value(2).toString();
+            const QString info = query.value(3).toString();
+            WCourse *entry = kept.take(lid + cid);
+            if (entry && (entry->path != path || entry->info != info)) {
+                retire(entry);
+                entry = nullptr;
+            }
+            if (!entry)
+                entry = new WCourse(host, lid, cid, path, info);
+            else if (entry->isHidden())
+                entry->show();  // filtered out by the last search
+            list->addWidget(entry);
+        }
     }
+    for (WCourse *entry : qAsConst(kept))
+        retire(entry);
 
     // 6.
     if (list->count() == 0) {

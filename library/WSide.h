@@ -18,7 +18,9 @@ class WSide : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WSide(LibraryHost *host = nullptr);
+    // parent: the window whose layout takes the panel. Made there, the
+    // panel's pages are not restyled when the layout takes it.
+    explicit WSide(LibraryHost *host = nullptr, QWidget *parent = nullptr);
 
     // Builds the pages that are made once at start-up.
     void Init();

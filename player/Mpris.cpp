@@ -212,19 +212,12 @@ QVariantMap Mpris::Metadata() const
     return metadata;
 }
 
-WContent *Mpris::Neighbour(int direction) const
+int Mpris::Neighbour(int direction) const
 {
     // The open course's page, in page order; a closed course has none.
     if (!page || page->isHidden() || !opening->IsOpen() || !page->content)
-        return nullptr;
-    const QList<WContent *> items = page->content->findChildren<WContent *>();
-    const int current = items.indexOf(session->Content());
-    if (current < 0 && direction < 0)
-        return nullptr;
-    for (int i = current + direction; i >= 0 && i < items.size(); i += direction)
-        if (items[i]->kind == WContent::Media)
-            return items[i];
-    return nullptr;
+        return -1;
+    return page->LessonRow(session->Content(), direction);
 }
 
 void Mpris::Play()
@@ -253,14 +246,16 @@ void Mpris::Stop()
 
 void Mpris::Next()
 {
-    if (WContent *next = Neighbour(1))
-        session->Start(next);
+    const int next = Neighbour(1);
+    if (next >= 0)
+        session->Start(page->Item(next));
 }
 
 void Mpris::Previous()
 {
-    if (WContent *previous = Neighbour(-1))
-        session->Start(previous);
+    const int previous = Neighbour(-1);
+    if (previous >= 0)
+        session->Start(page->Item(previous));
 }
 
 void Mpris::Seek(qlonglong offset)

@@ -9,7 +9,6 @@
 class CourseOpening;
 class SCourse;
 class Session;
-class WContent;
 class WMain;
 
 // The desktop's media controls (lock screen, panel applets, headphone and
@@ -45,8 +44,8 @@ public:
     void SetVolume(double volume);
     qlonglong Position() const;  // microseconds
     QVariantMap Metadata() const;
-    bool CanGoNext() const { return Neighbour(1) != nullptr; }
-    bool CanGoPrevious() const { return Neighbour(-1) != nullptr; }
+    bool CanGoNext() const { return Neighbour(1) >= 0; }
+    bool CanGoPrevious() const { return Neighbour(-1) >= 0; }
     bool HasLesson() const;
     bool CanSeek() const;
     void Play();
@@ -66,9 +65,9 @@ signals:
     void Seeked(qlonglong position);
 
 private:
-    // The lesson before (-1) or after (+1) the current item of the open
-    // course's page, or null.
-    WContent *Neighbour(int direction) const;
+    // The page row of the lesson before (-1) or after (+1) the current
+    // item of the open course's page, or -1.
+    int Neighbour(int direction) const;
     QDBusObjectPath Track() const;
     qlonglong Length() const;  // microseconds
     QVariantMap Properties() const;

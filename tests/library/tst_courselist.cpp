@@ -35,6 +35,7 @@
 #include <QSqlQuery>
 #include <QTranslator>
 #include <QWidgetAction>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -242,6 +243,28 @@ private slots:
         QVERIFY(list->field.text().isEmpty());
         QVERIFY(!list->headRow->isHidden());
         QCOMPARE(shown().size(), 3);
+    }
+
+    void rebuildShowsRowsAsTheyAreNow()
+    {
+        AddRow(1, "Gone", "", 3);
+        AddRow(2, "Renamed", "<b>old</b>", 2);
+        AddRow(3, "Moved", "", 1);
+        win->Side()->Home();
+        QPointer<WCourse> gone = Entries().value(0);
+        QSqlQuery query;
+        QVERIFY(query.exec("DELETE FROM courses WHERE info LIKE '%Gone%'"));
+        QVERIFY(query.exec(R"(UPDATE courses SET info='{"name":"New Name","desc":"<i>new</i>"}' WHERE info LIKE '%Renamed%')"));
+        QVERIFY(query.exec("UPDATE courses SET path='/elsewhere', last=9 WHERE info LIKE '%Moved%'"));
+
+        win->Side()->Home();
+        QCOMPARE(Titles(), (QStringList{"Moved", "New Name"}));
+        QCOMPARE(Entries()[0]->path, QString("/elsewhere"));
+        QCOMPARE(Entries()[1]->descKey, QString("<i>new</i>"));
+        QVERIFY(Entries()[1]->findChild<QLabel *>("desc")->text().contains("<i>new</i>"));
+        QVERIFY(gone->isHidden());  // out of sight until the event loop deletes it
+        QTRY_VERIFY(!gone);
+        QCOMPARE(win->Side()->courses->content->findChildren<WCourse *>().size(), 2);
     }
 
     void leftClickOpensTheCourse()

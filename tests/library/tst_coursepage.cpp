@@ -77,6 +77,27 @@ template <class T> T *Item(SCourse &page, const QString &nameKey)
     return nullptr;
 }
 
+// Name keys of the lines built so far, in page order.
+QStringList Built(SCourse &page)
+{
+    QStringList names;
+    for (int row = 0; row < page.Rows().size(); ++row)
+        if (page.Rows()[row].item)
+            names << page.Rows()[row].item->nameKey;
+    return names;
+}
+
+// Name keys of the built lines a search leaves visible, in page order.
+QStringList Unhidden(SCourse &page)
+{
+    QStringList names;
+    for (int row = 0; row < page.Rows().size(); ++row)
+        if (WContent *item = page.Rows()[row].item)
+            if (!item->isHidden())
+                names << item->nameKey;
+    return names;
+}
+
 } // namespace
 
 class TestCoursePage : public QObject
@@ -86,9 +107,13 @@ class TestCoursePage : public QObject
     QTemporaryDir folder;
     SCourse *page = nullptr;
 
-    void Build(const QString &descriptor, const QJsonObject &user = {})
+    // The page of descriptor; with all, every segment's items are built
+    // too, as opening each segment would build them.
+    void Build(const QString &descriptor, const QJsonObject &user = {}, bool all = true)
     {
         page->Course(QByteArray(), QByteArray(), QDir(folder.path()), QJsonObject{{"name", "Course"}}, Descriptor(descriptor), user);
+        if (all)
+            page->BuildAll();
     }
 
 private slots:
@@ -312,11 +337,16 @@ private slots:
 
     void rebuildReplacesContent()
     {
-        Build("[{'type':'txt','stat':1,'name':'A'}]");
+        Build("[{'type':'txt','stat':1,'name':'A'},{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'x'}]",
+              {}, false);
         QPointer<QWidget> old = page->content;
+        QPointer<WSegment> oldSegment = page->content->findChild<WSegment *>();
         Build("[{'type':'txt','stat':1,'name':'B'}]");
         QCOMPARE(Render(*page), QString("1. B"));
         QVERIFY(old);  // deleted through the event loop, not at once
+        // A segment of the page before builds nothing from this course's rows.
+        oldSegment->Toggle();
+        QVERIFY(!oldSegment->findChild<WContent *>());
         QTRY_VERIFY(!old);
     }
 
@@ -354,37 +384,175 @@ private slots:
         QVERIFY(!segment->body->isHidden());
     }
 
+    void segmentsBuildTheirLinesWhenFirstShown()
+    {
+        Build("[{'type':'txt','stat':1,'name':'top'},"
+              "{'type':'seg','stat':1,'name':'S1','desc':'<p>about S1</p>'},{'type':'txt','stat':1,'name':'a'},"
+              "{'type':'vid','stat':1,'name':'b','cdn':[1],'time':65000},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'txt','stat':1,'name':'c'}]",
+              {}, false);
+        page->show();
+        // Only the line standing on the page is built; segments hold entries.
+        QCOMPARE(Built(*page), QStringList{"top"});
+        QCOMPARE(Render(*page), QString("1. top | S1{} | S2{}"));
+        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        QCOMPARE(segments[0]->Count(), 2);
+        QVERIFY(!segments[0]->desc);
+
+        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QCOMPARE(Render(*page), QString("1. top | S1{2. a, 3. b 1:05} | S2{}"));
+        QCOMPARE(segments[0]->bodyLayout->indexOf(segments[0]->desc), 0);
+        QTRY_VERIFY(Item<WContent>(*page, "b")->isVisible());
+        // Closing and opening again builds nothing twice.
+        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QCOMPARE(page->content->findChildren<WContent *>().size(), 3);
+        QCOMPARE(Built(*page), (QStringList{"top", "a", "b"}));
+    }
+
+    void searchFindsLinesNotBuiltYet()
+    {
+        Build("[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'alpha'},"
+              "{'type':'txt','stat':1,'name':'beta','desc':'<b>Gamma</b> rays'},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'txt','stat':1,'name':'delta'}]",
+              {}, false);
+        page->show();
+        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        page->Search("gamma");
+        QVERIFY(!segments[0]->isHidden());
+        QVERIFY(segments[1]->isHidden());
+        QVERIFY(Built(*page).isEmpty());  // matched as entries
+
+        // Opened later, the segment shows the match alone.
+        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QCOMPARE(Unhidden(*page), QStringList{"beta"});
+        QTRY_VERIFY(Item<WContent>(*page, "beta")->isVisible());
+        QVERIFY(!Item<WContent>(*page, "alpha")->isVisible());
+
+        page->Search("delta");
+        QVERIFY(segments[0]->isHidden());
+        QVERIFY(!segments[1]->isHidden());
+        QTest::mouseClick(segments[1]->head, Qt::LeftButton);
+        QCOMPARE(Unhidden(*page), QStringList{"delta"});
+
+        page->Search("");
+        QCOMPARE(Unhidden(*page), (QStringList{"alpha", "beta", "delta"}));
+        QVERIFY(!segments[0]->isHidden() && !segments[1]->isHidden());
+    }
+
+    void markBuildsAndHoldsItsSegment()
+    {
+        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a'},"
+              "{'type':'txt','stat':1,'name':'b','desc':'about b'},{'type':'txt','stat':1,'name':'c'}]",
+              {}, false);
+        page->show();
+        auto *segment = page->content->findChild<WSegment *>();
+        // Asked for alone (the next lesson, a gate), a line takes its place
+        // in the still closed segment.
+        WContent *b = page->Item(1);
+        QCOMPARE(Render(*page), QString("S{2. b}"));
+        QVERIFY(segment->body->isHidden() && !segment->expanded);
+
+        b->Mark(true);
+        QCOMPARE(Render(*page), QString("S{1. a, 2. b, 3. c}"));
+        QVERIFY(segment->expanded && segment->holdsCurrent && !segment->head->clickable);
+        QVERIFY(!segment->body->isHidden());
+        QVERIFY(!b->styleSheet().isEmpty());
+        QVERIFY(!b->desc->isHidden());
+        QVERIFY(page->Item(0)->styleSheet().isEmpty() && page->Item(2)->styleSheet().isEmpty());
+        QCOMPARE(page->Item(1), b);
+        QTRY_VERIFY(b->isVisible());
+
+        b->Mark(false);
+        QVERIFY(segment->expanded && !segment->holdsCurrent && segment->head->clickable);
+        QVERIFY(b->styleSheet().isEmpty() && b->desc->isHidden());
+    }
+
+    void gateInAnEarlierSegmentNotBuiltYet()
+    {
+        Build("[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'a'},"
+              "{'type':'exm','stat':1,'name':'e','_id':'" + kE + "','exam':{'preq':1}},{'type':'txt','stat':1,'name':'b'},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'vid','stat':1,'name':'c','cdn':[1]}]",
+              QJsonObject{{"exams", QJsonArray{kE}}}, false);
+        page->show();
+        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        QTest::mouseClick(segments[1]->head, Qt::LeftButton);
+        auto *c = Item<WMedia>(*page, "c");
+        QVERIFY(c && c->gate);
+        QCOMPARE(c->gate->nameKey, QString("e"));
+        QVERIFY(c->gate->passed);  // read from the user record when built
+        QCOMPARE(c->gate->segment, segments[0]);
+        // The exam stands alone in its closed segment until that opens.
+        QCOMPARE(Render(*page), QString("S1{2. e} | S2{4. c}"));
+        QVERIFY(segments[0]->body->isHidden());
+
+        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QCOMPARE(Render(*page), QString("S1{1. a, 2. e, 3. b} | S2{4. c}"));
+        QCOMPARE(page->Item(1), static_cast<WContent *>(c->gate));
+        QCOMPARE(Item<WContent>(*page, "b")->gate, c->gate);
+        QCOMPARE(Item<WContent>(*page, "a")->gate, static_cast<WExam *>(nullptr));
+    }
+
+    void lessonRowsWalkThePageWithoutBuilding()
+    {
+        Build("[{'type':'txt','stat':1,'name':'t1'},{'type':'seg','stat':1,'name':'S1'},"
+              "{'type':'vid','stat':1,'name':'v1','cdn':[1]},{'type':'txt','stat':1,'name':'t2'},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'aud','stat':1,'name':'v2','cdn':[1]}]",
+              {}, false);
+        QCOMPARE(page->LessonRow(nullptr, 1), 1);
+        QCOMPARE(page->LessonRow(nullptr, -1), -1);
+        QCOMPARE(page->LessonRow(page->Item(0), 1), 1);
+        QCOMPARE(Built(*page), QStringList{"t1"});
+        WContent *v1 = page->Item(1);
+        QCOMPARE(page->LessonRow(v1, 1), 3);
+        QCOMPARE(page->LessonRow(v1, -1), -1);
+        QCOMPARE(page->LessonRow(page->Item(3), -1), 1);
+        QCOMPARE(page->LessonRow(page->Item(3), 1), -1);
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<bool>("builtFirst");
         // Segment "Intro" (description with markup) holds "Intro video" and
-        // "Setup"; segment "Basics" holds "Persian" items.
-        QTest::newRow("empty shows all") << "" << QStringList{"Intro", "intro video", "setup", "Basics", "آموزش ریاضی", "كتاب"};
-        QTest::newRow("lower-case text finds items, not a capitalised segment")
-            << "intro" << QStringList{"Intro", "intro video"};
-        QTest::newRow("capitalised text finds no item") << "Intro" << QStringList{"Intro"};
-        QTest::newRow("markup matches descriptions") << "div" << QStringList{"Intro", "setup"};
-        QTest::newRow("item description shows its segment") << "install" << QStringList{"Intro", "setup"};
-        QTest::newRow("persian exact") << "آموزش" << QStringList{"Basics", "آموزش ریاضی"};
-        QTest::newRow("no folding of alef") << "اموزش" << QStringList{};
-        QTest::newRow("trailing space kept") << "ریاضی " << QStringList{};
-        QTest::newRow("arabic kaf is not persian kaf") << "کتاب" << QStringList{};
+        // "Setup"; segment "Basics" holds "Persian" items. Each case runs
+        // with the segments' lines built before the search, and with them
+        // built only afterwards, matched as entries meanwhile.
+        const QList<std::pair<const char *, std::pair<QString, QStringList>>> cases = {
+            {"empty shows all", {"", {"Intro", "intro video", "setup", "Basics", "آموزش ریاضی", "كتاب"}}},
+            {"lower-case text finds items, not a capitalised segment", {"intro", {"Intro", "intro video"}}},
+            {"capitalised text finds no item", {"Intro", {"Intro"}}},
+            {"markup matches descriptions", {"div", {"Intro", "setup"}}},
+            {"item description shows its segment", {"install", {"Intro", "setup"}}},
+            {"persian exact", {"آموزش", {"Basics", "آموزش ریاضی"}}},
+            {"no folding of alef", {"اموزش", {}}},
+            {"trailing space kept", {"ریاضی ", {}}},
+            {"arabic kaf is not persian kaf", {"کتاب", {}}},
+        };
+        for (const auto &each : cases)
+            for (const bool builtFirst : {true, false})
+                QTest::newRow(qPrintable(QString(each.first) + (builtFirst ? "" : ", built later")))
+                    << each.second.first << each.second.second << builtFirst;
     }
 
     void search()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, visible);
+        QFETCH(bool, builtFirst);
         Build(QString::fromUtf8(
             "[{'type':'seg','stat':1,'name':'Intro','desc':'<div>welcome</div>'},"
             "{'type':'txt','stat':1,'name':'Intro video'},"
             "{'type':'txt','stat':1,'name':'Setup','desc':'<div>Install it</div>'},"
             "{'type':'seg','stat':1,'name':'Basics'},"
             "{'type':'txt','stat':1,'name':'آموزش ریاضی'},"
-            "{'type':'txt','stat':1,'name':'كتاب'}]"));
+            "{'type':'txt','stat':1,'name':'كتاب'}]"),
+              {}, builtFirst);
         page->show();
         page->Search(text);
+        // Lines built after the search take its filter.
+        page->BuildAll();
         QStringList shown;
         for (WSearch *each : page->content->findChildren<WSearch *>())
             if (!each->isHidden())  // the filter sets every line's own visibility

@@ -96,7 +96,9 @@ private slots:
         QVERIFY2(CourseImport::Read(dir.path(), &package, &error), qPrintable(error));
         SCourse page(nullptr);
         page.Course(QByteArray(), QByteArray(), QDir(package.path), package.info, package.data, QJsonObject());
-        const QList<WContent *> items = page.content->findChildren<WContent *>();
+        QList<WContent *> items;
+        for (int row = 0; row < page.Rows().size(); ++row)
+            items << page.Item(row);
         auto *exam = qobject_cast<WExam *>(items.value(items.size() - 2));
         QVERIFY(exam && exam->prerequisite && !exam->passed);
         QVERIFY(exam->questionCount >= 2);

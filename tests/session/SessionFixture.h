@@ -11,6 +11,7 @@
 
 #include "app/Configs.h"
 #include "app/Win.h"
+#include "library/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
@@ -139,11 +140,14 @@ struct Fixture
         server->Clear();
     }
 
+    // The page's line of the item id, built as a click on its segment
+    // would build it.
     template <class T = WContent> T *Item(const QByteArray &id) const
     {
-        for (T *item : win->Side()->course->findChildren<T *>())
-            if (item->id == id)
-                return item;
+        SCourse *page = win->Side()->course;
+        for (int row = 0; row < page->Rows().size(); ++row)
+            if (CourseStore::Id(page->Rows()[row].entry.value(QLatin1String("_id"))) == id)
+                return qobject_cast<T *>(page->Item(row));
         return nullptr;
     }
 
