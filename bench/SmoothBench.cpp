@@ -92,9 +92,9 @@ int main(int argc, char **argv)
     };
     QMutexLocker lock(&handedLock);
     std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"p95_handed_ms\": %.1f, "
-                "\"p95_taken_ms\": %.1f}\n",
+                "\"p95_taken_ms\": %.1f, \"surface_delay_ms\": %.1f}\n",
                 player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(), p95(handed),
-                p95(taken));
+                p95(taken), win->Screen()->surface->Delay() / 1000.0);
     lock.unlock();
     std::fflush(stdout);
     win->Stop(false, false);
