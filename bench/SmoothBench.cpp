@@ -30,6 +30,9 @@ const QByteArray kLesson = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
 
 int main(int argc, char **argv)
 {
+    // As the player starts: plain raster windows, the OpenGL library loaded
+    // only when the OpenGL surface is made.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: smooth_bench LESSON.orvi SECONDS GPU\n");
