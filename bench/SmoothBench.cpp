@@ -1,7 +1,9 @@
 // Plays one lesson full screen in the real window (xcb) on the painter or
 // the OpenGL surface, for bench/smooth.sh, which watches the screen and the
 // sound server from outside. Prints "playing" when the lesson has started
-// and, at the end, the presentation thread's counts as JSON.
+// and, at the end, the presentation thread's counts and the surface's
+// measured delay (how far ahead of their sound pictures were handed over)
+// as JSON.
 //
 //   smooth_bench LESSON.orvi SECONDS GPU(0|1)
 #include "SessionFixture.h"
