@@ -1,7 +1,9 @@
 // Plays one lesson full screen in the real window (xcb) on the painter or
 // the OpenGL surface, for bench/smooth.sh, which watches the screen and the
 // sound server from outside. Prints "playing" when the lesson has started
-// and, at the end, the presentation thread's counts as JSON.
+// and, at the end, the presentation thread's counts and the surface's
+// measured delay (how far ahead of their sound pictures were handed over)
+// as JSON.
 //
 //   smooth_bench LESSON.orvi SECONDS GPU(0|1)
 #include "SessionFixture.h"
@@ -30,6 +32,9 @@ const QByteArray kLesson = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
 
 int main(int argc, char **argv)
 {
+    // As the player starts: plain raster windows, the OpenGL library loaded
+    // only when the OpenGL surface is made.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: smooth_bench LESSON.orvi SECONDS GPU\n");
@@ -92,9 +97,9 @@ int main(int argc, char **argv)
     };
     QMutexLocker lock(&handedLock);
     std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"p95_handed_ms\": %.1f, "
-                "\"p95_taken_ms\": %.1f}\n",
+                "\"p95_taken_ms\": %.1f, \"surface_delay_ms\": %.1f}\n",
                 player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(), p95(handed),
-                p95(taken));
+                p95(taken), win->Screen()->surface->Delay() / 1000.0);
     lock.unlock();
     std::fflush(stdout);
     win->Stop(false, false);

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <array>
 #include <memory>
 
 // A video surface of the player screen. Two backends fill this in: MVideoC
@@ -43,10 +44,28 @@ public:
     const AVFrame *Current() const { return frame.get(); }
     // Pictures drawn so far (black fills not counted).
     int Drawn() const { return drawn; }
+    // How long a picture takes from Paint to the window after Paint has
+    // returned, in microseconds: the median over the latest pictures, 0
+    // before the first and for a backend that paints within Paint. Pictures
+    // are handed over that much ahead of their sound, so that they reach the
+    // screen when it is heard.
+    int Delay() const;
 
 protected:
+    // Records the time one picture took from Paint to the window.
+    void Took(qint64 micros);
+
     FramePtr frame;  // the picture shown; null when there is none
     int shownWidth = 0;   // video size last given to Show
     int shownHeight = 0;
     int drawn = 0;  // pictures drawn by the backend's paint
+
+private:
+    // The median is taken over this many pictures: enough that a stall of
+    // the GUI thread now and then does not move it, few enough that it
+    // follows a change of load or of the surface's size within a second.
+    static constexpr int kDelays = 15;
+    std::array<int, kDelays> delays{};  // microseconds, a ring: the next one goes at next
+    int next = 0;
+    int recorded = 0;  // entries of delays in use
 };

@@ -84,19 +84,30 @@ void MVideoG::Paint(AVFrame *picture)
         return;
     }
     waiting.clear();
-    frame.reset(picture);
-    fresh = picture != nullptr;
+    Hold(FramePtr(picture));
+}
+
+void MVideoG::Hold(FramePtr picture)
+{
+    frame = std::move(picture);
+    fresh = frame != nullptr;
+    swapping = false;
+    held.start();
     update();
 }
 
 void MVideoG::Next()
 {
+    // The window's buffers were swapped: the picture is on its way to the
+    // screen, as far as this side can see.
+    if (swapping)
+        Took(held.nsecsElapsed() / 1000);
+    swapping = false;
     if (fresh || waiting.empty())
         return;
-    frame = std::move(waiting.front());
+    FramePtr picture = std::move(waiting.front());
     waiting.pop_front();
-    fresh = true;
-    update();
+    Hold(std::move(picture));
 }
 
 void MVideoG::initializeGL()
@@ -161,7 +172,9 @@ void MVideoG::paintGL()
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (fresh)
+    if (fresh) {
         ++drawn;
+        swapping = true;
+    }
     fresh = false;
 }

@@ -30,6 +30,10 @@ bool IsPicture(const AVFrame *frame)
 }
 
 constexpr unsigned long PollMicros = 3000;  // how often the thread looks at the device while it waits on it
+constexpr int kMaxLeadMicros = 100000;      // the device's buffer (100 ms)
+// How much faster than the sound the clock runs while it catches up with
+// the device: 60 ms behind are made up in 0.6 s, with pictures 4 ms closer.
+constexpr double kCatchUp = 0.1;
 
 } // namespace
 
@@ -169,6 +173,7 @@ void Player::Clock::Start(QAudioOutput *device, qint64 rate)
     bytesPerSecond = qMax<qint64>(rate, 1);
     reading = 0;
     block = 0;
+    step = 0;
     position = 0;
     since.start();
 }
@@ -180,14 +185,22 @@ qint64 Player::Clock::Heard(qint64 written)
     qint64 now = written - qMax(0, output->bufferSize() - output->bytesFree());
     const qint64 processed = output->processedUSecs() * bytesPerSecond / 1000000;
     now = qBound<qint64>(0, qMin(now, processed), written);
-    if (now > reading)
-        block = qMax(block, now - reading);
+    if (now > reading) {
+        step = now - reading;
+        block = qMax(block, step);
+    }
     reading = now;
     // The sound plays at its own pace: the clock runs on with time, and the
     // device's report only bounds it. Nothing is heard before the device
     // took it, and what it took a block ago is being heard.
-    position += double(since.nsecsElapsed()) * bytesPerSecond / 1e9;
+    const double elapsed = double(since.nsecsElapsed()) * bytesPerSecond / 1e9;
     since.restart();
+    position += elapsed;
+    // Held back further than a step of the device's (by a stall of the
+    // sound server, after which it took the missed time at once): without
+    // this the clock would stay that far behind the sound for good.
+    if (position < double(reading - step))
+        position = qMin(position + elapsed * kCatchUp, double(reading - step));
     position = qBound(double(reading - block), position, double(reading));
     return qint64(position);
 }
@@ -279,6 +292,10 @@ void Player::run()
             }
         }
         const qint64 heard = clock.Heard(written);
+        // The surface's own delay is spent before the sound is heard. It is
+        // kept within the device's buffer, which is all the sound ahead
+        // that the clock knows of.
+        const qint64 lead = qBound(0, leadMicros.load(), kMaxLeadMicros) * bytesPerSecond / 1000000;
         qint64 wait = qint64(PollMicros);
         if (!queue.empty() && IsPicture(queue.front().frame)) {
             Entry &head = queue.front();
@@ -287,9 +304,9 @@ void Player::run()
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
-            if (heard >= head.due || (!audioBehind && heard >= written)) {
+            if (heard + lead >= head.due || (!audioBehind && heard >= written)) {
                 AVFrame *frame = head.frame;
-                const qint64 late = clock.Micros(heard - head.due);
+                const qint64 late = clock.Micros(heard + lead - head.due);
                 const quint64 taken = serial;
                 queue.pop_front();
                 spaceFree.wakeAll();
@@ -304,7 +321,7 @@ void Player::run()
                 Hand(taken, frame);
                 continue;
             }
-            wait = qMin(wait, clock.Micros(head.due - heard));
+            wait = qMin(wait, clock.Micros(head.due - heard - lead));
         }
 
         // 4. Audio: a whole period is kept ready for the device, taken from

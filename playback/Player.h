@@ -41,6 +41,10 @@ public:
     // Output time between two pictures, in microseconds; a picture later
     // than this behind its sound is dropped. Written by the decoder.
     std::atomic<int> frameMicros{40000};
+    // How long the surface takes to put a picture on screen once it has
+    // it, in microseconds: pictures go out that much before the sound
+    // before them has been heard. Written by the GUI thread.
+    std::atomic<int> leadMicros{0};
 
     // Counts of the current run, reset when it starts; read by any thread.
     std::atomic<int> presented{0};  // pictures handed to the GUI
@@ -87,7 +91,10 @@ private:
     // The device reports what it took in steps (the sound server takes a
     // block of several periods at a time and plays it out over the block's
     // length), so the position runs on with the time, at the pace of the
-    // sound, kept between what the device took and that less a block.
+    // sound, kept between what the device took and that less a block. When
+    // the device took more than its latest step ahead of the position (it
+    // caught up after a stall of the sound server), the position catches up
+    // too, a little faster than the time.
     class Clock
     {
     public:
@@ -101,6 +108,7 @@ private:
         qint64 bytesPerSecond = 1;
         qint64 reading = 0;   // bytes the device has taken, as last reported
         qint64 block = 0;     // the largest step of that report so far
+        qint64 step = 0;      // its latest step
         double position = 0;  // bytes heard, as of the last call
         QElapsedTimer since;  // since the last call
     };

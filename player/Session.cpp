@@ -319,10 +319,14 @@ void Session::Loading(int fromRun, double fraction, const QString &text)
 
 void Session::Paint(int fromRun, AVFrame *frame)
 {
-    if (fromRun == run)
-        main->Paint(frame);
-    else
+    if (fromRun != run) {
         av_frame_free(&frame);
+        return;
+    }
+    main->Paint(frame);
+    // The next pictures leave the presentation thread as early as this
+    // surface is slow to show them.
+    decoder->player->leadMicros = main->surface ? main->surface->Delay() : 0;
 }
 
 void Session::Error(int fromRun, int code, int subcode, const QString &text)

@@ -1,8 +1,8 @@
 // The presentation thread on its own: pictures and silence pushed by hand,
 // presented against a real sound server's null sink. What a pause holds
 // back, which picture a jump made while paused puts on screen, that a
-// picture waits until the sound before it has been heard, and that a late
-// one is dropped and counted.
+// picture waits until the sound before it has been heard (less the time its
+// surface takes to show it), and that a late one is dropped and counted.
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 
@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void pauseHoldsAPictureThatArrivesWhileWaiting();
     void pausedJumpShowsItsOwnPicture();
+    void pictureWaitsUntilItsSoundIsHeard_data();
     void pictureWaitsUntilItsSoundIsHeard();
     void latePictureIsDroppedAndCounted();
 
@@ -164,8 +165,22 @@ void tst_player::pausedJumpShowsItsOwnPicture()
     QCOMPARE(runs, QList<int>({kRun, kRun}));
 }
 
+void tst_player::pictureWaitsUntilItsSoundIsHeard_data()
+{
+    QTest::addColumn<int>("leadMicros");
+    QTest::addColumn<int>("earliest");  // ms between the two pictures, at least
+    QTest::addColumn<int>("latest");    // and less than this
+    QTest::newRow("surface that paints at once") << 0 << 570 << 5000;
+    // A surface that takes 100 ms to put a picture on screen gets it that
+    // much before its sound, and no sooner.
+    QTest::newRow("surface 100 ms slow") << 100000 << 470 << 570;
+}
+
 void tst_player::pictureWaitsUntilItsSoundIsHeard()
 {
+    QFETCH(int, leadMicros);
+    QFETCH(int, earliest);
+    QFETCH(int, latest);
     connect(
         decoder, &Decoder::Paint, this,
         [this](int, AVFrame *frame) {
@@ -175,6 +190,7 @@ void tst_player::pictureWaitsUntilItsSoundIsHeard()
             av_frame_free(&frame);
         },
         Qt::DirectConnection);
+    player->leadMicros = leadMicros;
     Begin(true);
     // The run's first picture goes out at once; the sound starts after it.
     // The second picture stands behind 600 ms of sound, which the device
@@ -189,7 +205,7 @@ void tst_player::pictureWaitsUntilItsSoundIsHeard()
     QTRY_COMPARE_WITH_TIMEOUT(Painted(), QList<qint64>({1, 2}), 5000);
     const qint64 waited = paintedAt[1] - paintedAt[0];
     // A null sink plays in real time from its first sample.
-    QVERIFY2(waited >= 570, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= earliest && waited < latest, qPrintable(QString::number(waited)));
     QCOMPARE(player->presented.load(), 2);
     QCOMPARE(player->dropped.load(), 0);
 }

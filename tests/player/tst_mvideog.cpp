@@ -129,6 +129,13 @@ private slots:
         QTRY_COMPARE(surface->Drawn() - before, 3);
         QTest::qWait(200);
         QCOMPARE(surface->Drawn() - before, 3);
+        // The OpenGL surface shows a picture only after its frame is
+        // composed and swapped: that time is what the presentation thread
+        // hands pictures over ahead by. The painter is done within Paint.
+        if (gpu)
+            QVERIFY(surface->Delay() > 0);
+        else
+            QCOMPARE(surface->Delay(), 0);
     }
 
     void nullPaintsBlackAndShowZeroKeeps()
