@@ -96,9 +96,10 @@ int main(int argc, char **argv)
         return off.isEmpty() ? -1.0 : off[int(0.95 * (off.size() - 1))];
     };
     QMutexLocker lock(&handedLock);
-    std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"p95_handed_ms\": %.1f, "
+    std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"skipped\": %d, \"p95_handed_ms\": %.1f, "
                 "\"p95_taken_ms\": %.1f, \"surface_delay_ms\": %.1f}\n",
-                player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(), p95(handed),
+                player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(),
+                win->Screen()->surface->Skipped(), p95(handed),
                 p95(taken), win->Screen()->surface->Delay() / 1000.0);
     lock.unlock();
     std::fflush(stdout);

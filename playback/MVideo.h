@@ -44,6 +44,8 @@ public:
     const AVFrame *Current() const { return frame.get(); }
     // Pictures drawn so far (black fills not counted).
     int Drawn() const { return drawn; }
+    // Pictures let go unpainted because the GUI thread fell behind.
+    int Skipped() const { return skipped; }
     // How long a picture takes from Paint to the window after Paint has
     // returned, in microseconds: the median over the latest pictures, 0
     // before the first and for a backend that paints within Paint. Pictures
@@ -59,6 +61,7 @@ protected:
     int shownWidth = 0;   // video size last given to Show
     int shownHeight = 0;
     int drawn = 0;  // pictures drawn by the backend's paint
+    int skipped = 0;  // pictures freed before they could be drawn
 
 private:
     // The median is taken over this many pictures: enough that a stall of

@@ -79,8 +79,10 @@ void MVideoG::Paint(AVFrame *picture)
         waiting.emplace_back(picture);
         // Far behind (the GUI thread was held up): the oldest waiting
         // pictures are past their time and give way.
-        while (waiting.size() > kWaiting)
+        while (waiting.size() > kWaiting) {
             waiting.pop_front();
+            ++skipped;
+        }
         return;
     }
     waiting.clear();

@@ -111,21 +111,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
         const int before = surface->Drawn();
-        for (int i = 0; i < 3; ++i) {
-            AVFrame *frame = pattern();
-            if (!gpu) {
-                // The painter surface reads RGB32 pictures.
-                AVFrame *rgb = av_frame_alloc();
-                rgb->format = AV_PIX_FMT_RGB32;
-                rgb->width = kWidth;
-                rgb->height = kHeight;
-                av_frame_get_buffer(rgb, 64);
-                av_frame_free(&frame);
-                frame = rgb;
+        auto post = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                AVFrame *frame = pattern();
+                if (!gpu) {
+                    // The painter surface reads RGB32 pictures.
+                    AVFrame *rgb = av_frame_alloc();
+                    rgb->format = AV_PIX_FMT_RGB32;
+                    rgb->width = kWidth;
+                    rgb->height = kHeight;
+                    av_frame_get_buffer(rgb, 64);
+                    av_frame_free(&frame);
+                    frame = rgb;
+                }
+                QMetaObject::invokeMethod(
+                    &window, [surface, frame] { surface->Paint(frame); }, Qt::QueuedConnection);
             }
-            QMetaObject::invokeMethod(
-                &window, [surface, frame] { surface->Paint(frame); }, Qt::QueuedConnection);
-        }
+        };
+        post(3);
         QTRY_COMPARE(surface->Drawn() - before, 3);
         QTest::qWait(200);
         QCOMPARE(surface->Drawn() - before, 3);
@@ -136,6 +139,14 @@ private slots:
             QVERIFY(surface->Delay() > 0);
         else
             QCOMPARE(surface->Delay(), 0);
+
+        // More pictures at once than the surface may keep waiting: those
+        // it lets go are counted, none is lost unseen.
+        const int drawn = surface->Drawn();
+        post(5);
+        QTRY_COMPARE(surface->Drawn() - drawn + surface->Skipped(), 5);
+        if (!gpu)
+            QCOMPARE(surface->Skipped(), 0);
     }
 
     void nullPaintsBlackAndShowZeroKeeps()
