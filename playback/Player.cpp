@@ -30,6 +30,13 @@ bool IsPicture(const AVFrame *frame)
 }
 
 constexpr unsigned long PollMicros = 3000;  // how often the thread looks at the device while it waits on it
+// Decoding may fall this far behind, in microseconds, before the sound runs
+// dry: the pictures of this much sound beyond the output's own are queued,
+// so about 200 ms of sound lie ahead of the listener. Frames decoded ahead
+// cost memory (a 720p picture is 1.4 MB even as YUV); a loaded machine's
+// decoder was seen to fall behind by 20 ms at most.
+constexpr int kCushionMicros = 80000;
+constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 
 } // namespace
 
@@ -51,7 +58,13 @@ void Player::Push(AVFrame *frame)
         return;
     }
     QMutexLocker lock(&mutex);
-    if (queue.size() > 30)
+    // Pictures are the large frames: the queue holds no more of them than
+    // the sound ahead needs, however many sound frames lie between them.
+    if (IsPicture(frame)) {
+        while (running && Pictures() >= PictureRoom())
+            spaceFree.wait(&mutex);
+    }
+    if (queue.size() > size_t(kMaxQueued - 1))
         spaceFree.wait(&mutex);
     if (running)
         queue.push_back({frame, -1});
@@ -64,6 +77,21 @@ void Player::Flush()
 {
     QMutexLocker lock(&mutex);
     Clear();
+}
+
+int Player::PictureRoom() const
+{
+    const int frame = qMax(1, frameMicros.load());
+    const int room = (aheadMicros + kCushionMicros + frame - 1) / frame;
+    return qBound(2, room, kMaxQueued);
+}
+
+int Player::Pictures() const
+{
+    int pictures = 0;
+    for (const Entry &entry : queue)
+        pictures += IsPicture(entry.frame) ? 1 : 0;
+    return pictures;
 }
 
 int Player::Queued()
@@ -122,6 +150,12 @@ void Player::Fail(int error)
 
 void Player::Hand(quint64 taken, AVFrame *frame)
 {
+    // The painter's pictures waited as YUV; they become RGB as they go.
+    if (paintRgb) {
+        frame = rgb.Convert(frame);
+        if (!frame)
+            return;
+    }
     // A flush since the taking (a jump) makes the picture one of the old
     // place: it is not shown.
     {
@@ -207,6 +241,8 @@ void Player::run()
     output.setBufferSize(frameBytes * format.sampleRate() / 10);
     QIODevice *io = output.start();
     const int period = io ? output.periodSize() : 0;
+    if (io && frameBytes > 0 && format.sampleRate() > 0)
+        aheadMicros = int(qint64(output.bufferSize() + period) * 1000000 / (qint64(frameBytes) * format.sampleRate()));
     std::unique_ptr<AVFifo, FifoFree> fifo;
     QByteArray scratch;
     if (io && period > 0) {
@@ -353,4 +389,5 @@ void Player::run()
         QThread::usleep((unsigned long)qBound<qint64>(500, wait, qint64(PollMicros)));
     }
     output.stop();
+    rgb.Reset();
 }

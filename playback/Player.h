@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/RgbConverter.h"
+
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QElapsedTimer>
@@ -41,6 +43,10 @@ public:
     // Output time between two pictures, in microseconds; a picture later
     // than this behind its sound is dropped. Written by the decoder.
     std::atomic<int> frameMicros{40000};
+    // How far the sound written runs ahead of what is heard, in
+    // microseconds: the output's buffer and one period. Written by run()
+    // once the output is open; until then the buffer it asks for.
+    std::atomic<int> aheadMicros{120000};
 
     // Counts of the current run, reset when it starts; read by any thread.
     std::atomic<int> presented{0};  // pictures handed to the GUI
@@ -52,10 +58,17 @@ public:
     QAudioFormat format;
     QAudioDeviceInfo device;
     int decoderRun = 0;  // the decoder run whose frames this thread run presents; its signals carry it
+    bool paintRgb = false;  // pictures go out as RGB32 for the painter surface (they wait as YUV)
 
-    // Takes ownership of frame. Blocks once while more than 30 frames are
-    // queued, until one is taken, the queue is flushed or the player stops.
+    // Takes ownership of frame. A picture first waits while the queue holds
+    // as many pictures as the sound ahead needs (PictureRoom); then any
+    // frame blocks once while more than 30 frames are queued, until one is
+    // taken, the queue is flushed or the player stops.
     void Push(AVFrame *frame);
+    // The pictures the queue takes: those whose sound fills the output
+    // ahead of the listener, and those of kCushionMicros more, the time
+    // decoding may fall behind before the sound runs dry.
+    int PictureRoom() const;
     // Frees every queued frame.
     void Flush();
     // Number of queued frames, pictures waiting for their sound included.
@@ -105,6 +118,7 @@ private:
         QElapsedTimer since;  // since the last call
     };
 
+    int Pictures() const;  // pictures queued; mutex held
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);
@@ -129,4 +143,5 @@ private:
     qint64 bytesPerSecond = 1;
     qint64 lastDue = 0;
     qint64 audioBlock = 0;
+    RgbConverter rgb;  // this thread only; its buffers are let go when a run ends
 };
