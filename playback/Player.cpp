@@ -31,10 +31,11 @@ bool IsPicture(const AVFrame *frame)
 
 constexpr unsigned long PollMicros = 3000;  // how often the thread looks at the device while it waits on it
 // Decoding may fall this far behind, in microseconds, before the sound runs
-// dry: the pictures of this much sound beyond the output's own are queued,
-// so about 200 ms of sound lie ahead of the listener. Frames decoded ahead
-// cost memory (a 720p picture is 1.4 MB even as YUV); a loaded machine's
-// decoder was seen to fall behind by 20 ms at most.
+// dry: the pictures of this much sound beyond what the output holds are
+// queued, so with its 100 ms buffer about 200 ms of sound lie ahead of the
+// listener. Frames decoded ahead cost memory (a 720p picture is 1.4 MB even
+// as YUV); a loaded machine's decoder was seen to fall behind by 20 ms at
+// most.
 constexpr int kCushionMicros = 80000;
 constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 
@@ -60,8 +61,11 @@ void Player::Push(AVFrame *frame)
     QMutexLocker lock(&mutex);
     // Pictures are the large frames: the queue holds no more of them than
     // the sound ahead needs, however many sound frames lie between them.
+    // Room comes back as sound leaves the queue for the output, not as
+    // pictures go out, so this thread's decoding does not fall on the
+    // moment a picture is painted.
     if (IsPicture(frame)) {
-        while (running && Pictures() >= PictureRoom())
+        while (running && Beyond() >= PictureRoom())
             spaceFree.wait(&mutex);
     }
     if (queue.size() > size_t(kMaxQueued - 1))
@@ -82,15 +86,15 @@ void Player::Flush()
 int Player::PictureRoom() const
 {
     const int frame = qMax(1, frameMicros.load());
-    const int room = (aheadMicros + kCushionMicros + frame - 1) / frame;
-    return qBound(2, room, kMaxQueued);
+    return qBound(1, (kCushionMicros + frame - 1) / frame, kMaxQueued);
 }
 
-int Player::Pictures() const
+int Player::Beyond() const
 {
+    // A picture learns its due once the sound before it has left the queue.
     int pictures = 0;
     for (const Entry &entry : queue)
-        pictures += IsPicture(entry.frame) ? 1 : 0;
+        pictures += IsPicture(entry.frame) && entry.due < 0 ? 1 : 0;
     return pictures;
 }
 
@@ -241,8 +245,6 @@ void Player::run()
     output.setBufferSize(frameBytes * format.sampleRate() / 10);
     QIODevice *io = output.start();
     const int period = io ? output.periodSize() : 0;
-    if (io && frameBytes > 0 && format.sampleRate() > 0)
-        aheadMicros = int(qint64(output.bufferSize() + period) * 1000000 / (qint64(frameBytes) * format.sampleRate()));
     std::unique_ptr<AVFifo, FifoFree> fifo;
     QByteArray scratch;
     if (io && period > 0) {
@@ -318,8 +320,10 @@ void Player::run()
         qint64 wait = qint64(PollMicros);
         if (!queue.empty() && IsPicture(queue.front().frame)) {
             Entry &head = queue.front();
-            if (head.due < 0)
+            if (head.due < 0) {
                 head.due = Due(appended);
+                spaceFree.wakeAll();  // one picture fewer beyond the sound written
+            }
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);

@@ -43,10 +43,6 @@ public:
     // Output time between two pictures, in microseconds; a picture later
     // than this behind its sound is dropped. Written by the decoder.
     std::atomic<int> frameMicros{40000};
-    // How far the sound written runs ahead of what is heard, in
-    // microseconds: the output's buffer and one period. Written by run()
-    // once the output is open; until then the buffer it asks for.
-    std::atomic<int> aheadMicros{120000};
 
     // Counts of the current run, reset when it starts; read by any thread.
     std::atomic<int> presented{0};  // pictures handed to the GUI
@@ -60,14 +56,15 @@ public:
     int decoderRun = 0;  // the decoder run whose frames this thread run presents; its signals carry it
     bool paintRgb = false;  // pictures go out as RGB32 for the painter surface (they wait as YUV)
 
-    // Takes ownership of frame. A picture first waits while the queue holds
-    // as many pictures as the sound ahead needs (PictureRoom); then any
-    // frame blocks once while more than 30 frames are queued, until one is
-    // taken, the queue is flushed or the player stops.
+    // Takes ownership of frame. A picture first waits while PictureRoom
+    // pictures still have sound before them in the queue; then any frame
+    // blocks once while more than 30 frames are queued, until one is taken,
+    // the queue is flushed or the player stops.
     void Push(AVFrame *frame);
-    // The pictures the queue takes: those whose sound fills the output
-    // ahead of the listener, and those of kCushionMicros more, the time
-    // decoding may fall behind before the sound runs dry.
+    // How many pictures may wait beyond the sound written to the output:
+    // those of kCushionMicros of sound, the time decoding may fall behind
+    // before the sound runs dry. The pictures within the output's sound
+    // wait besides, however many its buffer holds.
     int PictureRoom() const;
     // Frees every queued frame.
     void Flush();
@@ -118,7 +115,7 @@ private:
         QElapsedTimer since;  // since the last call
     };
 
-    int Pictures() const;  // pictures queued; mutex held
+    int Beyond() const;  // pictures with sound before them in the queue; mutex held
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);

@@ -240,10 +240,11 @@ void tst_player::latePictureIsDroppedAndCounted()
 
 void tst_player::picturesQueueOnlyAsFarAsTheSoundNeeds()
 {
-    // Paused, nothing leaves the queue. Pictures are let in up to the
-    // room the sound ahead needs, far fewer than the 31 frames of the
-    // queue; sound frames still go in behind them; the next picture waits
-    // until a flush (a jump) empties the queue.
+    // Paused, nothing leaves the queue, so no sound before the pictures
+    // reaches the output. Pictures are let in up to the room the sound
+    // ahead needs, far fewer than the 31 frames of the queue; sound frames
+    // still go in behind them; the next picture waits until a flush (a
+    // jump) empties the queue.
     connect(decoder, &Decoder::Paint, this, [](int, AVFrame *frame) { av_frame_free(&frame); });
     Begin(false);
     const int room = player->PictureRoom();
