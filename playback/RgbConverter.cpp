@@ -22,6 +22,16 @@ bool FullRange(const AVFrame *picture)
            || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
 }
 
+// The rows of a 4:2:0 picture hold columns samples and what the vector code
+// reads past them (it works in groups of eight).
+bool Padded(const AVFrame *picture, int columns)
+{
+    const auto format = AVPixelFormat(picture->format);
+    const int groups = (columns + 7) & ~7;
+    return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && picture->linesize[0] >= groups
+           && picture->linesize[1] >= groups / 2 && picture->linesize[2] >= groups / 2;
+}
+
 } // namespace
 
 void RgbConverter::ScalerFree::operator()(SwsContext *context) const
@@ -52,9 +62,15 @@ AVFrame *RgbConverter::Convert(AVFrame *picture)
     const int width = picture->width;
     const int height = picture->height;
     const auto format = AVPixelFormat(picture->format);
+    // An odd width misses the converter's vector code (three times slower,
+    // and a letterboxed picture is often odd): one more column is converted,
+    // from the padding of the picture's rows into the padding of the RGB
+    // rows (an odd width's row of 4-byte pixels always has some), and never
+    // shown.
+    const int columns = (width & 1) && Padded(picture, width + 1) ? width + 1 : width;
     // The same size, so the converter takes its direct path: no scaling,
     // only the colour conversion, row by row.
-    SwsContext *context = sws_getCachedContext(scaler.release(), width, height, format, width, height,
+    SwsContext *context = sws_getCachedContext(scaler.release(), columns, height, format, columns, height,
                                                AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     scaler.reset(context);
     const int bytes = av_image_get_buffer_size(AV_PIX_FMT_RGB32, width, height, LineAlign);

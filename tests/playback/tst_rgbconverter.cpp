@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QtTest>
 
+#include <vector>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -107,8 +109,8 @@ void tst_rgbconverter::colours()
     QFETCH(int, cr);
     QFETCH(QColor, expected);
     RgbConverter converter;
-    // One converter for every row of a lesson: a change of matrix or range
-    // between pictures must be taken up.
+    // One converter sees pictures of several kinds in turn: a change of
+    // matrix or range from one picture to the next is taken up.
     for (int pass = 0; pass < 2; ++pass) {
         AVFrame *picture = Plain(AVPixelFormat(format), 64, 36, y, cb, cr, AVColorRange(range), AVColorSpace(space));
         QVERIFY(picture);
@@ -137,6 +139,26 @@ void tst_rgbconverter::everySizeAndBuffersOutliveTheConverter()
     QCOMPARE(odd->height, 479);
     QVERIFY(odd->linesize[0] >= 853 * 4);
     QVERIFY(Near(Pixel(odd.get(), 852, 478), QColor(255, 255, 255)));
+    // Rows without padding (each plane a buffer of its own) are converted
+    // at their own width, with nothing to read past them.
+    const int tightWidth = 21;
+    const int tightHeight = 9;
+    const int chroma = (tightWidth + 1) / 2;
+    std::vector<uint8_t> luma(size_t(tightWidth * tightHeight), 235);
+    std::vector<uint8_t> blue(size_t(chroma * ((tightHeight + 1) / 2)), 128);
+    std::vector<uint8_t> red(blue);
+    AVFrame *tight = av_frame_alloc();
+    tight->format = AV_PIX_FMT_YUV420P;
+    tight->width = tightWidth;
+    tight->height = tightHeight;
+    tight->data[0] = luma.data();
+    tight->data[1] = blue.data();
+    tight->data[2] = red.data();
+    tight->linesize[0] = tightWidth;
+    tight->linesize[1] = tight->linesize[2] = chroma;
+    FramePtr fromTight(converter->Convert(tight));
+    QVERIFY(fromTight);
+    QVERIFY(Near(Pixel(fromTight.get(), tightWidth - 1, tightHeight - 1), QColor(255, 255, 255)));
     // A new size while a picture of the old one is still shown, then the
     // converter's end (the end of a run): both pictures stay whole.
     FramePtr small(converter->Convert(Plain(AV_PIX_FMT_YUV420P, 32, 18, 16, 128, 128)));
