@@ -31,11 +31,11 @@ bool IsPicture(const AVFrame *frame)
 
 constexpr unsigned long PollMicros = 3000;  // how often the thread looks at the device while it waits on it
 // Decoding may fall this far behind, in microseconds, before the sound runs
-// dry: the pictures of this much sound beyond what the output holds are
-// queued, so with its 100 ms buffer about 200 ms of sound lie ahead of the
-// listener. Frames decoded ahead cost memory (a 720p picture is 1.4 MB even
-// as YUV); a loaded machine's decoder was seen to fall behind by 20 ms at
-// most.
+// dry: the pictures of this much sound beyond what has gone to the output
+// are queued, so with its 100 ms buffer about 200 ms of sound lie ahead of
+// the listener. Frames decoded ahead cost memory (a 720p picture is 1.4 MB
+// even as YUV); a loaded machine's decoder was seen to fall behind by 20 ms
+// at most.
 constexpr int kCushionMicros = 80000;
 constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 
@@ -322,7 +322,7 @@ void Player::run()
             Entry &head = queue.front();
             if (head.due < 0) {
                 head.due = Due(appended);
-                spaceFree.wakeAll();  // one picture fewer beyond the sound written
+                spaceFree.wakeAll();  // one picture fewer with sound queued before it
             }
             bool audioBehind = false;
             for (const Entry &entry : queue)

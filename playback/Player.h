@@ -61,10 +61,11 @@ public:
     // blocks once while more than 30 frames are queued, until one is taken,
     // the queue is flushed or the player stops.
     void Push(AVFrame *frame);
-    // How many pictures may wait beyond the sound written to the output:
-    // those of kCushionMicros of sound, the time decoding may fall behind
-    // before the sound runs dry. The pictures within the output's sound
-    // wait besides, however many its buffer holds.
+    // How many pictures may wait with sound still queued before them: those
+    // of kCushionMicros of sound, the time decoding may fall behind before
+    // the sound runs dry. The pictures whose sound has gone on to the output
+    // (its buffer and the period kept ready for it) wait besides, however
+    // many that holds.
     int PictureRoom() const;
     // Frees every queued frame.
     void Flush();
