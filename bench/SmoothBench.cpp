@@ -9,6 +9,7 @@
 #include "SessionFixture.h"
 
 #include "app/Configs.h"
+#include "app/Main.h"
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
@@ -17,8 +18,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +35,11 @@ const QByteArray kLesson = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
 
 int main(int argc, char **argv)
 {
-    // As the player starts: plain raster windows, the OpenGL library loaded
-    // only when the OpenGL surface is made.
-    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // The process and the application as the player starts them: windows
+    // raster-only until the OpenGL surface is made, the style sheet, fonts.
+    Main::PrepareProcess();
     QApplication app(argc, argv);
+    Main::PrepareApplication(app);
     if (argc < 4) {
         std::fprintf(stderr, "usage: smooth_bench LESSON.orvi SECONDS GPU\n");
         return 2;
@@ -59,7 +63,6 @@ int main(int argc, char **argv)
     }
     Win *win = f.win;
     win->showFullScreen();
-    win->SideTog();  // the lesson takes the whole screen
     QTest::qWait(500);
     win->Start(f.Item<WMedia>(kLesson));
     Player *player = win->Playback()->decoder->player;
@@ -83,9 +86,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "smooth_bench: no picture\n");
         return 1;
     }
+    // A run's start shows the side panel; the lesson then takes the whole
+    // screen, as for a learner watching full screen (and as mpv --fs plays).
+    if (win->Side()->isVisible())
+        win->SideTog();
     std::printf("playing\n");
     std::fflush(stdout);
-    QTest::qWait(seconds * 1000);
+    // The application's own event loop, as the player runs: QTest::qWait
+    // would hand events over only between its 10 ms sleeps.
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     const auto p95 = [](QVector<double> times) {
         // 95th percentile of |interval - 40 ms| over the middle 20 s.
         QVector<double> off;

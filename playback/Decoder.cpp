@@ -454,6 +454,7 @@ void Decoder::PreAud(AVStream *stream)
     player->device = device;
     player->format = output;
     player->decoderRun = currentRun;
+    player->paintRgb = !conf.vgpu;
     player->running = true;
     player->playing = true;
     player->start(QThread::TimeCriticalPriority);
@@ -507,7 +508,12 @@ void Decoder::PreVid(AVStream *stream)
                                             .arg(scaleHeight.load())
                                             .arg(QLatin1String(flags)),
                                         625, 626);
-        AVFilterContext *pixels = Filter(graph, "format", "vformat", QStringLiteral("pix_fmts=rgb32"), 716, 627);
+        // Pictures wait for their sound as 8-bit 4:2:0 at the screen's size
+        // (1.5 bytes a pixel); the presentation thread makes them RGB32 as
+        // each goes out. A lesson already at that size and format passes
+        // through without a copy.
+        AVFilterContext *pixels = Filter(graph, "format", "vformat", QStringLiteral("pix_fmts=yuv420p|yuvj420p"),
+                                         716, 627);
         Link(videoIn, scale, 628);
         Link(scale, pixels, 629);
         Link(pixels, videoOut, 630);
@@ -735,6 +741,10 @@ bool Decoder::PlayerShort()
 void Decoder::ToCounts(AVFrame *frame, bool video)
 {
     ++(video ? counts->videoFrames : counts->audioFrames);
+    // The painter's pictures cost their conversion to RGB too, as when
+    // they are presented.
+    if (video && !conf.vgpu)
+        frame = benchRgb.Convert(frame);
     av_frame_free(&frame);
 }
 
@@ -943,9 +953,11 @@ Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings
     } catch (...) {
         counts = nullptr;
         End();
+        benchRgb.Reset();
         throw;
     }
     counts = nullptr;
     End();
+    benchRgb.Reset();
     return result;
 }

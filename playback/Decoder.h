@@ -5,6 +5,7 @@
 #include "playback/AVFree.h"
 #include "playback/EX.h"
 #include "playback/PlaySettings.h"
+#include "playback/RgbConverter.h"
 
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
@@ -235,4 +236,5 @@ private:
     void (Decoder::*deliver)(AVFrame *frame, bool video) = &Decoder::ToPlayer;
     bool (Decoder::*starving)() = &Decoder::PlayerShort;  // the presentation side runs short of frames
     Counts *counts = nullptr;       // while Bench runs
+    RgbConverter benchRgb;          // Bench only: the painter's pictures made RGB as the player makes them
 };

@@ -3,7 +3,12 @@
 #include <QImage>
 #include <QPainter>
 
-MVideoC::MVideoC(QWidget *parent) : QWidget(parent) {}
+MVideoC::MVideoC(QWidget *parent) : QWidget(parent)
+{
+    // Every paint covers the whole widget (the picture or black), so what
+    // lies under it is not painted first: a full-screen fill per picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void MVideoC::Size(const QPoint &position, const QSize &size)
 {

@@ -34,6 +34,14 @@ constexpr int kMaxLeadMicros = 100000;      // the device's buffer (100 ms)
 // How much faster than the sound the clock runs while it catches up with
 // the device: 60 ms behind are made up in 0.6 s, with pictures 4 ms closer.
 constexpr double kCatchUp = 0.1;
+// Decoding may fall this far behind, in microseconds, before the sound runs
+// dry: the pictures of this much sound beyond what has gone to the output
+// are queued, so with its 100 ms buffer about 200 ms of sound lie ahead of
+// the listener. Frames decoded ahead cost memory (a 720p picture is 1.4 MB
+// even as YUV); a loaded machine's decoder was seen to fall behind by 20 ms
+// at most.
+constexpr int kCushionMicros = 80000;
+constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 
 } // namespace
 
@@ -55,7 +63,16 @@ void Player::Push(AVFrame *frame)
         return;
     }
     QMutexLocker lock(&mutex);
-    if (queue.size() > 30)
+    // Pictures are the large frames: the queue holds no more of them than
+    // the sound ahead needs, however many sound frames lie between them.
+    // Room comes back as sound leaves the queue for the output, not as
+    // pictures go out, so this thread's decoding does not fall on the
+    // moment a picture is painted.
+    if (IsPicture(frame)) {
+        while (running && Beyond() >= PictureRoom())
+            spaceFree.wait(&mutex);
+    }
+    if (queue.size() > size_t(kMaxQueued - 1))
         spaceFree.wait(&mutex);
     if (running)
         queue.push_back({frame, -1});
@@ -68,6 +85,21 @@ void Player::Flush()
 {
     QMutexLocker lock(&mutex);
     Clear();
+}
+
+int Player::PictureRoom() const
+{
+    const int frame = qMax(1, frameMicros.load());
+    return qBound(1, (kCushionMicros + frame - 1) / frame, kMaxQueued);
+}
+
+int Player::Beyond() const
+{
+    // A picture learns its due once the sound before it has left the queue.
+    int pictures = 0;
+    for (const Entry &entry : queue)
+        pictures += IsPicture(entry.frame) && entry.due < 0 ? 1 : 0;
+    return pictures;
 }
 
 int Player::Queued()
@@ -126,6 +158,12 @@ void Player::Fail(int error)
 
 void Player::Hand(quint64 taken, AVFrame *frame)
 {
+    // The painter's pictures waited as YUV; they become RGB as they go.
+    if (paintRgb) {
+        frame = rgb.Convert(frame);
+        if (!frame)
+            return;
+    }
     // A flush since the taking (a jump) makes the picture one of the old
     // place: it is not shown.
     {
@@ -299,8 +337,10 @@ void Player::run()
         qint64 wait = qint64(PollMicros);
         if (!queue.empty() && IsPicture(queue.front().frame)) {
             Entry &head = queue.front();
-            if (head.due < 0)
+            if (head.due < 0) {
                 head.due = Due(appended);
+                spaceFree.wakeAll();  // one picture fewer with sound queued before it
+            }
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
@@ -370,4 +410,5 @@ void Player::run()
         QThread::usleep((unsigned long)qBound<qint64>(500, wait, qint64(PollMicros)));
     }
     output.stop();
+    rgb.Reset();
 }

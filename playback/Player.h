@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/RgbConverter.h"
+
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QElapsedTimer>
@@ -56,10 +58,19 @@ public:
     QAudioFormat format;
     QAudioDeviceInfo device;
     int decoderRun = 0;  // the decoder run whose frames this thread run presents; its signals carry it
+    bool paintRgb = false;  // pictures go out as RGB32 for the painter surface (they wait as YUV)
 
-    // Takes ownership of frame. Blocks once while more than 30 frames are
-    // queued, until one is taken, the queue is flushed or the player stops.
+    // Takes ownership of frame. A picture first waits while PictureRoom
+    // pictures still have sound before them in the queue; then any frame
+    // blocks once while more than 30 frames are queued, until one is taken,
+    // the queue is flushed or the player stops.
     void Push(AVFrame *frame);
+    // How many pictures may wait with sound still queued before them: those
+    // of kCushionMicros of sound, the time decoding may fall behind before
+    // the sound runs dry. The pictures whose sound has gone on to the output
+    // (its buffer and the period kept ready for it) wait besides, however
+    // many that holds.
+    int PictureRoom() const;
     // Frees every queued frame.
     void Flush();
     // Number of queued frames, pictures waiting for their sound included.
@@ -113,6 +124,7 @@ private:
         QElapsedTimer since;  // since the last call
     };
 
+    int Beyond() const;  // pictures with sound before them in the queue; mutex held
     void WakeAll();  // mutex held
     void Clear();    // mutex held
     void Fail(int error);
@@ -137,4 +149,5 @@ private:
     qint64 bytesPerSecond = 1;
     qint64 lastDue = 0;
     qint64 audioBlock = 0;
+    RgbConverter rgb;  // this thread only; its buffers are let go when a run ends
 };

@@ -56,6 +56,7 @@ private slots:
     void pictureWaitsUntilItsSoundIsHeard_data();
     void pictureWaitsUntilItsSoundIsHeard();
     void latePictureIsDroppedAndCounted();
+    void picturesQueueOnlyAsFarAsTheSoundNeeds();
 
 private:
     void Begin(bool playing);
@@ -251,6 +252,42 @@ void tst_player::latePictureIsDroppedAndCounted()
     QVERIFY(player->dropped >= 1);
     QCOMPARE(player->presented + player->dropped, 12);
     QCOMPARE(shown.size(), player->presented.load());
+}
+
+void tst_player::picturesQueueOnlyAsFarAsTheSoundNeeds()
+{
+    // Paused, nothing leaves the queue, so no sound before the pictures
+    // reaches the output. Pictures are let in up to the room the sound
+    // ahead needs, far fewer than the 31 frames of the queue; sound frames
+    // still go in behind them; the next picture waits until a flush (a
+    // jump) empties the queue.
+    connect(decoder, &Decoder::Paint, this, [](int, AVFrame *frame) { av_frame_free(&frame); });
+    Begin(false);
+    const int room = player->PictureRoom();
+    QVERIFY2(room >= 2 && room + 4 < 31, qPrintable(QString::number(room)));
+    std::atomic<int> pushed{0};
+    QThread *feeder = QThread::create([&, this] {
+        for (int tag = 1; tag <= room; ++tag, ++pushed)
+            player->Push(Picture(tag));
+        for (int i = 0; i < 3; ++i, ++pushed)
+            player->Push(Silence(player->format, 20));
+        player->Push(Picture(room + 1));
+        ++pushed;
+    });
+    feeder->start();
+    QTRY_COMPARE(pushed.load(), room + 3);
+    QTest::qWait(300);
+    QCOMPARE(pushed.load(), room + 3);
+    QCOMPARE(player->Queued(), room + 3);
+    player->Flush();
+    QTRY_COMPARE(pushed.load(), room + 4);
+    QVERIFY(feeder->wait(5000));
+    delete feeder;
+    QCOMPARE(player->Queued(), 1);
+    // Slower pictures each carry more sound: fewer of them are needed.
+    const int atFull = player->PictureRoom();
+    player->frameMicros = 80000;
+    QVERIFY(player->PictureRoom() < atFull);
 }
 
 QTEST_GUILESS_MAIN(tst_player)
