@@ -84,6 +84,7 @@ void SDownloader::Start(int run, const QString &url, const QString &path, qint64
     // between the queue's look at the path and this open.
     current = run;
     code = -1;
+    writeError = 0;
     this->url = url;
     total = size;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -142,7 +143,7 @@ void SDownloader::Stop(bool wait)
 void SDownloader::Download(int server, int attempt)
 {
     if (!running) {
-        End(Progress(), code, file->error());
+        End(Progress(), code, code == 3 ? writeError : int(file->error()));
         return;
     }
     // 1.-2. Always over TLS with the certificate checked; "r" still counts
@@ -191,6 +192,7 @@ void SDownloader::Received(QNetworkReply *source)
         return;
     }
     code = 3;
+    writeError = file->error();
     source->abort();
 }
 
@@ -240,5 +242,5 @@ void SDownloader::Finished(QNetworkReply *source, int server, int attempt)
     }
 
     // 3.
-    End(Progress(), code, file->error());
+    End(Progress(), code, code == 3 ? writeError : int(file->error()));
 }

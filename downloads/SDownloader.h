@@ -90,6 +90,9 @@ private:
     QString url;                     // with the scheme and server placeholders open
     qint64 total = 0;                // expected final length of the file
     int code = -1;                   // result of this file so far
+    // The file's error when a write failed: later seeks of a retry clear
+    // the file's own, and the row must still say why it stopped.
+    int writeError = 0;
     int current = 0;                 // number of the run being handled
     bool gained = false;             // this request wrote at least one byte
     int reported = -1;               // whole percentage of the last progress report
