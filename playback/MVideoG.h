@@ -15,11 +15,12 @@ class QOpenGLShaderProgram;
 // The OpenGL surface: pictures arrive as the decoder's own planar YUV 4:2:0
 // at their decoded size. Luma is uploaded straight from the frame (row
 // length = line size), chroma as one interleaved two-channel texture, once
-// per picture; the fragment shader turns them into RGB. The GL widget paints at its own next frame; pictures
-// that come faster wait for a frame each rather than being merged. A picture
-// reaches the window only when the widget's frame has been composed into it
-// and swapped, well after Paint; that time is measured for each picture
-// (Delay) so that pictures can be handed over that much earlier.
+// per picture; the fragment shader turns them into RGB. The GL widget
+// paints at its own next frame; pictures that come faster wait for a frame
+// each rather than being merged. A picture reaches the window only when the
+// widget's frame has been composed into it and swapped, well after Paint;
+// that time is measured for each picture (Delay) so that pictures can be
+// handed over that much earlier.
 class MVideoG : public QOpenGLWidget, public MVideo, protected QOpenGLFunctions
 {
     Q_OBJECT
@@ -66,7 +67,7 @@ private:
     QSize sizes[2];                  // their storage sizes
     GLint lumaFilter = GL_LINEAR;
     bool uploaded = false;           // the textures hold the picture in hand
-    std::vector<uint8_t> interleaved;
+    std::vector<uint8_t> interleaved;  // the chroma planes as U, V pairs, kept between pictures
     bool fresh = false;              // the picture in hand has not been painted yet
     bool swapping = false;           // it was painted and goes to the window with this frame
     QElapsedTimer held;              // since the picture in hand was taken
