@@ -1,6 +1,7 @@
 // The OpenGL surface on a real GL context (Xvfb + Mesa): a YUV 4:2:0 frame
 // of odd width comes out in the colours of the shader's formula, with the
-// picture's first row on top and the planes read with their own line size.
+// picture's first row on top and the planes read with their own line size,
+// at its own size and scaled.
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 
@@ -64,28 +65,37 @@ private slots:
     {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("shrink");
         // Sample points away from the edges of the regions, where linear
-        // filtering mixes neighbours.
-        QTest::newRow("top left") << QPoint(60, 60) << expected(200, 90, 200);
-        QTest::newRow("top right") << QPoint(700, 60) << expected(200, 160, 100);
-        QTest::newRow("bottom left") << QPoint(60, 420) << expected(60, 90, 200);
-        QTest::newRow("bottom right") << QPoint(700, 420) << expected(60, 160, 100);
-        QTest::newRow("bottom row keeps the chroma edge") << QPoint(270, 470) << expected(60, 90, 200);
-        QTest::newRow("right of the chroma edge, last row") << QPoint(300, 470) << expected(60, 160, 100);
+        // filtering mixes neighbours. At its own size the picture's luma is
+        // read unfiltered; shown smaller, filtered.
+        for (int shrink : {1, 2}) {
+            const QByteArray size = shrink == 1 ? "" : ", shown at half size";
+            QTest::newRow("top left" + size) << QPoint(60, 60) << expected(200, 90, 200) << shrink;
+            QTest::newRow("top right" + size) << QPoint(700, 60) << expected(200, 160, 100) << shrink;
+            QTest::newRow("bottom left" + size) << QPoint(60, 420) << expected(60, 90, 200) << shrink;
+            QTest::newRow("bottom right" + size) << QPoint(700, 420) << expected(60, 160, 100) << shrink;
+            QTest::newRow("bottom row keeps the chroma edge" + size)
+                << QPoint(270, 470) << expected(60, 90, 200) << shrink;
+            QTest::newRow("right of the chroma edge, last row" + size)
+                << QPoint(300, 470) << expected(60, 160, 100) << shrink;
+        }
     }
 
     void paintsYuvThroughTheShader()
     {
         QFETCH(QPoint, at);
         QFETCH(QColor, colour);
+        QFETCH(int, shrink);
         MVideoG surface(nullptr, 1);
-        surface.Size(QPoint(0, 0), QSize(kWidth, kHeight));
+        const QSize size(kWidth / shrink, kHeight / shrink);
+        surface.Size(QPoint(0, 0), size);
         surface.Show(kWidth, kHeight);
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
         surface.Paint(pattern());
         const QImage image = surface.grabFramebuffer();
-        QCOMPARE(image.size(), QSize(kWidth, kHeight));
-        const QColor got(image.pixel(at));
+        QCOMPARE(image.size(), size);
+        const QColor got(image.pixel(at / shrink));
         QVERIFY2(near(got, colour), describe(got, colour).constData());
     }
 
