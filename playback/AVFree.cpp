@@ -6,7 +6,9 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/buffer.h>
 #include <libavutil/mem.h>
+#include <libswscale/swscale.h>
 }
 
 void AVFree::operator()(AVFormatContext *format) const
@@ -39,4 +41,14 @@ void AVFree::operator()(AVIOContext *io) const
     if (io)
         av_freep(&io->buffer);
     avio_context_free(&io);
+}
+
+void AVFree::operator()(SwsContext *scaler) const
+{
+    sws_freeContext(scaler);
+}
+
+void AVFree::operator()(AVBufferPool *pool) const
+{
+    av_buffer_pool_uninit(&pool);
 }

@@ -6,6 +6,8 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVIOContext;
 struct AVPacket;
+struct AVBufferPool;
+struct SwsContext;
 
 // Deleter for std::unique_ptr holders of FFmpeg objects.
 struct AVFree
@@ -16,4 +18,6 @@ struct AVFree
     void operator()(AVPacket *packet) const;
     void operator()(AVFrame *frame) const;
     void operator()(AVIOContext *io) const;  // a custom context: frees its buffer too
+    void operator()(SwsContext *scaler) const;
+    void operator()(AVBufferPool *pool) const;  // buffers in use live on until freed
 };

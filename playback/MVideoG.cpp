@@ -151,10 +151,10 @@ void MVideoG::initializeGL()
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        sizes[i] = QSize();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         program->setUniformValue(kSamplers[i], i);
+        sizes[i] = QSize();  // new textures have no storage yet
     }
     lumaFilter = GL_LINEAR;
     uploaded = false;

@@ -34,16 +34,6 @@ bool Padded(const AVFrame *picture, int columns)
 
 } // namespace
 
-void RgbConverter::ScalerFree::operator()(SwsContext *context) const
-{
-    sws_freeContext(context);
-}
-
-void RgbConverter::PoolFree::operator()(AVBufferPool *buffers) const
-{
-    av_buffer_pool_uninit(&buffers);
-}
-
 RgbConverter::RgbConverter() = default;
 
 RgbConverter::~RgbConverter() = default;

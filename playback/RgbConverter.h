@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "playback/AVFree.h"
 
 #include <memory>
 
-struct AVBufferPool;
 struct AVFrame;
-struct SwsContext;
 
 // Turns a picture already scaled to the screen (planar YUV) into the 32-bit
 // RGB picture the painter surface draws, at the same size. Pictures wait in
@@ -31,16 +29,7 @@ public:
     void Reset();
 
 private:
-    struct ScalerFree
-    {
-        void operator()(SwsContext *scaler) const;
-    };
-    struct PoolFree
-    {
-        void operator()(AVBufferPool *pool) const;
-    };
-
-    std::unique_ptr<SwsContext, ScalerFree> scaler;
-    std::unique_ptr<AVBufferPool, PoolFree> pool;
+    std::unique_ptr<SwsContext, AVFree> scaler;
+    std::unique_ptr<AVBufferPool, AVFree> pool;
     int poolBytes = 0;  // size of each buffer of pool
 };
