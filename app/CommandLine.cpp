@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

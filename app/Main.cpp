@@ -1,10 +1,10 @@
 #include "app/Main.h"
 
 #include "app/CommandLine.h"
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 #include "app/QuitSignals.h"
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "app/SingleInstance.h"
 #include "app/Win.h"
 #include "library/SCourses.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Build.h"
+#include "base/Build.h"
 
 #include <QString>
 #include <QStringList>

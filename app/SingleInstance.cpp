@@ -1,6 +1,6 @@
 #include "SingleInstance.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "WHead.h"
 
-#include "app/Build.h"
-#include "library/BButton.h"
+#include "base/Build.h"
+#include "widgets/BButton.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

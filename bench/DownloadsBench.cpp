@@ -17,7 +17,7 @@
 
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -22,8 +22,8 @@
 #include "TestCourseService.h"
 #include "TestServer.h"
 
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 #include "app/Main.h"
 #include "app/Win.h"
 #include "library/CourseImport.h"

@@ -8,7 +8,7 @@
 //   smooth_bench LESSON.orvi SECONDS GPU(0|1)
 #include "SessionFixture.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 #include "app/Main.h"
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"

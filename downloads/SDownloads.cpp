@@ -2,8 +2,8 @@
 
 #include "downloads/SDownloader.h"
 #include "downloads/WDownload.h"
-#include "library/BButton.h"
-#include "library/CourseStore.h"
+#include "widgets/BButton.h"
+#include "base/CourseStore.h"
 
 #include <QDesktopServices>
 #include <QFileDevice>

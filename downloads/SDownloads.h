@@ -1,7 +1,7 @@
 #pragma once
 
 #include "downloads/WDownload.h"
-#include "library/WPane.h"
+#include "widgets/WPane.h"
 
 #include <QByteArray>
 #include <QDateTime>

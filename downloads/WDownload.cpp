@@ -1,7 +1,7 @@
 #include "WDownload.h"
 
-#include "library/BButton.h"
-#include "player/WLoad.h"
+#include "widgets/BButton.h"
+#include "widgets/WLoad.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "BLoad.h"
 
-#include "player/WLoad.h"
+#include "widgets/WLoad.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ExamRules.h"
 
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "MExam.h"
 
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "exams/BLoad.h"
 #include "exams/ExamClock.h"
 #include "exams/WQuestion.h"
-#include "library/CourseStore.h"
-#include "library/UserRecord.h"
+#include "base/CourseStore.h"
+#include "base/UserRecord.h"
 #include "library/WExam.h"
 
 #include <QJsonArray>

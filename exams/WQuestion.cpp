@@ -1,8 +1,8 @@
 #include "WQuestion.h"
 
 #include "exams/ExamRules.h"
-#include "library/CourseStore.h"
-#include "library/LImage.h"
+#include "base/CourseStore.h"
+#include "widgets/LImage.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

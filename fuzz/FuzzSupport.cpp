@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include "app/Database.h"
-#include "library/CourseStore.h"
+#include "base/Database.h"
+#include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/WMedia.h"
 

@@ -11,7 +11,7 @@
 #include "exams/ExamRules.h"
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "library/WExam.h"
 
 #include <QAbstractButton>

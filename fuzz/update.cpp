@@ -1,7 +1,7 @@
 // The update check's answer, as the service's body arrives.
 #include "FuzzSupport.h"
 
-#include "app/UploadQueue.h"
+#include "base/UploadQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

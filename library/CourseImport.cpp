@@ -1,6 +1,6 @@
 #include "CourseImport.h"
 
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "CourseOpening.h"
 
-#include "app/Build.h"
-#include "library/CourseStore.h"
+#include "base/Build.h"
+#include "base/CourseStore.h"
 #include "library/SRefresh.h"
-#include "library/UserRecord.h"
+#include "base/UserRecord.h"
 
 #include <QDateTime>
 #include <QFile>

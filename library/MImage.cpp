@@ -1,6 +1,6 @@
 #include "MImage.h"
 
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <QImage>
 #include <QPainter>

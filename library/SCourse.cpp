@@ -1,8 +1,8 @@
 #include "SCourse.h"
 
 #include "library/LibraryHost.h"
-#include "library/BButton.h"
-#include "library/CourseStore.h"
+#include "widgets/BButton.h"
+#include "base/CourseStore.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"

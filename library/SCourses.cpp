@@ -1,8 +1,8 @@
 #include "SCourses.h"
 
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "library/CourseImport.h"
 #include "library/WCourse.h"
 #include "library/WSearch.h"

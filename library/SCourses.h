@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/WSPane.h"
+#include "widgets/WSPane.h"
 
 class BButton;
 class LibraryHost;

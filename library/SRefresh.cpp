@@ -1,6 +1,6 @@
 #include "SRefresh.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 #include "library/CourseImport.h"
 
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "WContent.h"
 
-#include "app/Icon.h"
+#include "widgets/Icon.h"
 #include "library/LibraryHost.h"
-#include "library/CourseStore.h"
-#include "library/WPane.h"
+#include "base/CourseStore.h"
+#include "widgets/WPane.h"
 #include "library/WSegment.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,12 +1,12 @@
 #include "WCourse.h"
 
-#include "app/Build.h"
-#include "app/WDialog.h"
+#include "base/Build.h"
+#include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "library/LRich.h"
 #include "library/WAction.h"
-#include "library/WPane.h"
+#include "widgets/WPane.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "WExam.h"
 
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 #include "WMedia.h"
 
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
 #include "downloads/SDownloads.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "library/WAction.h"
 
 #include <QFileInfo>

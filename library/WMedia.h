@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/WContent.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QDir>
 

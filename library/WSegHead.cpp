@@ -1,7 +1,7 @@
 #include "WSegHead.h"
 
-#include "app/Icon.h"
-#include "library/WPane.h"
+#include "widgets/Icon.h"
+#include "widgets/WPane.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

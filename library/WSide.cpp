@@ -1,14 +1,14 @@
 #include "WSide.h"
 
-#include "app/Build.h"
-#include "app/Configs.h"
+#include "base/Build.h"
+#include "base/Configs.h"
 #include "library/LibraryHost.h"
 #include "downloads/SDownloads.h"
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
-#include "library/WPane.h"
+#include "widgets/WPane.h"
 #include "player/WMain.h"
 #include "settings/SSettings.h"
 

@@ -1,6 +1,6 @@
 #include "WText.h"
 
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 WText::WText(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, const QDir &folder)
     : WContent(number, entry, segment, gate, Text),

@@ -1,6 +1,6 @@
 #include "MKeys.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "Mpris.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 #include "library/CourseOpening.h"
 #include "library/MImage.h"
 #include "library/SCourse.h"
@@ -11,7 +11,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

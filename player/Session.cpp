@@ -1,15 +1,15 @@
 #include "Session.h"
 
-#include "app/Build.h"
-#include "app/Configs.h"
-#include "app/MError.h"
-#include "app/MLoad.h"
-#include "app/UploadQueue.h"
-#include "app/WDialog.h"
+#include "base/Build.h"
+#include "base/Configs.h"
+#include "player/MError.h"
+#include "player/MLoad.h"
+#include "base/UploadQueue.h"
+#include "widgets/WDialog.h"
 #include "downloads/SDownloads.h"
 #include "exams/MExam.h"
-#include "library/BButton.h"
-#include "library/CourseStore.h"
+#include "widgets/BButton.h"
+#include "base/CourseStore.h"
 #include "library/MImage.h"
 #include "library/MText.h"
 #include "library/WExam.h"
@@ -23,7 +23,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QFile>
 #include <QLabel>

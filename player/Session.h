@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SleepAssertion.h"
+#include "base/SleepAssertion.h"
 #include "playback/PlaySettings.h"
 
 #include <QByteArray>

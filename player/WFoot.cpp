@@ -1,6 +1,6 @@
 #include "WFoot.h"
 
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "player/LTime.h"
 #include "player/WGain.h"
 #include "player/WRate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QFrame>
 #include <QIcon>

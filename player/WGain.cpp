@@ -1,8 +1,8 @@
 #include "WGain.h"
 
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "player/SVGIconEngine.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QFile>
 #include <QHBoxLayout>

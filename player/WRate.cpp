@@ -1,6 +1,6 @@
 #include "WRate.h"
 
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

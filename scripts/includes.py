@@ -2,16 +2,22 @@
 """Checks the include rules of the product code.
 
 A unit is a .h/.cpp pair. Following the quoted includes of both files, no
-units may form a cycle; outside app/ nothing includes the window or
-start-up (app/Win.h, app/WHead.h, app/Main.h); playback/ includes nothing
-outside playback/. Prints every breach and exits 1 when there is one.
+units may form a cycle and no folders may either; outside app/ nothing
+includes the window or start-up (app/Win.h, app/WHead.h, app/Main.h).
+Folders stand on floors (FLOORS) and include only their own floor or lower
+ones: playback/ nothing outside itself, base/ playback/, widgets/ base/,
+the feature folders each other (without a cycle) and what is below, and
+app/ everything. Prints every breach and exits 1 when there is one.
 """
 import os
 import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
-AREAS = ['app', 'playback', 'player', 'library', 'downloads', 'exams', 'settings']
+AREAS = ['app', 'base', 'widgets', 'playback', 'player', 'library', 'downloads', 'exams', 'settings']
+# Floor of each folder, bottom up.
+FLOORS = {'playback': 0, 'base': 1, 'widgets': 2, 'player': 3, 'library': 3, 'downloads': 3, 'exams': 3,
+          'settings': 3, 'app': 4}
 WINDOW = {'app/Win', 'app/WHead', 'app/Main'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -80,6 +86,20 @@ def cycles(graph):
     return out
 
 
+def folders(graph):
+    """The graph of which folder includes which."""
+    out = {}
+    for unit, targets in graph.items():
+        area = unit.split('/')[0]
+        out.setdefault(area, set())
+        for t in targets:
+            other = t.split('/')[0]
+            out.setdefault(other, set())
+            if other != area:
+                out[area].add(other)
+    return out
+
+
 def main():
     found = units()
     graph = edges(found)
@@ -89,10 +109,13 @@ def main():
         for t in sorted(targets):
             if area != 'app' and t in WINDOW:
                 faults.append(f'{unit} includes {t}')
-            if area == 'playback' and not t.startswith('playback/'):
-                faults.append(f'{unit} includes {t}, outside playback/')
+            other = t.split('/')[0]
+            if FLOORS[other] > FLOORS[area]:
+                faults.append(f'{unit} includes {t}, a floor above {area}/')
     for component in cycles(graph):
         faults.append('cycle: ' + ' '.join(component))
+    for component in cycles(folders(graph)):
+        faults.append('folder cycle: ' + ' '.join(component))
     for fault in faults:
         print(fault)
     print(f'{len(graph)} units, {len(faults)} breaches')

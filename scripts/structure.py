@@ -144,18 +144,7 @@ def split_args(args):
 
 
 def folder_cycles(graph):
-    folders = {}
-    for unit, targets in graph.items():
-        a = unit.split('/')[0]
-        folders.setdefault(a, set())
-        for t in targets:
-            b = t.split('/')[0]
-            if b != a:
-                folders[a].add(b)
-    for a in list(folders):
-        for b in folders[a]:
-            folders.setdefault(b, set())
-    return includes.cycles(folders)
+    return includes.cycles(includes.folders(graph))
 
 
 def main():

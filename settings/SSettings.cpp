@@ -1,11 +1,11 @@
 #include "SSettings.h"
 
-#include "app/Build.h"
-#include "app/Configs.h"
-#include "app/WDialog.h"
+#include "base/Build.h"
+#include "base/Configs.h"
+#include "widgets/WDialog.h"
 #include "downloads/SDownloads.h"
-#include "library/BButton.h"
-#include "player/WSlider.h"
+#include "widgets/BButton.h"
+#include "widgets/WSlider.h"
 
 #include <QAudioDeviceInfo>
 #include <QCheckBox>

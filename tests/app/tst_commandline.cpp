@@ -4,10 +4,10 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 #include "app/Main.h"
 #include "app/SingleInstance.h"
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "app/Win.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"

@@ -4,14 +4,14 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 #include "app/Main.h"
 #include "app/Win.h"
 #include "player/MKeys.h"
 #include "player/WMain.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QLabel>
 #include <QTranslator>

@@ -3,12 +3,12 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
-#include "app/MError.h"
+#include "base/Configs.h"
+#include "player/MError.h"
 #include "app/WHead.h"
 #include "app/Win.h"
 #include "player/Session.h"
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
@@ -16,7 +16,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QGridLayout>
 #include <QLabel>

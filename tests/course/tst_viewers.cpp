@@ -1,7 +1,7 @@
 // The text viewer's page rules (line breaks, picture blocks and widths,
 // right-to-left layout), the picture viewer's geometry and the picture
 // label's height.
-#include "library/LImage.h"
+#include "widgets/LImage.h"
 #include "library/MImage.h"
 #include "library/MText.h"
 

@@ -11,14 +11,14 @@
 #include "TestDownloadHost.h"
 #include "TestServer.h"
 
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 #include "app/Main.h"
 #include "app/Win.h"
 #include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
-#include "library/BButton.h"
-#include "library/CourseStore.h"
+#include "widgets/BButton.h"
+#include "base/CourseStore.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
 

@@ -11,11 +11,11 @@
 #include "downloads/SDownloader.h"
 #include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
-#include "library/BButton.h"
-#include "library/CourseStore.h"
+#include "widgets/BButton.h"
+#include "base/CourseStore.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
-#include "player/WLoad.h"
+#include "widgets/WLoad.h"
 
 #include <QLabel>
 #include <QPointer>

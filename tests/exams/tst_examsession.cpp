@@ -8,16 +8,16 @@
 #include "library/CourseOpening.h"
 #include "player/Session.h"
 
-#include "app/MError.h"
-#include "app/WDialog.h"
+#include "player/MError.h"
+#include "widgets/WDialog.h"
 #include "exams/BLoad.h"
 #include "exams/ExamClock.h"
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
-#include "library/BButton.h"
-#include "library/UserRecord.h"
-#include "library/WPane.h"
-#include "player/WLoad.h"
+#include "widgets/BButton.h"
+#include "base/UserRecord.h"
+#include "widgets/WPane.h"
+#include "widgets/WLoad.h"
 #include "player/WMain.h"
 
 #include <QAbstractButton>

@@ -6,13 +6,13 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "exams/BLoad.h"
 #include "exams/ExamClock.h"
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
-#include "library/LImage.h"
-#include "library/UserRecord.h"
+#include "widgets/LImage.h"
+#include "base/UserRecord.h"
 #include "library/WExam.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 
 #include "app/Main.h"
 #include "library/CourseImport.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

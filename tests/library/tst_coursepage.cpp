@@ -5,9 +5,9 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
-#include "app/Icon.h"
-#include "library/CourseStore.h"
+#include "base/Configs.h"
+#include "widgets/Icon.h"
+#include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"

@@ -7,7 +7,7 @@
 #include "support/TestMedia.h"
 
 #include "library/CourseImport.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"

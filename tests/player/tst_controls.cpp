@@ -1,6 +1,6 @@
 // The control bar's parts: the time label's formats and countdown, the
 // volume button's toggle and faded waves, and the chapter label.
-#include "library/BButton.h"
+#include "widgets/BButton.h"
 #include "player/LTime.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"

@@ -1,11 +1,11 @@
 // The player screen: letterboxing, layer placement, auto-hiding controls,
 // and the routing of pictures and loading progress.
-#include "app/MError.h"
-#include "app/MLoad.h"
-#include "library/BButton.h"
+#include "player/MError.h"
+#include "player/MLoad.h"
+#include "widgets/BButton.h"
 #include "playback/MVideo.h"
 #include "player/WFoot.h"
-#include "player/WLoad.h"
+#include "widgets/WLoad.h"
 #include "player/WMain.h"
 
 #include <QtTest>

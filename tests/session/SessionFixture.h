@@ -9,9 +9,9 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 #include "app/Win.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"

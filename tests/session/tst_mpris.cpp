@@ -5,7 +5,7 @@
 #include "SessionFixture.h"
 #include "support/TestMedia.h"
 
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "playback/Decoder.h"
 #include "player/Mpris.h"
 #include "player/Session.h"
@@ -13,7 +13,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -5,16 +5,16 @@
 #include "SessionFixture.h"
 #include "player/Session.h"
 
-#include "app/MError.h"
-#include "app/MLoad.h"
-#include "app/WDialog.h"
+#include "player/MError.h"
+#include "player/MLoad.h"
+#include "widgets/WDialog.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QLabel>
 #include <QPushButton>

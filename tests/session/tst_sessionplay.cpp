@@ -11,7 +11,7 @@
 #include "playback/Player.h"
 #include "player/WFoot.h"
 #include "player/WMain.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QDBusConnection>
 #include <QFile>

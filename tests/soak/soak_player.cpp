@@ -11,9 +11,9 @@
 // with 0 when every file is complete and no upload is left.
 #include "support/TestDb.h"
 
-#include "app/UploadQueue.h"
+#include "base/UploadQueue.h"
 #include "downloads/SDownloads.h"
-#include "library/CourseStore.h"
+#include "base/CourseStore.h"
 #include "playback/Downloader.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "TestDb.h"
 
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -7,8 +7,8 @@
 // not exist yet, so a course the user removed later is not brought back.
 // Exit status: 0 added, updated or skipped; 1 the package or the database
 // failed (one line on stderr); 2 a wrong command line.
-#include "app/Database.h"
-#include "app/Build.h"
+#include "base/Database.h"
+#include "base/Build.h"
 #include "library/CourseImport.h"
 
 #include <QCoreApplication>

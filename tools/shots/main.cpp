@@ -3,17 +3,17 @@
 // Runs the real window on a private, throw-away data folder (HOME is pointed
 // at a temporary folder first), puts it into each state in turn and grabs it.
 // Needs an X display (scripts/screenshots.sh starts Xvfb).
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 #include "app/Main.h"
-#include "app/MError.h"
-#include "app/MLoad.h"
+#include "player/MError.h"
+#include "player/MLoad.h"
 #include "app/Win.h"
 #include "library/WSide.h"
 #include "player/LTime.h"
 #include "player/WFoot.h"
 #include "player/WMain.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QApplication>
 #include <QDir>

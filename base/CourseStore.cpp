@@ -1,6 +1,6 @@
 #include "CourseStore.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Database.h"
+#include "base/Database.h"
 #include "app/Win.h"
 
 #include <QDateTime>

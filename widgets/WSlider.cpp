@@ -1,6 +1,6 @@
 #include "WSlider.h"
 
-#include "app/SClickable.h"
+#include "widgets/SClickable.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -36,4 +36,8 @@ public:
     QLabel *title;
     BButton *back;
     QScrollArea *scroll;
+
+signals:
+    // The back button was clicked; whoever shows the page decides where to.
+    void Back();
 };

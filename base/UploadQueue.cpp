@@ -1,6 +1,6 @@
 #include "UploadQueue.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

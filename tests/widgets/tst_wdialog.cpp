@@ -1,7 +1,7 @@
 // The message dialog (button order, actions, deletion, height rule,
 // dragging) and the click-to-position slider style.
-#include "app/SClickable.h"
-#include "app/WDialog.h"
+#include "widgets/SClickable.h"
+#include "widgets/WDialog.h"
 
 #include <QLabel>
 #include <QPointer>

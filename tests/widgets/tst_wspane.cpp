@@ -1,9 +1,9 @@
 // The page frame with search: the header swaps to the search field, edits
 // wait behind a busy ring, and only the last edit of a burst filters, with
 // the lower-cased text, 1.5 s after it.
-#include "library/BButton.h"
-#include "library/WSPane.h"
-#include "player/WLoad.h"
+#include "widgets/BButton.h"
+#include "widgets/WSPane.h"
+#include "widgets/WLoad.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>

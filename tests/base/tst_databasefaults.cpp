@@ -8,10 +8,10 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "app/Configs.h"
-#include "app/Database.h"
+#include "base/Configs.h"
+#include "base/Database.h"
 #include "app/Main.h"
-#include "app/WDialog.h"
+#include "widgets/WDialog.h"
 #include "app/Win.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "MError.h"
 
-#include "app/Build.h"
+#include "base/Build.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,18 +1,9 @@
 #pragma once
 
+#include "base/CourseItem.h"
+
 #include <QColor>
 #include <QSlider>
-#include <QString>
-#include <QVector>
-
-// A named part of a lesson and the second it starts at (the "items" of a
-// media entry in the course descriptor).
-struct Chapter
-{
-    QString name;
-    int time = 0;
-};
-using Chapters = QVector<Chapter>;
 
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
 // track in three colours: played, available (downloaded) and the rest, with a

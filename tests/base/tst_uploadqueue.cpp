@@ -1,5 +1,5 @@
 // The update check's answer as the service's body arrives: "<minimum>-<latest>".
-#include "app/UploadQueue.h"
+#include "base/UploadQueue.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "WSPane.h"
 
-#include "library/BButton.h"
-#include "player/WLoad.h"
+#include "widgets/BButton.h"
+#include "widgets/WLoad.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "WPane.h"
 
-#include "app/Configs.h"
-#include "app/Icon.h"
-#include "library/BButton.h"
+#include "base/Configs.h"
+#include "widgets/Icon.h"
+#include "widgets/BButton.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -30,6 +30,8 @@ WPane::WPane()
     rowLayout->setSpacing(0);
     const bool ltr = !CONFS || CONFS->ltr;
     back = new BButton(ltr ? QStringLiteral("a1l") : QStringLiteral("a1r"), tr("Back to Courses"), 18, 30);
+    back->setObjectName(QStringLiteral("back"));
+    connect(back, &BButton::clicked, this, &WPane::Back);
     rowLayout->addWidget(back);
     rowLayout->addSpacing(3);
     title = new QLabel(headRow);

@@ -1,6 +1,6 @@
 #include "WDialog.h"
 
-#include "app/Configs.h"
+#include "base/Configs.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "library/CourseStore.h"
-#include "library/UserRecord.h"
+#include "base/CourseStore.h"
+#include "base/UserRecord.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>

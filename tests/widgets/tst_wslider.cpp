@@ -1,7 +1,7 @@
 // The seek slider: its three-colour track with chapter gaps, chapter tool
 // tips, and presses and drags held to the downloaded part.
 #include "app/Main.h"
-#include "player/WSlider.h"
+#include "widgets/WSlider.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "Configs.h"
 
-#include "app/Database.h"
+#include "base/Database.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // Keeping the display awake, against a screen-saver service that this test
 // registers on the session bus (the test script runs a private bus).
-#include "app/SleepAssertion.h"
+#include "base/SleepAssertion.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,9 +1,9 @@
 // The error overlay's catalogue (code -> English text, icon, buttons, help
 // link) and the loading overlay, read through the compiled English catalogue.
-#include "app/MError.h"
-#include "app/MLoad.h"
+#include "player/MError.h"
+#include "player/MLoad.h"
 #include "app/Main.h"
-#include "player/WLoad.h"
+#include "widgets/WLoad.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "MLoad.h"
 
-#include "app/Build.h"
-#include "player/WLoad.h"
+#include "base/Build.h"
+#include "widgets/WLoad.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+// A named part of a lesson and the second it starts at (the "items" of a
+// media entry in the course descriptor).
+struct Chapter
+{
+    QString name;
+    int time = 0;
+};
+using Chapters = QVector<Chapter>;
+
+// The rules and questions of an exam entry ("exm"), read once.
+struct ExamDefinition
+{
+    QString title;         // "name" as written, for the exam screen's head
+    bool validId = false;  // "_id" is 24 hexadecimal digits; only then is the exam reported or stored
+    bool prerequisite = false;
+    bool online = false;
+    int mark = 0;
+    int wait = 0;          // minutes before a failed exam may be taken again
+    int minutes = 0;       // time limit
+    int questionCount = 0;
+    QJsonArray questions;
+};
+
+// One entry of a course descriptor as a value: what the course page shows,
+// what the session plays, what the exam screen runs and what the download
+// queue fetches. Built once when a course opens; copies are cheap (the
+// strings and arrays are implicitly shared).
+struct CourseItem
+{
+    // The entry kinds of the descriptor's "type"; Kind::Other is any other
+    // value, which takes a number and shows nothing.
+    enum class Kind { Segment, Video, Audio, Text, Files, Exam, Other };
+    // The one place a "type" string becomes a kind.
+    static Kind ParseKind(const QString &type);
+
+    // The item of one descriptor entry of the course (lid, cid) stored in
+    // folder. passedExams is the "exams" list of the user record of lid:
+    // an exam listed there starts passed.
+    static CourseItem Parse(const QJsonObject &entry, const QByteArray &lid, const QByteArray &cid,
+                            const QDir &folder, const QJsonArray &passedExams);
+
+    bool IsLesson() const { return kind == Kind::Video || kind == Kind::Audio; }
+    bool IsPage() const { return kind == Kind::Text || kind == Kind::Files; }
+    bool IsNull() const { return id.isEmpty() && kind == Kind::Other && name.isEmpty(); }
+    // Shown on the page: "stat" is not 0, and a lesson has a download host.
+    bool Listed() const { return stat != 0 && (!IsLesson() || hasHosts); }
+
+    Kind kind = Kind::Other;
+    QString type;          // "type" as written; the kind icon is looked up by it
+    QByteArray id;         // raw 12 bytes of "_id"; empty when it is not an identifier
+    QString name;          // "name" as written
+    QString description;   // "desc"
+    qint64 stat = 0;
+    // Seconds the page shows: a lesson's "time" is in milliseconds, a page's
+    // and an exam's in minutes (an exam's own limit is exam.minutes).
+    int duration = 0;
+
+    // The course the item belongs to.
+    QByteArray lid;
+    QByteArray cid;
+    QDir folder;           // the course's storage folder
+
+    // Lessons.
+    qint64 sizes[2] = {0, 0};  // bytes of the normal and the low-complexity file
+    int hosts[2] = {0, 0};     // host-group masks of the two files
+    bool hasHosts = false;     // "cdn" is a non-empty array
+    QString picture;           // "img": shown while an audio lesson plays
+    Chapters chapters;
+
+    // Pages: "text" as written (image sources not yet pointed at the store).
+    QString text;
+
+    // Exams, and whether the learner passed this one.
+    ExamDefinition exam;
+    bool passed = false;
+
+    QJsonObject entry;     // the descriptor entry itself, for search keys and tools
+};
