@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QVariant>
 
 #include <iterator>
@@ -39,12 +38,17 @@ const Step kSteps[] = {
 
 const QString kOldConnection = QStringLiteral("ov4");
 
-// The version in the file's header; 0 for a new file and for the first
-// builds' files.
-int UserVersion()
+// The version in the file's header (0 for a new file and for the first
+// builds' files); false with the driver's text in *detail.
+bool ReadUserVersion(int *version, QString *detail)
 {
-    QSqlQuery header(QStringLiteral("PRAGMA user_version"));
-    return header.next() ? header.value(0).toInt() : 0;
+    QSqlQuery header;
+    if (!header.exec(QStringLiteral("PRAGMA user_version")) || !header.next()) {
+        *detail = header.lastError().databaseText();
+        return false;
+    }
+    *version = header.value(0).toInt();
+    return true;
 }
 
 // The version by the first builds' 'ver' row; 0 without one.
@@ -52,6 +56,21 @@ int VersionRow()
 {
     QSqlQuery ver(QStringLiteral("SELECT val FROM configs WHERE key='ver'"));
     return ver.next() ? ver.value(0).toString().toInt() : 0;  // not a number reads as 0
+}
+
+// Runs one statement; false with the driver's text in *detail.
+bool Run(const QString &statement, QString *detail)
+{
+    QSqlQuery query;
+    if (query.exec(statement))
+        return true;
+    *detail = query.lastError().databaseText();
+    return false;
+}
+
+bool SetUserVersion(int version, QString *detail)
+{
+    return Run(QStringLiteral("PRAGMA user_version = %1").arg(version), detail);
 }
 
 // Runs the statements and sets the user version to version, all or nothing:
@@ -63,17 +82,15 @@ bool Apply(const Step &statements, int version, QString *detail)
         *detail = db.lastError().databaseText();
         return false;
     }
-    QStringList all;
-    for (const char *statement : statements)
-        all << QString::fromLatin1(statement);
-    all << QStringLiteral("PRAGMA user_version = %1").arg(version);
-    for (const QString &statement : all) {
-        QSqlQuery query;
-        if (!query.exec(statement)) {
-            *detail = query.lastError().databaseText();
+    for (const char *statement : statements) {
+        if (!Run(QString::fromLatin1(statement), detail)) {
             db.rollback();
             return false;
         }
+    }
+    if (!SetUserVersion(version, detail)) {
+        db.rollback();
+        return false;
     }
     if (db.commit())
         return true;
@@ -122,13 +139,9 @@ Database::Health Database::Check(QString *detail)
     // A file on a read-only file system is opened read-only without a word,
     // and a full disk takes no journal: both show only when writing, and
     // every later write (positions, uploads, settings) would be lost quietly.
-    QSqlQuery version;
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-        *detail = version.lastError().databaseText();
+    int value = 0;
+    if (!ReadUserVersion(&value, detail))
         return Health::Damaged;
-    }
-    const int value = version.value(0).toInt();
-    version.finish();
     // The write goes as far as the journal, where a full disk shows, and is
     // rolled back: the file keeps every byte, even its change counter, so a
     // file that start-up then refuses is left exactly as it was.
@@ -137,10 +150,7 @@ Database::Health Database::Check(QString *detail)
         *detail = db.lastError().databaseText();
         return Health::Unwritable;
     }
-    QSqlQuery write;
-    const bool written = write.exec(QStringLiteral("PRAGMA user_version = %1").arg(value));
-    if (!written)
-        *detail = write.lastError().databaseText();
+    const bool written = SetUserVersion(value, detail);
     db.rollback();
     return written ? Health::Sound : Health::Unwritable;
 }
@@ -162,7 +172,11 @@ const int Database::kVersion = int(std::size(kSteps));
 Database::Schema Database::Prepare()
 {
     Schema schema;
-    const int stamped = UserVersion();
+    int stamped = 0;
+    if (!ReadUserVersion(&stamped, &schema.detail)) {
+        schema.outcome = Schema::Failed;
+        return schema;
+    }
     schema.version = stamped != 0 ? stamped : VersionRow();
     if (schema.version < 0 || schema.version > kVersion) {
         // Not this build's to change, nor to import into: a newer build
