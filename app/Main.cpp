@@ -132,7 +132,18 @@ Win *Main::Boot(QTranslator &translator, int *exitCode)
     }
     if (!DatabaseUsable(exitCode))
         return nullptr;
-    Database::Prepare();
+    // A newer build's library is not this build's to open, and a failed
+    // upgrade step left the file as it was: either ends start-up.
+    const Database::Schema schema = Database::Prepare();
+    if (schema.outcome == Database::Schema::Newer) {
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbNewer."),
+                                    {Database::File(), QString::fromLatin1(kVersion)}, nullptr);
+        return nullptr;
+    }
+    if (schema.outcome == Database::Schema::Failed) {
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbUpgrade."), {Database::File(), schema.detail}, nullptr);
+        return nullptr;
+    }
     LoadConfigs();
     ChooseLanguage();
     domain = Domain(CONFS->plang);

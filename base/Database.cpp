@@ -10,21 +10,94 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
-const char *const kSchema[] = {
-    "CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
-    "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
-    "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
-    "low INTEGER, size INTEGER, name TEXT)",
-    "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
-    "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB)",
-    "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
-    "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
-    "INSERT INTO configs (key, val) VALUES ('ver', '1')",
+// The schema's history, oldest first: step n brings a file of version n - 1
+// to version n, in one transaction with the version stamp. A new table is
+// one more step at the end (kVersion is the count). A step that has shipped
+// never changes: users' files were made by it.
+using Step = std::vector<const char *>;
+const Step kSteps[] = {
+    // 1: the library of the first builds. They know a file's version only by
+    // its 'ver' row, which therefore stays at '1' whatever version follows.
+    {
+        "CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
+        "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
+        "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
+        "low INTEGER, size INTEGER, name TEXT)",
+        "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
+        "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB)",
+        "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
+        "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+        "INSERT INTO configs (key, val) VALUES ('ver', '1')",
+    },
 };
 
 const QString kOldConnection = QStringLiteral("ov4");
+
+// The version in the file's header (0 for a new file and for the first
+// builds' files); false with the driver's text in *detail.
+bool ReadUserVersion(int *version, QString *detail)
+{
+    QSqlQuery header;
+    if (!header.exec(QStringLiteral("PRAGMA user_version")) || !header.next()) {
+        *detail = header.lastError().databaseText();
+        return false;
+    }
+    *version = header.value(0).toInt();
+    return true;
+}
+
+// The version by the first builds' 'ver' row; 0 without one.
+int VersionRow()
+{
+    QSqlQuery ver(QStringLiteral("SELECT val FROM configs WHERE key='ver'"));
+    return ver.next() ? ver.value(0).toString().toInt() : 0;  // not a number reads as 0
+}
+
+// Runs one statement; false with the driver's text in *detail.
+bool Run(const QString &statement, QString *detail)
+{
+    QSqlQuery query;
+    if (query.exec(statement))
+        return true;
+    *detail = query.lastError().databaseText();
+    return false;
+}
+
+bool SetUserVersion(int version, QString *detail)
+{
+    return Run(QStringLiteral("PRAGMA user_version = %1").arg(version), detail);
+}
+
+// Runs the statements and sets the user version to version, all or nothing:
+// a failure rolls everything back and leaves the driver's text in *detail.
+bool Apply(const Step &statements, int version, QString *detail)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction()) {
+        *detail = db.lastError().databaseText();
+        return false;
+    }
+    for (const char *statement : statements) {
+        if (!Run(QString::fromLatin1(statement), detail)) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!SetUserVersion(version, detail)) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    *detail = db.lastError().databaseText();
+    db.rollback();  // a commit that failed writing may leave the transaction open
+    return false;
+}
 
 } // namespace
 
@@ -66,19 +139,20 @@ Database::Health Database::Check(QString *detail)
     // A file on a read-only file system is opened read-only without a word,
     // and a full disk takes no journal: both show only when writing, and
     // every later write (positions, uploads, settings) would be lost quietly.
-    QSqlQuery version;
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-        *detail = version.lastError().databaseText();
+    int value = 0;
+    if (!ReadUserVersion(&value, detail))
         return Health::Damaged;
-    }
-    const int value = version.value(0).toInt();
-    version.finish();
-    QSqlQuery write;
-    if (!write.exec(QStringLiteral("PRAGMA user_version = %1").arg(value))) {
-        *detail = write.lastError().databaseText();
+    // The write goes as far as the journal, where a full disk shows, and is
+    // rolled back: the file keeps every byte, even its change counter, so a
+    // file that start-up then refuses is left exactly as it was.
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction()) {
+        *detail = db.lastError().databaseText();
         return Health::Unwritable;
     }
-    return Health::Sound;
+    const bool written = SetUserVersion(value, detail);
+    db.rollback();
+    return written ? Health::Sound : Health::Unwritable;
 }
 
 QString Database::SetAside()
@@ -93,23 +167,38 @@ QString Database::SetAside()
     return QFile::rename(File(), name) ? name : QString();
 }
 
-void Database::Prepare()
-{
-    int version = 0;
-    QSqlQuery ver(QStringLiteral("SELECT val FROM configs WHERE key='ver'"));
-    if (ver.next())
-        version = ver.value(0).toString().toInt();  // not a number reads as 0
-    ver.finish();
+const int Database::kVersion = int(std::size(kSteps));
 
-    if (version != 0 && version != kVersion)
-        return;  // a schema this build does not know: leave it alone
-    if (version == 0) {
-        // A statement that fails (say, a table that already exists) is skipped
-        // and keeps what is there.
-        for (const char *statement : kSchema)
-            QSqlQuery().exec(QString::fromLatin1(statement));
+Database::Schema Database::Prepare()
+{
+    Schema schema;
+    int stamped = 0;
+    if (!ReadUserVersion(&stamped, &schema.detail)) {
+        schema.outcome = Schema::Failed;
+        return schema;
+    }
+    schema.version = stamped != 0 ? stamped : VersionRow();
+    if (schema.version < 0 || schema.version > kVersion) {
+        // Not this build's to change, nor to import into: a newer build
+        // finds the file exactly as it left it.
+        schema.outcome = Schema::Newer;
+        return schema;
+    }
+    // A first build's file: its version moves into the header, where the
+    // steps keep it from now on.
+    if (stamped != schema.version && !Apply({}, schema.version, &schema.detail)) {
+        schema.outcome = Schema::Failed;
+        return schema;
+    }
+    for (int step = schema.version + 1; step <= kVersion; ++step) {
+        if (!Apply(kSteps[step - 1], step, &schema.detail)) {
+            schema.outcome = Schema::Failed;
+            return schema;
+        }
+        schema.version = step;
     }
     Migrate();
+    return schema;
 }
 
 void Database::Migrate()

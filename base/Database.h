@@ -23,7 +23,8 @@ public:
     };
     // Checks the open database: SQLite's quick check, then a write that
     // changes nothing (the header's user version rewritten with its own
-    // value). *detail gets the driver's text of a failure.
+    // value in a transaction that is rolled back, so the file keeps every
+    // byte). *detail gets the driver's text of a failure.
     static Health Check(QString *detail);
     // Closes the default connection and renames a damaged "ov5.db" to
     // "ov5@<yyyy-MM-dd-hh-mm-ss>.damaged" beside it, so that a new library can
@@ -31,8 +32,21 @@ public:
     // an empty string when the rename failed.
     static QString SetAside();
 
-    // Schema preparation by the version row, then the migration check.
-    static void Prepare();
+    // What Prepare found and did.
+    struct Schema {
+        enum Outcome {
+            Ready,   // at this build's version (upgraded when it was older)
+            Newer,   // made by a newer build (or a version no build has): left exactly as it was
+            Failed,  // an upgrade step failed and was rolled back: the file stays at version
+        };
+        Outcome outcome = Ready;
+        int version = 0;  // the file's version when Prepare returns (Newer: the one it carries)
+        QString detail;   // Failed: the driver's text of the failing statement
+    };
+    // Brings the schema up to kVersion one numbered step at a time, each in
+    // a transaction of its own that also sets the file's user version, then
+    // runs the migration check. A newer file gets no statement at all.
+    static Schema Prepare();
 
     // Imports the courses of "ov.db" and renames it with the current minute.
     static void Migrate();
@@ -40,5 +54,6 @@ public:
     // Closes the default connection and deletes "ov5.db".
     static void Remove();
 
-    static constexpr int kVersion = 1;
+    // The schema version this build makes: the number of steps it knows.
+    static const int kVersion;
 };

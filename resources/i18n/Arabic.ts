@@ -305,6 +305,14 @@
         <source>New Library</source>
         <translation>بدء مكتبة جديدة</translation>
     </message>
+    <message>
+        <source>DbNewer.</source>
+        <translation>أنشأ قاعدةَ بيانات المكتبة %1 إصدارٌ من البرنامج أحدث من هذا الإصدار (%2). ثبّت الإصدار الأحدث لتتابع العمل بمكتبتك؛ لم يفتحها هذا الإصدار ولم يتغيّر فيها شيء.</translation>
+    </message>
+    <message>
+        <source>DbUpgrade.</source>
+        <translation>تعذّر تحديث قاعدة بيانات المكتبة %1 لهذا الإصدار من البرنامج (%2). تُرك الملف كما كان، ولم يتغيّر شيء في مكتبتك. شغّل البرنامج من جديد؛ وإن ظهرت هذه الرسالة مرة أخرى فاستعد الملف من نسخة احتياطية أو عُد إلى الإصدار الذي كنت تستخدمه من قبل.</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

@@ -305,6 +305,14 @@
         <source>New Library</source>
         <translation>Start a New Library</translation>
     </message>
+    <message>
+        <source>DbNewer.</source>
+        <translation>The library database %1 comes from a newer version of the program than this one (%2). Install the newer version to go on with your library; this version has not opened it, and nothing in it has been changed.</translation>
+    </message>
+    <message>
+        <source>DbUpgrade.</source>
+        <translation>The library database %1 could not be brought up to date for this version of the program (%2). It has been left as it was, and nothing in your library has been changed. Start the program again; if this message comes back, restore the file from a backup or go back to the version you used before.</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

@@ -1,5 +1,5 @@
-// The library database: first-run schema, versioning, the one-time import of
-// "ov.db" and the error dialog.
+// The library database: first-run schema, versioning and upgrades, the
+// one-time import of "ov.db" and the error dialog.
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -15,7 +15,118 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
+
+namespace {
+
+// A connection of the test's own to a file, apart from the default one the
+// code under test uses.
+class Side
+{
+public:
+    explicit Side(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kName);
+        db.setDatabaseName(path);
+        opened = db.open();
+    }
+    ~Side()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool Run(const QStringList &statements)
+    {
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        for (const QString &statement : statements) {
+            if (!q.exec(statement)) {
+                qWarning() << statement << q.lastError().text();
+                return false;
+            }
+        }
+        return opened;
+    }
+
+private:
+    static constexpr const char *kName = "side";
+    bool opened = false;
+};
+
+// The first builds' library as they left it: their statements, no user
+// version, and rows in every table with every column filled, blobs holding
+// bytes text would not survive.
+bool MakeFirstBuildsFile(const QString &path)
+{
+    Side side(path);
+    return side.Run({
+        "CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
+        "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
+        "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
+        "low INTEGER, size INTEGER, name TEXT)",
+        "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
+        "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB)",
+        "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
+        "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+        "INSERT INTO configs (key, val) VALUES ('ver', '1')",
+        "INSERT INTO courses VALUES (x'00ff0102030405060708090a', x'0b0c0d0e0f10111213141516', "
+        "x'5b7b7d5d00ff', '{\"name\":\"\u0641\u0627\"}', '/courses/one', 1700000000, 3, 1700000000123)",
+        "INSERT INTO courses (lid, cid, info, path) VALUES (x'01', x'02', NULL, '/courses/imported')",
+        "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES "
+        "(x'00ff0102030405060708090a', x'0b0c0d0e0f10111213141516', x'ffffffffffffffffffffffff', 1, "
+        "9007199254740993, 'Lesson \u00e9')",
+        "INSERT INTO uploads (body) VALUES (x'ff00fe01')",
+        "INSERT INTO metas VALUES (x'ffffffffffffffffffffffff', 0, -5, x'00')",
+        "INSERT INTO configs (key, val) VALUES ('plang', 'Farsi')",
+        "INSERT INTO configs (key, val) VALUES ('vlow', x'31')",
+    });
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Every row of every table on the default connection, each value as its
+// SQL literal: a value that changes type or by one byte reads differently.
+QStringList Rows()
+{
+    QStringList rows;
+    const QSqlDatabase db = QSqlDatabase::database();
+    for (const QString &table : db.tables()) {
+        const QSqlRecord record = db.record(table);
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i)
+            columns << "quote(" + record.fieldName(i) + ")";
+        QSqlQuery q("SELECT " + columns.join(", ") + " FROM " + table);
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < record.count(); ++i)
+                values << q.value(i).toString();
+            rows << table + ": " + values.join(", ");
+        }
+    }
+    return rows;
+}
+
+// Tables, indexes and their SQL as the file holds them.
+QStringList Objects()
+{
+    QStringList objects;
+    QSqlQuery q("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    while (q.next())
+        objects << q.value(0).toString() + " " + q.value(1).toString() + ": " + q.value(2).toString();
+    return objects;
+}
+
+int UserVersion()
+{
+    QSqlQuery q("PRAGMA user_version");
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
 
 class TestDatabase : public QObject
 {
@@ -165,6 +276,129 @@ private slots:
 
         QVERIFY(TestDb::Start(false));
         QCOMPARE(TestDb::Count("SELECT name FROM sqlite_master WHERE type='table'"), 1);
+        QVERIFY(QFile::exists(data.dataDir() + "/ov.db"));
+    }
+
+    void upgradesFromEveryOlderVersion_data()
+    {
+        QTest::addColumn<bool>("firstBuilds");
+        QTest::newRow("new empty file") << false;
+        QTest::newRow("version 1 as the first builds made it") << true;
+    }
+
+    // Every older file ends at this build's version with the schema a new
+    // file gets, keeps each row as it was and still takes the "ov.db" import;
+    // preparing it once more changes no byte.
+    void upgradesFromEveryOlderVersion()
+    {
+        QFETCH(bool, firstBuilds);
+        QStringList reference;
+        {
+            TestData fresh;
+            QVERIFY(TestDb::Start(false));
+            reference = Objects();
+            TestDb::Stop();
+        }
+
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        if (firstBuilds)
+            QVERIFY(MakeFirstBuildsFile(file));
+        else
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QVERIFY(Side(data.dataDir() + "/ov.db").Run({"CREATE TABLE courses (lid BLOB, cid BLOB, info TEXT, path TEXT)",
+                                                      "INSERT INTO courses VALUES (x'aa', x'bb', '{}', '/old')"}));
+        QVERIFY(Database::Open());
+        const QStringList before = Rows();
+        QCOMPARE(UserVersion(), 0);
+
+        const Database::Schema schema = Database::Prepare();
+        QCOMPARE(schema.outcome, Database::Schema::Ready);
+        QCOMPARE(schema.version, Database::kVersion);
+        QCOMPARE(UserVersion(), Database::kVersion);
+        QCOMPARE(Objects(), reference);
+        const QStringList after = Rows();
+        for (const QString &row : before)
+            QVERIFY2(after.contains(row), qPrintable(row));
+        QVERIFY(after.contains("configs: 'ver', '1'"));
+        QVERIFY(after.contains("courses: X'AA', X'BB', NULL, '{}', '/old', NULL, NULL, NULL"));
+        QVERIFY(!QFile::exists(data.dataDir() + "/ov.db"));
+        TestDb::Stop();
+
+        const QByteArray upgraded = Read(file);
+        QVERIFY(Database::Open());
+        QCOMPARE(Database::Prepare().outcome, Database::Schema::Ready);
+        TestDb::Stop();
+        QCOMPARE(Read(file), upgraded);
+    }
+
+    void newerVersionIsLeftAsItWas_data()
+    {
+        QTest::addColumn<int>("userVersion");
+        QTest::addColumn<QString>("ver");
+        QTest::addColumn<int>("version");  // what Prepare reports
+        QTest::newRow("user version one ahead") << Database::kVersion + 1 << "1" << Database::kVersion + 1;
+        QTest::newRow("first builds' row of a later version") << 0 << "2" << 2;
+        QTest::newRow("negative user version") << -1 << "1" << -1;
+    }
+
+    // A file this build does not know gets no statement: no step, no version
+    // stamp, no import, not one byte changed.
+    void newerVersionIsLeftAsItWas()
+    {
+        QFETCH(int, userVersion);
+        QFETCH(QString, ver);
+        QFETCH(int, version);
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        QVERIFY(MakeFirstBuildsFile(file));
+        QVERIFY(Side(file).Run({QString("PRAGMA user_version = %1").arg(userVersion),
+                                QString("UPDATE configs SET val = '%1' WHERE key = 'ver'").arg(ver)}));
+        QVERIFY(QFile(data.dataDir() + "/ov.db").open(QIODevice::WriteOnly));
+        const QByteArray bytes = Read(file);
+
+        QVERIFY(Database::Open());
+        const Database::Schema schema = Database::Prepare();
+        TestDb::Stop();
+        QCOMPARE(schema.outcome, Database::Schema::Newer);
+        QCOMPARE(schema.version, version);
+        QCOMPARE(Read(file), bytes);
+        QVERIFY(QFile::exists(data.dataDir() + "/ov.db"));
+    }
+
+    void failedStepIsRolledBack_data()
+    {
+        QTest::addColumn<QStringList>("planted");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("a table in the way") << QStringList{"CREATE TABLE uploads (x)"}
+                                            << "table uploads already exists";
+        QTest::newRow("an index name in the way")
+            << QStringList{"CREATE TABLE notes (x)", "CREATE INDEX uniq ON notes (x)"} << "index uniq already exists";
+    }
+
+    // An object in the way of a step fails it after some of its statements
+    // ran: none of them stays, the user version stays, and nothing is
+    // imported into a file that is not ready.
+    void failedStepIsRolledBack()
+    {
+        QFETCH(QStringList, planted);
+        QFETCH(QString, detail);
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        QVERIFY(Side(file).Run(planted));
+        QVERIFY(QFile(data.dataDir() + "/ov.db").open(QIODevice::WriteOnly));
+        const QByteArray bytes = Read(file);
+
+        QVERIFY(Database::Open());
+        const Database::Schema schema = Database::Prepare();
+        TestDb::Stop();
+        QCOMPARE(schema.outcome, Database::Schema::Failed);
+        QCOMPARE(schema.version, 0);
+        QVERIFY2(schema.detail.contains(detail), qPrintable(schema.detail));
+        QCOMPARE(Read(file), bytes);
         QVERIFY(QFile::exists(data.dataDir() + "/ov.db"));
     }
 

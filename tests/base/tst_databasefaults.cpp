@@ -1,7 +1,8 @@
 // Start-up over a library database it cannot use: a damaged or cut file, a
-// read-only file system and a full one each end in a message, never a crash
-// or a quiet start, and the file stays as it was unless the user chooses a
-// new library (which keeps the old file under another name).
+// read-only file system, a full one, a newer build's file and one whose
+// upgrade fails each end in a message, never a crash or a quiet start, and
+// the file stays as it was unless the user chooses a new library (which
+// keeps the old file under another name).
 //
 // The file-system rows mount small tmpfs folders in a mount namespace of
 // this test process alone (root only; other users skip them).
@@ -20,8 +21,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QTranslator>
 #include <QtTest>
 
@@ -95,6 +99,24 @@ QByteArray LibraryFile()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file with a table of the library's first schema step already in it,
+// made by something else: that step cannot apply.
+QByteArray PlantedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("planted.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "planted");
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec("CREATE TABLE uploads (x)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("planted");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool Write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -149,6 +171,12 @@ private slots:
                                           << QStringList{"Close the Program"};
         QTest::newRow("full file system, first run") << "full first" << "cannot be written (database or disk is full)"
                                                      << QStringList{"Close the Program"};
+        QTest::newRow("newer build's file") << "newer" << "comes from a newer version of the program than this one (5.3.3.33)"
+                                            << QStringList{"Close the Program"};
+        QTest::newRow("upgrade step fails") << "planted"
+                                            << "could not be brought up to date for this version of the program "
+                                               "(table uploads already exists)"
+                                            << QStringList{"Close the Program"};
     }
 
     // Each fault ends start-up at its message; closing leaves the file byte
@@ -169,6 +197,10 @@ private slots:
             bytes = library.left(library.size() / 2);
         else if (fault == "header")
             bytes = library.left(60);
+        else if (fault == "newer")
+            qToBigEndian<qint32>(Database::kVersion + 1, bytes.data() + 60);  // the header's user version
+        else if (fault == "planted")
+            bytes = PlantedFile();
         const bool mounted = fault == "readonly" || fault.startsWith("full");
         if (fault == "full first")
             bytes.clear();  // SQLite leaves the empty file it made
