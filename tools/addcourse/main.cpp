@@ -45,7 +45,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "addcourse: the library database %s cannot be opened\n", qPrintable(Database::File()));
         return 1;
     }
-    Database::Prepare();
+    // A library of a newer build is left as it is; one that could not be
+    // brought up to date is not written into either.
+    const Database::Schema schema = Database::Prepare();
+    if (schema.outcome == Database::Schema::Newer) {
+        std::fprintf(stderr, "addcourse: the library database %s comes from a newer version of the player; nothing added\n",
+                     qPrintable(Database::File()));
+        return 1;
+    }
+    if (schema.outcome == Database::Schema::Failed) {
+        std::fprintf(stderr, "addcourse: the library database %s could not be brought up to date: %s\n",
+                     qPrintable(Database::File()), qPrintable(schema.detail));
+        return 1;
+    }
 
     bool updated = false;
     const QString error = CourseImport::Add(folder, &updated);
