@@ -135,7 +135,8 @@ void Win::Wire()
     connect(downloads, &DownloadQueue::Switched, list, &SDownloads::Switch);
     connect(downloads, &DownloadQueue::StateChanged, list, &SDownloads::State);
     connect(list, &SDownloads::ResetRequested, downloads, &DownloadQueue::Reset);
-    connect(list, &SDownloads::PauseRequested, downloads, [this](bool paused) { downloads->Pause(paused, QByteArray()); });
+    connect(list, &SDownloads::PauseRequested, downloads,
+            [this](bool paused) { downloads->Pause(paused, QByteArray()); });
     connect(list, &SDownloads::DeleteRequested, downloads, &DownloadQueue::Delete);
     auto *settings = static_cast<SSettings *>(side->settings);
     connect(settings, &SSettings::WindowChanged, downloads, &DownloadQueue::Set);

@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>

@@ -15,9 +15,10 @@ constexpr int kEdgeDelay = 1000;  // ms past a window edge, so the coarse timer 
 DownloadQueue::DownloadQueue(int build, QObject *parent) : QObject(parent)
 {
     // Nothing runs until Set opens a window.
-    worker = new SDownloader(
-        this, [this](int run, double progress, int code, int detail, bool last) { Report(run, progress, code, detail, last); },
-        build);
+    const auto reports = [this](int number, double progress, int code, int detail, bool last) {
+        Report(number, progress, code, detail, last);
+    };
+    worker = new SDownloader(this, reports, build);
     schedule.setSingleShot(true);
     schedule.setTimerType(Qt::VeryCoarseTimer);
     connect(&schedule, &QTimer::timeout, this, &DownloadQueue::Schedule);

@@ -15,12 +15,13 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // The download queue's worker: fetches one whole lesson file at a time into
-// the course's storage folder, under the names and addresses the course
-// store gives it (CourseStore::Lesson). It is a thread of its own with an event loop;
-// the queue (GUI thread) reaches it only through functors queued to this
-// object and the atomics below, and it answers only by queuing reports to
-// the queue. Every file is one run with the number the queue gave it; the
-// reports carry that number, so the queue can drop those of an older run.
+// the course's storage folder, under the name and address the course store
+// gives it (CourseStore::Lesson). It is a thread of its own with an event
+// loop; the queue (GUI thread) reaches it only through its public methods
+// (functors queued to this object, and the atomics below), and it answers
+// only by queuing reports to the queue. Every file is one run with the
+// number the queue gave it; the reports carry that number, so the queue can
+// drop those of an older run.
 //
 // One request asks for the rest of the file from the local length (the
 // "bytes" query key) and appends what arrives. A hand-over (3xx) moves to

@@ -27,9 +27,10 @@ class QNetworkReply;
 //
 // The fetcher knows no names of its own: the address of the file on server
 // n is the server pattern with n filled in, followed by the remote part,
-// both given with the run. One request asks for the whole rest of the file,
-// from the offset in its "bytes" query key; the bytes are written as they
-// arrive. Hosts are tried
+// both given with the run.
+//
+// One request asks for the whole rest of the file, from the offset in its
+// "bytes" query key; the bytes are written as they arrive. Hosts are tried
 // in the (shuffled) list order, each list entry s standing for the servers
 // 2s and 2s + 1 in alternate passes. Redirecting hosts are dropped, a 500
 // restarts the file from zero, a status above 500 ends the fetch, and
