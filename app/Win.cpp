@@ -8,6 +8,7 @@
 #include "widgets/WDialog.h"
 #include "app/WHead.h"
 #include "app/WIdle.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
 #include "exams/MExam.h"
 #include "widgets/BButton.h"
@@ -19,6 +20,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
+#include "settings/SSettings.h"
 #include "widgets/WSlider.h"
 #ifdef Q_OS_LINUX
 #include "player/Mpris.h"
@@ -61,8 +63,11 @@ Win::Win()
     QCoreApplication::processEvents();
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
-    // The settings page gives the download queue its stored window.
-    side->Init();
+    // The pages that are not the library's; the settings page gives the
+    // download queue its stored window once wired.
+    downloads = new DownloadQueue(kBuild, this);
+    downloads->setObjectName(QStringLiteral("downloadQueue"));
+    side->SetPages(new SDownloads(domain), new SSettings());
     main->Init();
     SideIcons();
     // 11.-17. The jobs behind the window, and what connects them.
@@ -115,10 +120,32 @@ void Win::Wire()
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
     session = new Session(main);
-    session->SetQueue(qobject_cast<SDownloads *>(side->downloads));
+    session->SetQueue(downloads);
+    // The download list shows the queue and hands it the user's requests;
+    // the settings page asks for its window. Then the stored rows and the
+    // stored window.
+    auto *list = static_cast<SDownloads *>(side->downloads);
+    connect(downloads, &DownloadQueue::Appended, list, &SDownloads::Append);
+    connect(downloads, &DownloadQueue::Removed, list, &SDownloads::Remove);
+    connect(downloads, &DownloadQueue::Active, list, &SDownloads::Active);
+    connect(downloads, &DownloadQueue::Progressed, list, &SDownloads::Progress);
+    connect(downloads, &DownloadQueue::Failed, list, &SDownloads::Fail);
+    connect(downloads, &DownloadQueue::Failures, list, &SDownloads::OfferReset);
+    connect(downloads, &DownloadQueue::Cleared, list, &SDownloads::Clear);
+    connect(downloads, &DownloadQueue::Switched, list, &SDownloads::Switch);
+    connect(downloads, &DownloadQueue::StateChanged, list, &SDownloads::State);
+    connect(list, &SDownloads::ResetRequested, downloads, &DownloadQueue::Reset);
+    connect(list, &SDownloads::PauseRequested, downloads,
+            [this](bool paused) { downloads->Pause(paused, QByteArray()); });
+    connect(list, &SDownloads::DeleteRequested, downloads, &DownloadQueue::Delete);
+    auto *settings = static_cast<SSettings *>(side->settings);
+    connect(settings, &SSettings::WindowChanged, downloads, &DownloadQueue::Set);
+    downloads->Load();
+    settings->Announce();
     auto *exams = static_cast<MExam *>(main->examView);
     exams->SetService(&network, API);
-    connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
+    connect(exams, &MExam::Report, this,
+            [this](const QByteArray &body) { Upload(UploadQueue::kExamResult, body, false); });
 
     session->SetUploads(uploads);
     connect(session, &Session::SideWanted, this, [this] { ShowSide(true); });
@@ -265,6 +292,7 @@ void Win::Home() { side->Home(); }
 void Win::Start(WContent *content) { session->Start(content); }
 void Win::Stop(bool keepScreen, bool quitting) { session->Stop(keepScreen, quitting); }
 void Win::Remove(WMedia *media) { session->Remove(media); }
+qint64 Win::AddDownload(const CourseItem &lesson) { return downloads->Add(lesson); }
 bool Win::ExamActive() { return session->ExamActive(); }
 
 void Win::Upload(int id, QByteArray body, bool defer)

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class CourseOpening;
+class DownloadQueue;
 class MKeys;
 class Mpris;
 class QGridLayout;
@@ -54,6 +55,7 @@ public:
     void Home() override;
     void Start(WContent *content) override;
     void Remove(WMedia *media) override;
+    qint64 AddDownload(const CourseItem &lesson) override;
 
     // The same operations by the names the rest of the player knows them.
     void CourseLoad(int code, int subcode, const QString &text);
@@ -103,6 +105,7 @@ private:
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
+    DownloadQueue *downloads = nullptr;
     Mpris *mpris = nullptr;  // the desktop's media controls (Linux)
     MKeys *keys = nullptr;   // the shortcut sheet
 };

@@ -89,7 +89,6 @@ PlaySettings Configs::Play() const
 {
     PlaySettings play;
     play.vgpu = vgpu;
-    play.vlow = vlow;
     play.vquality = vquality;
     play.pcache = pcache;
     play.aamp = aamp;

@@ -11,6 +11,10 @@
 namespace {
 constexpr int kIdBytes = 12;
 const QString kImageStore = QStringLiteral("data");
+// Download server n of the content delivery host is "dl<n>." + the host;
+// lesson files travel over TLS on every attempt.
+const QString kServer = QStringLiteral("https://dl%1");
+const QString kContentHost = QStringLiteral(TP_CONTENT_HOST);
 } // namespace
 
 QString CourseStore::Hex(const QByteArray &id)
@@ -163,8 +167,20 @@ QString CourseStore::PageBody(const QString &text, const QDir &folder)
     return QString(text).replace(QStringLiteral("/img"), ImageStore(folder));
 }
 
-QString CourseStore::RemoteFolder(const QByteArray &lid, const QByteArray &cid)
+CourseStore::LessonFile CourseStore::Lesson(const QString &folder, const QByteArray &lid, const QByteArray &cid,
+                                            const QByteArray &id, bool low)
 {
-    return QStringLiteral(".") + QStringLiteral(TP_CONTENT_HOST) + QLatin1Char('/') + Hex(lid) + QLatin1Char('/') +
-           Hex(cid) + QLatin1Char('/');
+    LessonFile file;
+    file.low = low;
+    file.name = MediaName(id, low);
+    file.path = LessonPath(folder, id, low);
+    file.server = kServer;
+    file.remote = QLatin1Char('.') + kContentHost + QLatin1Char('/') + Hex(lid) + QLatin1Char('/') + Hex(cid) +
+                  QLatin1Char('/') + file.name;
+    return file;
+}
+
+QString CourseStore::LessonFile::Address(int n) const
+{
+    return server.arg(n) + remote;
 }

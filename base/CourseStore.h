@@ -38,9 +38,27 @@ public:
     // low-complexity variant, ".orvi".
     static QString MediaName(const QByteArray &id, bool low);
     static QString MediaFile(const QDir &folder, const QByteArray &id, bool low);
-    // The course's folder on the download servers:
-    // "." + content host + "/" + lid + "/" + cid + "/", in lower-case hexadecimal.
-    static QString RemoteFolder(const QByteArray &lid, const QByteArray &cid);
+
+    // One variant of a lesson's media file as everything that plays,
+    // fetches or queues it names it.
+    struct LessonFile
+    {
+        bool low = false;  // the low-complexity variant
+        QString name;      // MediaName
+        QString path;      // LessonPath: where it may be written; empty when the store refuses
+        // Download server n, with %1 standing for n: "https://dl%1".
+        QString server;
+        // What follows the server's name: "." + content host + "/" + lid +
+        // "/" + cid + "/" + name, identifiers in lower-case hexadecimal.
+        QString remote;
+        // The file's address on download server n.
+        QString Address(int n) const;
+    };
+    // Variant low of lesson id of the course lid/cid stored in folder: the
+    // one place a lesson file's name, local path and remote address are
+    // made. Callers pick the variant with Low, or keep the one they stored.
+    static LessonFile Lesson(const QString &folder, const QByteArray &lid, const QByteArray &cid,
+                             const QByteArray &id, bool low);
     // Where a lesson file may be written: MediaName inside the canonical
     // form of the storage folder. Empty when the folder does not exist, when
     // the folder as given or the file is a symbolic link, or when the

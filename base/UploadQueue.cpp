@@ -1,6 +1,7 @@
 #include "UploadQueue.h"
 
 #include "base/Build.h"
+#include "base/RecordFrame.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr int kIdBytes = 12;
-constexpr int kRecordVersion = 2;     // format version of upload records
 constexpr int kMaxUpdateAnswer = 64;  // bytes; a longer update answer is not of the expected form
 } // namespace
 
@@ -24,13 +24,7 @@ UploadQueue::UploadQueue(QNetworkAccessManager *network, QObject *parent) : QObj
 
 QByteArray UploadQueue::Frame(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body)
 {
-    QByteArray record;
-    record.append(char(109 - kind));
-    record.append(char(kRecordVersion));
-    record.append(lid);
-    record.append(cid);
-    record.append(body);
-    return record;
+    return RecordFrame::Frame(quint8(kTypeBase - kind), lid, cid, body);
 }
 
 QByteArray UploadQueue::ViewRecord(const QByteArray &id, const QVector<QPair<int, int>> &spans)

@@ -47,7 +47,14 @@ public:
     };
     static Update ParseUpdate(const QByteArray &answer);
 
-    // The framing of a record: 109 - kind, the format version, lid, cid, body.
+    // Kinds of record, as callers name them; the framed type byte is
+    // kTypeBase - kind (110 and 111).
+    static constexpr int kWatched = -1;     // the watched spans of a lesson (ViewRecord)
+    static constexpr int kExamResult = -2;  // the result of an exam attempt
+    static constexpr int kTypeBase = 109;
+
+    // The framing of a record (RecordFrame): kTypeBase - kind, the format
+    // version, lid, cid, body.
     static QByteArray Frame(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body);
     // The watched-spans record of a lesson: the first 12 bytes of its id,
     // then (start, end) of each span in units of 5 s, big-endian 16 bits.

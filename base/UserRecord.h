@@ -6,8 +6,8 @@
 // The user record of an issuing identifier: a JSON object (its "exams" key
 // lists the passed exams as lower-case hexadecimal identifiers), one per
 // lid. It lives in the library database as the metas row (id = lid,
-// key = 1) whose buf holds the record as compact JSON, beside the key-0
-// rows of items. GUI thread only (default connection).
+// key = MetaKeys::kUser) whose buf holds the record as compact JSON, beside
+// the MetaKeys::kItem rows of items. GUI thread only (default connection).
 class UserRecord
 {
 public:
@@ -16,6 +16,4 @@ public:
     static QJsonObject Load(const QByteArray &lid);
     // Stores the whole record; answers whether the database took it.
     static bool Save(const QByteArray &lid, const QJsonObject &record);
-
-    static constexpr int kKey = 1;  // metas key of user records; 0 is per item
 };

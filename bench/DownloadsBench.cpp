@@ -15,9 +15,9 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "downloads/SDownloader.h"
-#include "downloads/SDownloads.h"
+#include "base/CourseItem.h"
 #include "base/CourseStore.h"
+#include "downloads/DownloadQueue.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -214,9 +215,9 @@ int main(int argc, char **argv)
         const qint64 id = queueFile();
         double queueRate;
         {
-            SDownloads queue;
-            queue.SetBuild(33);
-            queue.clock = [] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); };
+            DownloadQueue queue(33);
+            queue.Load();
+            queue.SetClock([] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); });
             Wait([] { return false; }, 200);  // settle before the first sample
             const qint64 before = Rss();
             qint64 peak = before;
@@ -227,12 +228,12 @@ int main(int argc, char **argv)
             clock.start();
             const double cpu = Cpu();
             queue.Set(0, 24);
-            Wait([&] { return queue.rows.isEmpty(); }, 300000);
+            Wait([&] { return queue.Entries().isEmpty(); }, 300000);
             const double seconds = clock.nsecsElapsed() / 1e9;
             queueCpu = std::min(queueCpu, (Cpu() - cpu) * 1000 / megabytes);
             sample.stop();
             peak = std::max(peak, Rss());
-            if (!queue.rows.isEmpty() || Digest(local) != Digest(served)) {
+            if (!queue.Entries().isEmpty() || Digest(local) != Digest(served)) {
                 std::fprintf(stderr, "downloads_bench: the queue did not bring the file whole (row %lld)\n", id);
                 return 1;
             }
@@ -268,21 +269,27 @@ int main(int argc, char **argv)
     std::printf("  peak resident growth while downloading: %.1f MB (goal < 20 MB)\n", growth / 1024.0);
 
     // 3. Stops: Pause(true, mid) returns once the worker has closed the file.
-    SDownloads queue;
-    queue.SetBuild(33);
-    queue.clock = [] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); };
+    DownloadQueue queue(33);
+    queue.SetClock([] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); });
     queue.Set(0, 24);
+    CourseItem lesson;  // the file as the course page puts it on the queue
+    lesson.kind = CourseItem::Kind::Video;
+    lesson.lid = kLid;
+    lesson.cid = kCid;
+    lesson.id = kMid;
+    lesson.name = QStringLiteral("x");
+    lesson.sizes[0] = size;
     auto stopOnce = [&](auto started) {
         QFile::remove(local);
-        queue.Add(queueFile());
+        queue.Add(lesson);
         queue.Pause(false, QByteArray());
         Wait(started, 10000);
         QElapsedTimer clock;
         clock.start();
         queue.Pause(true, kMid);
         const double ms = clock.nsecsElapsed() / 1e6;
-        Wait([&] { return !queue.worker->busy; }, 1000);
-        queue.Delete(queue.rows.value(0));
+        Wait([&] { return !queue.Busy(); }, 1000);
+        queue.Delete(queue.Entries().value(0).id);
         return ms;
     };
     command("trickle 2000000");

@@ -98,9 +98,8 @@ int main(int argc, char **argv)
         QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
 
     Decoder::Lesson lesson;
-    lesson.id = id;
-    lesson.sizes[0] = QFileInfo(path).size();
-    lesson.files[0] = course.filePath(id.toHex() + ".orvi");
+    lesson.size = QFileInfo(path).size();
+    lesson.file = course.filePath(id.toHex() + ".orvi");
     QElapsedTimer timer;
     timer.start();
     decoder.Queue(lesson, 0, settings);

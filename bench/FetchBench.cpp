@@ -48,7 +48,7 @@ int Start(Downloader *fetcher, const QString &path)
         fetcher->file->open(QIODevice::ReadWrite);
     }
     const int run = fetcher->Begin(0);
-    fetcher->Fetch(run, {0}, QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName);
+    fetcher->Fetch(run, {0}, QStringLiteral("https://dl%1"), QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName);
     return run;
 }
 

@@ -1,18 +1,14 @@
 #include "SDownloader.h"
 
+#include "playback/LocalFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStorageInfo>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr int kPoll = 10;  // ms between the GUI thread's looks at busy while it waits
@@ -21,7 +17,8 @@ constexpr int kPoll = 10;  // ms between the GUI thread's looks at busy while it
 constexpr qint64 kReadBuffer = 1024 * 1024;
 } // namespace
 
-SDownloader::SDownloader(QObject *receiver, Reports reports) : receiver(receiver), reports(std::move(reports))
+SDownloader::SDownloader(QObject *receiver, Reports reports, int build)
+    : build(build), receiver(receiver), reports(std::move(reports))
 {
     moveToThread(this);
     start(QThread::InheritPriority);
@@ -78,21 +75,43 @@ void SDownloader::End(double progress, int code, int detail)
     Report(progress, code, detail, true);
 }
 
-void SDownloader::Start(int run, const QString &url, const QString &path, qint64 size)
+bool SDownloader::Busy() const
+{
+    return busy;
+}
+
+void SDownloader::SetTransferTimeout(int ms)
+{
+    transferTimeout = ms;
+}
+
+void SDownloader::SetBackoff(int ms)
+{
+    backoff = ms;
+}
+
+void SDownloader::Begin(int run, const CourseStore::LessonFile &file, qint64 size)
+{
+    issued = run;
+    busy = true;
+    {
+        QMutexLocker lock(&sleepLock);
+        running = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, run, file, size] { Start(run, file, size); }, Qt::QueuedConnection);
+}
+
+void SDownloader::Start(int run, const CourseStore::LessonFile &lesson, qint64 size)
 {
     // 1. Opened without following a link, so that no one can swap one in
     // between the queue's look at the path and this open.
     current = run;
     code = -1;
     writeError = 0;
-    this->url = url;
+    source = lesson;
     total = size;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0 && !file->isOpen())
-            ::close(fd);
+    if (LocalFile::Open(*file, lesson.path, QIODevice::Unbuffered) != QFileDevice::NoError) {
         End(0, 2, QFileDevice::OpenError);
         return;
     }
@@ -111,8 +130,8 @@ void SDownloader::Start(int run, const QString &url, const QString &path, qint64
     }
 
     // 6. A volume that does not tell its free space is tried anyway.
-    const QStorageInfo volume(path);
-    if (volume.isValid() && volume.bytesAvailable() < total - length) {
+    const LocalFile::Room room = LocalFile::Space(lesson.path, total - length);
+    if (room.known && room.missing > 0) {
         End(Progress(), 1, 0);
         return;
     }
@@ -148,7 +167,7 @@ void SDownloader::Download(int server, int attempt)
     }
     // 1.-2. Always over TLS with the certificate checked; "r" still counts
     // the attempts on this server. The offset travels only in the query.
-    QUrl address(url.arg(QStringLiteral("s"), QString::number(server)));
+    QUrl address(source.Address(server));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("r"), QString::number(attempt));
     query.addQueryItem(QStringLiteral("v"), QString::number(build));

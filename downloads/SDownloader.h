@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CourseStore.h"
+
 #include <QMutex>
 #include <QString>
 #include <QThread>
@@ -13,11 +15,13 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // The download queue's worker: fetches one whole lesson file at a time into
-// the course's storage folder. It is a thread of its own with an event loop;
-// the queue (GUI thread) reaches it only through functors queued to this
-// object and the atomics below, and it answers only by queuing reports to
-// the queue. Every file is one run with the number the queue gave it; the
-// reports carry that number, so the queue can drop those of an older run.
+// the course's storage folder, under the name and address the course store
+// gives it (CourseStore::Lesson). It is a thread of its own with an event
+// loop; the queue (GUI thread) reaches it only through its public methods
+// (functors queued to this object, and the atomics below), and it answers
+// only by queuing reports to the queue. Every file is one run with the
+// number the queue gave it; the reports carry that number, so the queue can
+// drop those of an older run.
 //
 // One request asks for the rest of the file from the local length (the
 // "bytes" query key) and appends what arrives. A hand-over (3xx) moves to
@@ -33,42 +37,36 @@ public:
     // last. Called on receiver's thread.
     using Reports = std::function<void(int run, double progress, int code, int detail, bool last)>;
 
-    SDownloader(QObject *receiver, Reports reports);
+    // build is sent as "v" with every request.
+    SDownloader(QObject *receiver, Reports reports, int build);
     // Stops the event loop and waits for it; the player keeps its worker for
     // the whole process, so this only runs at exit and in tests.
     ~SDownloader() override;
 
-    // Worker thread, queued by SDownloads::Next: opens the local file and
-    // begins (or reports at once: complete, no space, cannot open). url holds
-    // %1 for the scheme's "s" and %2 for the server number.
-    void Start(int run, const QString &url, const QString &path, qint64 size);
+    // Calling (GUI) thread: run becomes the worker's (busy and running set)
+    // and its Start is queued: size bytes of file, fetched into file.path.
+    void Begin(int run, const CourseStore::LessonFile &file, qint64 size);
     // Calling (GUI) thread: clears running and queues an abort of this run's
     // request; with wait, polls busy every 10 ms until the worker has closed
     // the file.
     void Stop(bool wait);
-    // Worker thread: issues one request.
-    void Download(int server, int attempt);
+    // A file is being handled (from Begin until the worker closed it).
+    bool Busy() const;
 
-    // Set by the queue before it queues Start, cleared here once the file is
-    // closed; both threads read it.
-    std::atomic<bool> busy{false};
-    // Cleared by Stop; read here before each chunk, at the end of each
-    // request and through the back-off. Written under sleepLock, so that
-    // the back-off cannot miss the wake that goes with a stop.
-    std::atomic<bool> running{false};
-    // The number of the run the queue started last (GUI writes, both read).
-    std::atomic<int> issued{0};
-    // Build number sent as "v" (set by whoever builds the queue).
-    std::atomic<int> build{0};
     // ms without a byte before a request fails (transfer time-out), and ms
     // of back-off after a failed attempt; tests shorten them.
-    std::atomic<int> transferTimeout{30000};
-    std::atomic<int> backoff{15000};
+    void SetTransferTimeout(int ms);
+    void SetBackoff(int ms);
 
 protected:
     void run() override;
 
 private:
+    // Worker thread, queued by Begin: opens the local file and begins (or
+    // reports at once: complete, no space, cannot open).
+    void Start(int run, const CourseStore::LessonFile &lesson, qint64 size);
+    // Worker thread: issues one request.
+    void Download(int server, int attempt);
     void Received(QNetworkReply *source);
     void Finished(QNetworkReply *source, int server, int attempt);
     // Waits the back-off; false when a stop cut it short.
@@ -78,6 +76,17 @@ private:
     void Report(double progress, int code, int detail, bool last);
     double Progress() const;
 
+    const int build;  // sent as "v"
+    // Both threads read and write these, so atomic.
+    std::atomic<bool> busy{false};     // set by Begin, cleared here once the file is closed
+    // Set by Begin, cleared by Stop (GUI thread); read here before each
+    // chunk, at the end of each request and through the back-off. Written
+    // under sleepLock, so that the back-off cannot miss the wake that goes
+    // with a stop.
+    std::atomic<bool> running{false};
+    std::atomic<int> issued{0};        // the run Begin handed over last (GUI writes, both read)
+    std::atomic<int> transferTimeout{30000};  // ms
+    std::atomic<int> backoff{15000};          // ms
     QMutex sleepLock;     // guards the back-off's wait on wake against a change of running
     QWaitCondition wake;  // Stop ends the back-off at once
 
@@ -87,7 +96,7 @@ private:
     QNetworkAccessManager *network = nullptr;
     QNetworkReply *reply = nullptr;  // the request in flight, or null
     QFile *file = nullptr;           // the lesson file being filled; made in run()
-    QString url;                     // with the scheme and server placeholders open
+    CourseStore::LessonFile source;  // its names and addresses
     qint64 total = 0;                // expected final length of the file
     int code = -1;                   // result of this file so far
     // The file's error when a write failed: later seeks of a retry clear

@@ -1,5 +1,6 @@
 #include "WDownload.h"
 
+#include "downloads/DownloadQueue.h"
 #include "widgets/BButton.h"
 #include "widgets/WLoad.h"
 
@@ -7,23 +8,24 @@
 #include <QIcon>
 #include <QLabel>
 
-WDownload::WDownload(int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
-                     int low, qint64 size, const QString &name)
-    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid)
+WDownload::WDownload(const QString &name)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     closeButton = new BButton(QStringLiteral("close"), tr("Delete"), 10, 14);
+    closeButton->setObjectName(QStringLiteral("close"));
     layout->addWidget(closeButton);
     title = new QLabel(this);
+    title->setObjectName(QStringLiteral("title"));
     title->ensurePolished();
     title->setText(title->fontMetrics().elidedText(name, Qt::ElideRight, kElide));
     title->setToolTip(name);
     layout->addWidget(title);
     layout->addStretch(1);
     percent = new QLabel(this);
+    percent->setObjectName(QStringLiteral("percent"));
     layout->addWidget(percent);
-    connect(closeButton, &QPushButton::clicked, this, [this] { emit DeleteRequested(this); });
+    connect(closeButton, &QPushButton::clicked, this, &WDownload::DeleteRequested);
 }
 
 void WDownload::Pause(bool paused)
@@ -31,6 +33,7 @@ void WDownload::Pause(bool paused)
     Unmark();
     if (!busy) {
         busy = new WLoad(this, 14, 3, 0, QColor(QStringLiteral("#FFF")));
+        busy->setObjectName(QStringLiteral("busy"));
         layout()->addWidget(busy);
     }
     busy->Show(paused ? 1.0 : 0.0);
@@ -45,6 +48,7 @@ void WDownload::Mark(int code, int detail)
 {
     if (!mark) {
         mark = new QLabel(this);
+        mark->setObjectName(QStringLiteral("mark"));
         mark->setPixmap(QIcon(QStringLiteral(":/img/error.svg")).pixmap(16, 16));
         mark->setContentsMargins(0, 0, 0, 2);
         layout()->addWidget(mark);
@@ -59,7 +63,7 @@ void WDownload::Mark(int code, int detail)
     case 3:
         mark->setToolTip(tr("File Write %1.").arg(detail));
         break;
-    case kCourseGone:
+    case DownloadQueue::kCourseGone:
         mark->setToolTip(tr("File Course."));
         break;
     default:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -8,14 +7,17 @@ class BButton;
 class QLabel;
 class WLoad;
 
-// One entry of the download list: close button, title, percentage, busy
-// ring and error mark, and the data of its "downloads" row.
+// One entry of the download list as the page shows it: close button, title,
+// percentage, busy ring and error mark. The entry's data and state are the
+// queue's (DownloadQueue::Entry); the row only shows what it is told.
 class WDownload : public QWidget
 {
     Q_OBJECT
 public:
-    WDownload(int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low,
-              qint64 size, const QString &name);
+    // A row titled name (cut with an ellipsis past kElide px, whole in the
+    // tooltip). Its parts are named "close", "title" and "percent", and
+    // once made "busy" and "mark".
+    explicit WDownload(const QString &name);
 
     // Hides the error mark, then spins the busy ring (false) or hides it
     // (true).
@@ -28,22 +30,14 @@ public:
 
     static constexpr int kElide = 200;  // px of the title before it is cut with an ellipsis
 
-    int id;
-    qint64 size;   // bytes of the complete file
-    int low;       // 0 = normal file, else the low-complexity variant
-    int error = 0; // 0 never failed, -1 stopped or short, > 0 failed: skipped until Reset
-    QByteArray lid, cid, mid;
+signals:
+    // The close button: the row is to leave the queue.
+    void DeleteRequested();
 
-    // Codes of the rows' own failures, besides the worker's.
-    static constexpr int kCourseGone = 4;  // the row's course is no longer in the library
-
+private:
     BButton *closeButton;
     QLabel *title;
     QLabel *percent;
     WLoad *busy = nullptr;   // made on first use
     QLabel *mark = nullptr;  // made on first use
-
-signals:
-    // The close button: the row is to leave the queue.
-    void DeleteRequested(WDownload *row);
 };

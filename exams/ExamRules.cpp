@@ -1,6 +1,7 @@
 #include "ExamRules.h"
 
 #include "base/CourseStore.h"
+#include "base/RecordFrame.h"
 
 #include <QStringList>
 
@@ -114,12 +115,7 @@ bool ExamRules::Reported(bool validId, bool passedBefore, bool passedNow, bool o
 
 QByteArray ExamRules::CheckBody(const QByteArray &lid, const QByteArray &examId)
 {
-    QByteArray body;
-    body.append(char(kCheckType));
-    body.append(char(kCheckVersion));
-    body.append(lid.left(kIdBytes));
-    body.append(examId.left(kIdBytes));
-    return body;
+    return RecordFrame::Frame(kCheckType, lid.left(kIdBytes), examId.left(kIdBytes));
 }
 
 int ExamRules::Wait(const QByteArray &header)

@@ -15,8 +15,7 @@ public:
     static constexpr int kIdBytes = 12;
     static constexpr int kMaxOptions = 4;     // grid cells of a question; later options are not shown
     static constexpr int kMaxCount = 127;     // the record's signed 8-bit count saturates here
-    static constexpr quint8 kCheckType = 0x32;  // first byte of the online check
-    static constexpr quint8 kCheckVersion = 0x02;
+    static constexpr quint8 kCheckType = 0x32;  // first byte of the online check (RecordFrame)
 
     // Percentage of correct answers, halves up; an exam without questions
     // gives 0 (no division).
@@ -46,7 +45,7 @@ public:
     };
     // Number of answers whose chosen option is 0 (the correct one).
     static int Correct(const QVector<Answer> &answers);
-    // The result record (upload kind -2): exam id, the correct count as a
+    // The result record (UploadQueue::kExamResult): exam id, the correct count as a
     // signed byte saturated at 127, then (question id, chosen option) for
     // every answered question whose id is 24 hexadecimal digits, in order.
     static QByteArray Record(const QByteArray &examId, const QVector<Answer> &answers);
@@ -55,7 +54,8 @@ public:
     // a pass always, a failure only for an online exam.
     static bool Reported(bool validId, bool passedBefore, bool passedNow, bool online);
 
-    // The body of the online check: 0x32, 0x02, lid, exam id.
+    // The body of the online check, framed by RecordFrame: 0x32, the format
+    // version, lid, exam id (each cut to 12 bytes), nothing after them.
     static QByteArray CheckBody(const QByteArray &lid, const QByteArray &examId);
     // The "x-wait" header's seconds; missing or not a number reads as 0.
     static int Wait(const QByteArray &header);

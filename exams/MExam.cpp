@@ -5,6 +5,7 @@
 #include "exams/ExamClock.h"
 #include "exams/WQuestion.h"
 #include "base/CourseStore.h"
+#include "base/MetaKeys.h"
 #include "base/UserRecord.h"
 #include "library/WExam.h"
 
@@ -405,8 +406,9 @@ qint64 MExam::Reference() const
     if (!exam || !exam->validId)
         return -1;
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
     query.addBindValue(exam->id);
+    query.addBindValue(MetaKeys::kItem);
     if (!query.exec() || !query.next())
         return -1;
     return query.value(0).toLongLong();
@@ -417,8 +419,9 @@ void MExam::SetReference(qint64 seconds)
     if (!exam || !exam->validId)
         return;  // an id the library cannot key is never stored
     QSqlQuery query;
-    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
     query.addBindValue(exam->id);
+    query.addBindValue(MetaKeys::kItem);
     query.addBindValue(seconds);
     query.exec();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QByteArray;
 class QSqlError;
+struct CourseItem;
 class WContent;
 class WMedia;
 
@@ -24,6 +27,9 @@ public:
     virtual void Start(WContent *content) = 0;
     // Deletes both files of a lesson, stopping it first when it plays.
     virtual void Remove(WMedia *media) = 0;
+    // Puts the lesson's file on the download queue; the new row's id, or 0
+    // when refused.
+    virtual qint64 AddDownload(const CourseItem &lesson) = 0;
     // Shows the database error dialog when error carries one and answers
     // true; callers then abandon their operation.
     virtual bool DbError(const QSqlError &error) = 0;

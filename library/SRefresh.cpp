@@ -1,6 +1,7 @@
 #include "SRefresh.h"
 
 #include "base/Build.h"
+#include "base/RecordFrame.h"
 #include "library/CourseImport.h"
 
 #include <QJsonDocument>
@@ -13,15 +14,9 @@
 
 QByteArray SRefresh::Record(const QByteArray &lid, const QByteArray &cid, qint64 sync)
 {
-    QByteArray record;
-    record.append(char(kType));
-    record.append(char(kVersion));
-    record.append(lid);
-    record.append(cid);
     char stamp[8];
     qToBigEndian<qint64>(sync, stamp);
-    record.append(stamp, sizeof stamp);
-    return record;
+    return RecordFrame::Frame(kType, lid, cid, QByteArray(stamp, sizeof stamp));
 }
 
 QNetworkReply *SRefresh::Post(QNetworkAccessManager &network, const QByteArray &lid, const QByteArray &cid,

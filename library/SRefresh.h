@@ -10,9 +10,9 @@ class QNetworkReply;
 
 // The descriptor refresh with the course service, made when a course opens.
 // The request is framed like the other records the player posts to the
-// endpoint (content type application/octet-stream): one byte 0x31, one
-// byte 2 (format version), lid (12 bytes), cid (12 bytes), then the stored
-// sync stamp as a big-endian 64-bit integer. The answer's body is empty
+// endpoint (RecordFrame; content type application/octet-stream): one byte
+// 0x31, one byte 2 (format version), lid (12 bytes), cid (12 bytes), then
+// the stored sync stamp as a big-endian 64-bit integer. The answer's body is empty
 // when the stored descriptor is current, or the JSON object
 // {"crs": {"info": {...}, "data": [...]}, "sync": stamp} when the service
 // holds a newer one.
@@ -20,7 +20,6 @@ class SRefresh
 {
 public:
     static constexpr quint8 kType = 0x31;
-    static constexpr quint8 kVersion = 2;
 
     static QByteArray Record(const QByteArray &lid, const QByteArray &cid, qint64 sync);
     // Posts the record to the endpoint with network; the reply is the

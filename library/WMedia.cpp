@@ -2,7 +2,7 @@
 
 #include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
-#include "downloads/SDownloads.h"
+#include "base/CourseItem.h"
 #include "base/CourseStore.h"
 #include "library/WAction.h"
 
@@ -11,9 +11,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTapAndHoldGesture>
-#include <QVariant>
 
 #include <climits>
 
@@ -51,22 +49,21 @@ QString WMedia::File() const
 
 qint64 WMedia::AddDownload()
 {
-    if (lid.isEmpty())
+    auto *host = dynamic_cast<LibraryHost *>(window());
+    if (!host)
         return 0;
-    const bool low = Low();
-    QSqlQuery query;
-    query.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(lid);
-    query.addBindValue(cid);
-    query.addBindValue(id);
-    query.addBindValue(low ? 1 : 0);
-    query.addBindValue(sizes[low ? 1 : 0]);
-    query.addBindValue(title);
-    if (!query.exec())
-        return 0;  // the unique index refuses a file that is queued already
-    const qint64 row = query.lastInsertId().toLongLong();
-    SDownloads::Added(row);
-    return row;
+    CourseItem lesson;
+    lesson.kind = audio ? CourseItem::Kind::Audio : CourseItem::Kind::Video;
+    lesson.id = id;
+    lesson.name = title;
+    lesson.lid = lid;
+    lesson.cid = cid;
+    lesson.folder = folder;
+    for (int i = 0; i < 2; ++i) {
+        lesson.sizes[i] = sizes[i];
+        lesson.hosts[i] = hosts[i];
+    }
+    return host->AddDownload(lesson);
 }
 
 void WMedia::Menu(const QPoint &globalPos)

@@ -3,14 +3,12 @@
 #include "base/Build.h"
 #include "base/Configs.h"
 #include "library/LibraryHost.h"
-#include "downloads/SDownloads.h"
 #include "widgets/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "widgets/WPane.h"
 #include "player/WMain.h"
-#include "settings/SSettings.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -73,22 +71,15 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     connect(emptySettings, &QPushButton::clicked, this, &WSide::Setting);
 }
 
-void WSide::Init()
+void WSide::SetPages(QWidget *downloads, QWidget *settings)
 {
-    // The download list and its queue; the queue waits for its window,
-    // which the settings page gives it as it is built, so the queue knows
-    // where it reports to before then.
-    auto *queue = new SDownloads();
-    queue->helpSite = domain;
-    queue->SetBuild(kBuild);
-    connect(queue->back, &QPushButton::clicked, this, &WSide::Home);
-    layout->addWidget(queue);
-    downloads = queue;
-
-    auto *page = new SSettings(queue);
-    connect(page->back, &QPushButton::clicked, this, &WSide::Home);
-    layout->addWidget(page);
-    settings = page;
+    for (QWidget *page : {downloads, settings}) {
+        if (auto *pane = qobject_cast<WPane *>(page))
+            connect(pane, &WPane::Back, this, &WSide::Home);
+        layout->addWidget(page);
+    }
+    this->downloads = downloads;
+    this->settings = settings;
 }
 
 void WSide::Home()

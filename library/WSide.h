@@ -22,8 +22,9 @@ public:
     // panel's pages are not restyled when the layout takes it.
     explicit WSide(LibraryHost *host = nullptr, QWidget *parent = nullptr);
 
-    // Builds the pages that are made once at start-up.
-    void Init();
+    // Takes the pages that are not the library's (made by the window once
+    // at start-up); their back buttons return to the course list.
+    void SetPages(QWidget *downloads, QWidget *settings);
     // Shows the course list, rebuilt from the database.
     void Home();
     // Show the download list and the settings page.

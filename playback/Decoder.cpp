@@ -1,13 +1,13 @@
 #include "Decoder.h"
 
 #include "playback/Downloader.h"
+#include "playback/LocalFile.h"
 #include "playback/OrviFormat.h"
 #include "playback/Player.h"
 
 #include <QDir>
 #include <QMetaMethod>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,9 +22,6 @@ extern "C" {
 }
 
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -148,11 +145,12 @@ void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlayS
         return;
     Begin(run, settings);
     try {
-        const bool low = conf.vlow && lesson.sizes[1] != 0;
-        const QString name = QString::fromLatin1(lesson.id.toHex()) + (low ? "L" : "") + ".orvi";
-        OpenFile(lesson.files[low ? 1 : 0]);
-        fileSize = lesson.sizes[low ? 1 : 0];
-        Fetch(lesson.hosts[low ? 1 : 0], lesson.remoteFolder + name);
+        OpenFile(lesson.file);
+        {
+            QMutexLocker lock(&dlLock);
+            fileSize = lesson.size;
+        }
+        Fetch(lesson);
         if (Cancelled())
             throw EX(0);
         Open();
@@ -203,32 +201,23 @@ void Decoder::OpenFile(const QString &path)
         throw EX(11, QFileDevice::OpenError);
     // Never through a link planted in the course folder: the fetcher
     // appends to and truncates this file. Only a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EX(11, QFileDevice::OpenError);
-    }
-    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw EX(11, file.error());
-    }
+    const QFileDevice::FileError error = LocalFile::Open(file, path, QIODevice::ReadWrite);
+    if (error != QFileDevice::NoError)
+        throw EX(11, error);
 }
 
-void Decoder::Fetch(int hostMask, const QString &remoteFile)
+void Decoder::Fetch(const Lesson &lesson)
 {
     const qint64 have = file.size();
     fetchRun = downloader->Begin(have);
     if (have >= fileSize)
         return;  // complete: nothing to fetch
-    const QStorageInfo storage(filePath);
-    const qint64 missing = fileSize - have;
-    if (storage.bytesAvailable() < missing)
-        throw EX(14, int((missing - storage.bytesAvailable()) / MiB), storage.displayName() + QChar(0x200E));
+    const LocalFile::Room room = LocalFile::Space(filePath, fileSize - have);
+    if (room.missing > 0)
+        throw EX(14, int(room.missing / MiB), room.volume + QChar(0x200E));
     // START does not wait for the first bytes: the reader waits for
     // whatever is not on disk yet.
-    downloader->Fetch(fetchRun, Hosts(hostMask), remoteFile);
+    downloader->Fetch(fetchRun, Hosts(lesson.hosts), lesson.server, lesson.remote);
 }
 
 QList<int> Decoder::Hosts(int mask)
@@ -304,10 +293,10 @@ void Decoder::Open()
 void Decoder::OpenAudio(AVStream *stream)
 {
     audioStream = stream;
-    audioTimeBase[0] = stream->time_base.num;
-    audioTimeBase[1] = stream->time_base.den;
     {
         QMutexLocker lock(&dlLock);
+        audioTimeBase[0] = stream->time_base.num;
+        audioTimeBase[1] = stream->time_base.den;
         audioIndexCount = avformat_index_get_entries_count(stream);
     }
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -925,7 +914,10 @@ Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
             throw EX(11, file.error());
-        fileSize = file.size();
+        {
+            QMutexLocker lock(&dlLock);
+            fileSize = file.size();
+        }
         fetchRun = downloader->Begin(fileSize);
         Open();
         durationSeconds = int(format->duration / 1000000);

@@ -52,19 +52,20 @@ class Decoder : public QThread
 {
     Q_OBJECT
 public:
-    // What a lesson item tells the decoder: its id, for the normal [0] and
-    // the low-complexity [1] variant the file size and the host mask, and
-    // where its course keeps and fetches its files.
+    // What the decoder is told of a lesson: the one file to play (its
+    // variant chosen by the caller) and where the fetcher finds what is
+    // missing of it. The decoder knows nothing of courses: names, folders
+    // and addresses all come from here.
     struct Lesson
     {
-        QByteArray id;
-        qint64 sizes[2] = {0, 0};
-        int hosts[2] = {0, 0};
-        // The normal [0] and low-complexity [1] file, as the course's store
-        // allows them to be written; empty when it refuses (a link, or a
-        // place outside the course's folder): the run then fails to open.
-        QString files[2];
-        QString remoteFolder;  // path of the course on the download servers, between host and file name
+        // Local path, as the course's store allows it to be written; empty
+        // when it refuses (a link, or a place outside the course's folder):
+        // the run then fails to open.
+        QString file;
+        qint64 size = 0;  // bytes of the complete file
+        int hosts = 0;    // host-group mask: bit n set, group n serves the file; 0 or less counts as 1
+        QString server;   // download server n, with %1 standing for n
+        QString remote;   // what follows a server's name, up to the query
     };
 
     // Counts of a Bench run.
@@ -165,7 +166,7 @@ private:
     // The steps of START.
     void Begin(int run, const PlaySettings &settings);  // resets the run state
     void OpenFile(const QString &path);
-    void Fetch(int hostMask, const QString &remoteFile);  // starts the fetcher if the file is incomplete
+    void Fetch(const Lesson &lesson);  // starts the fetcher if the file is incomplete
     static QList<int> Hosts(int mask);                     // the mask's host numbers, shuffled
     void Open();                                           // the demuxer over the custom reader
     void Streams();                                        // decoders, graphs, and the player
@@ -208,9 +209,11 @@ private:
     bool rewind = false;            // back to the start after the end; a jump of the window's overrides it
     bool ended = false;             // the end was reported and nothing was read since
     int fetchRun = 0;               // the fetcher's run that serves this one
+    // Read by DlTimeEmit on the fetcher thread too: written here under
+    // dlLock, read here without it (this thread is the only writer).
     qint64 fileSize = 0;            // size of the complete file
-    qint64 readPosition = 0;        // position of the custom reader
     int audioTimeBase[2] = {0, 1};
+    qint64 readPosition = 0;        // position of the custom reader
     int videoTimeBase[2] = {0, 1};
     int downloadScanIndex = 0;      // under dlLock
     int audioIndexCount = 0;        // under dlLock
@@ -231,7 +234,9 @@ private:
     std::unique_ptr<AVPacket, AVFree> packet;  // reused by every read
     std::unique_ptr<AVFrame, AVFree> videoFrame;  // reused by every decode
     std::unique_ptr<AVFrame, AVFree> audioFrame;
-    QMutex dlLock;                  // serialises DlTimeEmit against itself and the ending
+    // Serialises DlTimeEmit (decoder and fetcher threads) against itself
+    // and the ending, and guards the writes of fileSize and audioTimeBase.
+    QMutex dlLock;
     std::optional<EX> failure;      // raised inside an I/O callback, rethrown by START
     void (Decoder::*deliver)(AVFrame *frame, bool video) = &Decoder::ToPlayer;
     bool (Decoder::*starving)() = &Decoder::PlayerShort;  // the presentation side runs short of frames

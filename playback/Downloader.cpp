@@ -79,11 +79,11 @@ int Downloader::Begin(qint64 have)
     return run;
 }
 
-void Downloader::Fetch(int run, const QList<int> &hosts, const QString &remoteFile)
+void Downloader::Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote)
 {
     running = run;
     QMetaObject::invokeMethod(
-        this, [this, run, hosts, remoteFile] { Download(run, hosts, remoteFile); }, Qt::QueuedConnection);
+        this, [this, run, hosts, server, remote] { Download(run, hosts, server, remote); }, Qt::QueuedConnection);
 }
 
 void Downloader::Cancel(int run)
@@ -104,7 +104,7 @@ void Downloader::Finish(int run)
     running.compare_exchange_strong(run, 0);
 }
 
-void Downloader::Download(int run, const QList<int> &hosts, const QString &remoteFile)
+void Downloader::Download(int run, const QList<int> &hosts, const QString &server, const QString &remote)
 {
     if (Cancelled(run)) {
         Finish(run);
@@ -113,7 +113,8 @@ void Downloader::Download(int run, const QList<int> &hosts, const QString &remot
     served = run;
     attempt = 0;
     this->hosts = hosts;
-    this->remoteFile = remoteFile;
+    this->server = server;
+    this->remote = remote;
     Request();
 }
 
@@ -133,9 +134,9 @@ void Downloader::Request()
 
     const int count = hosts.size();
     const int index = attempt % count;
-    const QString host = QStringLiteral("https://dl") + QString::number(HostNumber(hosts, attempt));
+    const QString host = server.arg(HostNumber(hosts, attempt));
     // The offset travels in the query; no Range header is sent.
-    const QUrl url(host + remoteFile + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(build));
+    const QUrl url(host + remote + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(build));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeout(attempt, count));

@@ -16,7 +16,7 @@ class QNetworkReply;
 // the decoder already reads it. The decoder begins a fetch run for every
 // lesson run (Begin: a new number, error and status cleared, size set), and
 // when the file is incomplete starts it (Fetch queues Download with the
-// run's hosts and remote file by value); at the end of its run it cancels
+// run's hosts and address by value); at the end of its run it cancels
 // it (Cancel queues Stop) and waits until running no longer holds its
 // number.
 //
@@ -24,6 +24,10 @@ class QNetworkReply;
 // handlers of its requests: whatever belongs to a cancelled or an older run
 // does nothing, so a late call or answer of one run can never act on the
 // next one, nor write into its file.
+//
+// The fetcher knows no names of its own: the address of the file on server
+// n is the server pattern with n filled in, followed by the remote part,
+// both given with the run.
 //
 // One request asks for the whole rest of the file, from the offset in its
 // "bytes" query key; the bytes are written as they arrive. Hosts are tried
@@ -51,28 +55,30 @@ public:
     QMutex fileLock;
     QFile *file;                    // the decoder's media file, under fileLock
 
-    // This thread only: the fetch run being served, with its data.
-    int attempt = 0;                // requests made in this run
-    QList<int> hosts;
-    QString remoteFile;
-
     // Decoder thread: begins the fetch run of a file that holds have
     // bytes: numbers it, clears error and status text and sets size.
     // Answers the run's number.
     int Begin(qint64 have);
-    // Decoder thread: fetches the rest of the file for run: marks it
-    // running and queues Download with its data.
-    void Fetch(int run, const QList<int> &hosts, const QString &remoteFile);
+    // Decoder thread: fetches the rest of the file for run from hosts
+    // (host-group numbers, in the order to try them): marks it running and
+    // queues Download with its data. server is download server n's address
+    // with %1 for n, remote what follows it up to the query.
+    void Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote);
     // Any thread: cancels every fetch run up to run and queues Stop(run).
     // The run has ended once running no longer holds its number.
     void Cancel(int run);
+
+    // This thread only: the host list (as it stands, less the redirecting
+    // hosts dropped) and the remote part of the fetch run being served.
+    QList<int> Hosts() const { return hosts; }
+    QString Remote() const { return remote; }
 
     // Text for the loading overlay while the decoder waits; "" when fine.
     QString Status() const;
     void SetStatus(const QString &text);
 
     // Queued to this thread by Fetch and Cancel.
-    void Download(int run, const QList<int> &hosts, const QString &remoteFile);
+    void Download(int run, const QList<int> &hosts, const QString &server, const QString &remote);
     void Stop(int run);
 
     // The rules of one attempt, as pure functions of the attempt number
@@ -98,8 +104,9 @@ private:
     void Finish(int run);
     // The next attempt of the run being served.
     void Request();
-    // Handlers of a request of run; host is its "https://dl<N>", index the
-    // list entry it used and count the list's length then.
+    // Handlers of a request of run; host is the server it asked (the
+    // server pattern filled in), index the list entry it used and count the
+    // list's length then.
     void Received(QNetworkReply *source, int run);
     void Finished(QNetworkReply *source, int run, const QString &host, int index, int count);
     // Sleeps ms in 100 ms steps; false when run was cancelled meanwhile.
@@ -108,7 +115,12 @@ private:
     const int build;
     std::atomic<int> lastRun{0};       // the number Begin handed out last
     std::atomic<int> cancelledRun{0};  // every run numbered up to this one is cancelled; only grows
-    int served = 0;                    // this thread only: the run whose data attempt, hosts and remoteFile hold
+    // This thread only: the fetch run being served, with its data.
+    int served = 0;                    // the run whose data the fields below hold
+    int attempt = 0;                   // requests made in this run
+    QList<int> hosts;
+    QString server;
+    QString remote;
     QNetworkAccessManager *network = nullptr;  // this thread only
     QNetworkReply *reply = nullptr;            // this thread only; the request in flight, of run served
     mutable QMutex textLock;  // guards statusText

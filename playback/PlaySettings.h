@@ -8,7 +8,6 @@
 struct PlaySettings
 {
     bool vgpu = false;   // pictures go to the OpenGL surface unscaled, in the decoder's own format
-    bool vlow = false;   // prefer the low-complexity variant of a lesson file
     int vquality = 1;    // scaler: 1 bicubic, 2 bilinear, 3 nearest neighbour
     int pcache = 2;      // MiB the reader waits for when it catches up with the fetcher
     int aamp = 0;        // non-zero: amplify the sound by (aamp + 1)

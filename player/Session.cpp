@@ -6,10 +6,11 @@
 #include "player/MLoad.h"
 #include "base/UploadQueue.h"
 #include "widgets/WDialog.h"
-#include "downloads/SDownloads.h"
+#include "downloads/DownloadQueue.h"
 #include "exams/MExam.h"
 #include "widgets/BButton.h"
 #include "base/CourseStore.h"
+#include "base/MetaKeys.h"
 #include "library/MImage.h"
 #include "library/MText.h"
 #include "library/WExam.h"
@@ -81,7 +82,7 @@ Session::~Session()
     delete decoder;
 }
 
-void Session::SetQueue(SDownloads *downloads)
+void Session::SetQueue(DownloadQueue *downloads)
 {
     queue = downloads;
 }
@@ -105,14 +106,15 @@ void Session::Save()
     // picture, keeps the position stored before.
     if (positionKnown) {
         QSqlQuery query;
-        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
         query.addBindValue(currentContent->id);
+        query.addBindValue(MetaKeys::kItem);
         query.addBindValue(lastPosition);
         query.exec();
     }
     if (!spans.isEmpty() && uploads) {
         pendingBody = UploadQueue::ViewRecord(currentContent->id, spans);
-        pendingRecord = uploads->Keep(pendingRecord, -1, runLid, runCid, pendingBody);
+        pendingRecord = uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid, pendingBody);
     }
     if (transaction)
         database.commit();
@@ -153,20 +155,20 @@ void Session::Start(WContent *content)
     // Known from the item, so that the run's first Playing already keeps
     // the display awake; Started corrects it from the file.
     currentVideo = !media->audio;
+    const CourseStore::LessonFile file =
+        CourseStore::Lesson(media->folder.absolutePath(), media->lid, media->cid, media->id, media->Low());
     Decoder::Lesson lesson;
-    lesson.id = media->id;
-    for (int i = 0; i < 2; ++i) {
-        lesson.sizes[i] = media->sizes[i];
-        lesson.hosts[i] = media->hosts[i];
-    }
-    for (int low = 0; low < 2; ++low)
-        lesson.files[low] = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
-    lesson.remoteFolder = CourseStore::RemoteFolder(media->lid, media->cid);
+    lesson.file = file.path;
+    lesson.size = media->sizes[file.low ? 1 : 0];
+    lesson.hosts = media->hosts[file.low ? 1 : 0];
+    lesson.server = file.server;
+    lesson.remote = file.remote;
     int resume = 0;
     if (CONFS->pcont) {
         QSqlQuery query;
-        query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+        query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
         query.addBindValue(media->id);
+        query.addBindValue(MetaKeys::kItem);
         if (query.exec() && query.next())
             resume = query.value(0).toInt();
     }
@@ -202,7 +204,7 @@ void Session::Stop(bool keepScreen, bool quitting)
         // the program is quitting, goes now; else at the next start.
         Save();
         if (pendingRecord && !quitting && uploads)
-            uploads->Send(pendingRecord, UploadQueue::Frame(-1, runLid, runCid, pendingBody));
+            uploads->Send(pendingRecord, UploadQueue::Frame(UploadQueue::kWatched, runLid, runCid, pendingBody));
         pendingRecord = 0;
         pendingBody.clear();
         views.clear();

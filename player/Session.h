@@ -12,7 +12,7 @@
 
 struct AVFrame;
 class Decoder;
-class SDownloads;
+class DownloadQueue;
 class UploadQueue;
 class WContent;
 class WDialog;
@@ -33,7 +33,7 @@ public:
     ~Session() override;
 
     // The download queue lets go of a lesson's file while it plays.
-    void SetQueue(SDownloads *queue);
+    void SetQueue(DownloadQueue *queue);
     // Where the watched-spans records go.
     void SetUploads(UploadQueue *uploads);
 
@@ -103,7 +103,7 @@ private:
     void Clear();
 
     WMain *main;
-    SDownloads *queue = nullptr;
+    DownloadQueue *queue = nullptr;
     WContent *currentContent = nullptr;
     WMedia *currentMedia = nullptr;
     WContent *currentPrerequisite = nullptr;

@@ -3,7 +3,6 @@
 #include "base/Build.h"
 #include "base/Configs.h"
 #include "widgets/WDialog.h"
-#include "downloads/SDownloads.h"
 #include "widgets/BButton.h"
 #include "widgets/WSlider.h"
 
@@ -33,10 +32,11 @@ const QString kOff = QStringLiteral("Off");  // an entry, not a text: the page c
 
 const int SSettings::kRates[] = {0, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
 
-SSettings::SSettings(SDownloads *downloads) : downloads(downloads)
+SSettings::SSettings()
 {
     title->setText(tr("Settings"));
     helpButton = new BButton(QStringLiteral("help"), tr("Settings Help"), 18, 30);
+    helpButton->setObjectName(QStringLiteral("help"));
     rowLayout->addWidget(helpButton);
     connect(helpButton, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/setting")));
@@ -70,9 +70,10 @@ QLabel *SSettings::Section(const QString &text, bool first)
     return label;
 }
 
-QComboBox *SSettings::Combo(const QStringList &entries, const QString &current)
+QComboBox *SSettings::Combo(const QStringList &entries, const QString &current, const char *name)
 {
     auto *combo = new QComboBox(content);
+    combo->setObjectName(QString::fromLatin1(name));
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Hours, rates and device names read left to right in every language.
     combo->setLayoutDirection(Qt::LeftToRight);
@@ -88,15 +89,16 @@ QComboBox *SSettings::Combo(const QStringList &entries, const QString &current)
 }
 
 QCheckBox *SSettings::Check(const QString &text, bool checked, const char *key,
-                            const std::function<void(bool)> &field)
+                            const std::function<void(bool)> &field, const char *name)
 {
     auto *box = new QCheckBox(text, content);
+    box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
-    const QString name = QString::fromLatin1(key);
-    connect(box, &QCheckBox::clicked, this, [name, field](bool on) {
+    const QString setting = QString::fromLatin1(key);
+    connect(box, &QCheckBox::clicked, this, [setting, field](bool on) {
         field(on);
-        CONFS->Update(name, on ? 1 : 0);
+        CONFS->Update(setting, on ? 1 : 0);
     });
     form->addRow(box);
     return box;
@@ -114,11 +116,12 @@ bool SSettings::eventFilter(QObject *watched, QEvent *event)
 void SSettings::BuildGeneral()
 {
     Section(tr("General Settings"), true);
-    language = Combo(QString::fromLatin1(kLanguages).split(QLatin1Char('&')), CONFS->plang);
+    language = Combo(QString::fromLatin1(kLanguages).split(QLatin1Char('&')), CONFS->plang, "language");
     connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
     form->addRow(tr("Language"), language);
-    resume = Check(tr("Continue Playback"), CONFS->pcont, "pcont", [](bool on) { CONFS->pcont = on; });
-    focusPause = Check(tr("Pause on Focus Lost"), CONFS->ppause, "ppause", [](bool on) { CONFS->ppause = on; });
+    resume = Check(tr("Continue Playback"), CONFS->pcont, "pcont", [](bool on) { CONFS->pcont = on; }, "resume");
+    focusPause = Check(
+        tr("Pause on Focus Lost"), CONFS->ppause, "ppause", [](bool on) { CONFS->ppause = on; }, "focusPause");
 }
 
 void SSettings::BuildWindow()
@@ -127,8 +130,8 @@ void SSettings::BuildWindow()
     QStringList hours{kOff};
     for (int hour = 0; hour <= kLastStartHour; ++hour)
         hours << QString::number(hour);
-    from = Combo(hours, kOff);
-    till = Combo({kOff}, kOff);
+    from = Combo(hours, kOff, "from");
+    till = Combo({kOff}, kOff, "till");
     till->setEnabled(false);
     form->addRow(tr("From"), from);
     form->addRow(tr("Till"), till);
@@ -138,26 +141,32 @@ void SSettings::BuildWindow()
     connect(from, &QComboBox::currentTextChanged, this, &SSettings::From);
     connect(till, &QComboBox::currentTextChanged, this, &SSettings::Till);
 
-    // The queue has no window until this first Set: a stored start hour is
-    // selected and runs the same steps as a choice by the user; Off (or a
-    // stored hour this page never offers) is applied without writing.
+    // A stored start hour is selected and runs the same steps as a choice
+    // by the user; Off (or a stored hour this page never offers) stays Off
+    // without writing. The queue hears of it through Announce.
     const int index = CONFS->dlfrom < 0 ? -1 : from->findText(QString::number(CONFS->dlfrom));
     if (index > 0)
         from->setCurrentIndex(index);
-    else if (downloads)
-        downloads->Set(-1, CONFS->dltill);
+}
+
+void SSettings::Announce()
+{
+    // The end hour is always the stored one: From and Till write it first.
+    emit WindowChanged(start, CONFS->dltill);
 }
 
 void SSettings::BuildNetwork()
 {
     Section(tr("Network Settings"), false);
     bufferLabel = new QLabel(content);
+    bufferLabel->setObjectName(QStringLiteral("bufferLabel"));
     // The widest reading must fit, in the style sheet's font and in every
     // language, or the number is cut off.
     bufferLabel->ensurePolished();
     const QString widest = tr("Buffer") + QStringLiteral(" 99MB");
     bufferLabel->setFixedWidth(qMax(kBufferLabelWidth, bufferLabel->fontMetrics().horizontalAdvance(widest) + 2));
     buffer = new WSlider(1, 99, CONFS->pcache);
+    buffer->setObjectName(QStringLiteral("buffer"));
     buffer->setParent(content);
     buffer->setLayoutDirection(Qt::LeftToRight);
     Buffer(buffer->value());
@@ -176,7 +185,8 @@ void SSettings::BuildNetwork()
         CONFS->Update(QStringLiteral("pcache"), buffer->value());
     });
     form->addRow(bufferLabel, buffer);
-    lowFiles = Check(tr("Download Low Complexity File"), CONFS->vlow, "vlow", [](bool on) { CONFS->vlow = on; });
+    lowFiles = Check(
+        tr("Download Low Complexity File"), CONFS->vlow, "vlow", [](bool on) { CONFS->vlow = on; }, "lowFiles");
 }
 
 void SSettings::Buffer(int megabytes)
@@ -187,7 +197,7 @@ void SSettings::Buffer(int megabytes)
 void SSettings::BuildVideo()
 {
     Section(tr("Video Settings"), false);
-    gpu = Check(tr("Render Video Using GPU"), CONFS->vgpu, "vgpu", [](bool on) { CONFS->vgpu = on; });
+    gpu = Check(tr("Render Video Using GPU"), CONFS->vgpu, "vgpu", [](bool on) { CONFS->vgpu = on; }, "gpu");
     auto *group = new QGroupBox(content);
     group->setFlat(true);
     auto *row = new QHBoxLayout(group);
@@ -196,6 +206,7 @@ void SSettings::BuildVideo()
     const QString names[3] = {tr("High"), tr("Medium"), tr("Low")};
     for (int i = 0; i < 3; ++i) {
         quality[i] = new QRadioButton(names[i], group);
+        quality[i]->setObjectName(QStringLiteral("quality%1").arg(i + 1));
         quality[i]->setCursor(Qt::PointingHandCursor);
         quality[i]->setChecked(CONFS->vquality == i + 1);
         const int value = i + 1;
@@ -216,7 +227,7 @@ void SSettings::BuildAudio()
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
         if (info.realm() == QLatin1String("default"))
             devices << info.deviceName();
-    device = Combo(devices, CONFS->adevice);
+    device = Combo(devices, CONFS->adevice, "device");
     device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(device, &QComboBox::currentTextChanged, this, [](const QString &name) {
         CONFS->adevice = name;
@@ -226,7 +237,7 @@ void SSettings::BuildAudio()
 
     sampleType = Combo({QStringLiteral("Auto"), QStringLiteral("Float"), QStringLiteral("Int16"),
                         QStringLiteral("Int32"), QStringLiteral("UInt8")},
-                       CONFS->asample);
+                       CONFS->asample, "sampleType");
     connect(sampleType, &QComboBox::currentTextChanged, this, [](const QString &type) {
         CONFS->asample = type;
         CONFS->Update(QStringLiteral("asample"), type);
@@ -236,15 +247,17 @@ void SSettings::BuildAudio()
     QStringList rates;
     for (int rate : kRates)
         rates << (rate == 0 ? QStringLiteral("Auto") : QString::number(rate));
-    sampleRate = Combo(rates, CONFS->arate == 0 ? QStringLiteral("Auto") : QString::number(CONFS->arate));
+    sampleRate =
+        Combo(rates, CONFS->arate == 0 ? QStringLiteral("Auto") : QString::number(CONFS->arate), "sampleRate");
     connect(sampleRate, &QComboBox::currentTextChanged, this, [](const QString &text) {
         CONFS->arate = text.toInt();  // "Auto" reads as 0
         CONFS->Update(QStringLiteral("arate"), CONFS->arate);
     });
     form->addRow(tr("Sample Rate"), sampleRate);
 
-    mono = Check(tr("Mono Audio"), CONFS->amono != 0, "amono", [](bool on) { CONFS->amono = on ? 1 : 0; });
-    amplify = Check(tr("Amplify Audio"), CONFS->aamp != 0, "aamp", [](bool on) { CONFS->aamp = on ? 1 : 0; });
+    mono = Check(tr("Mono Audio"), CONFS->amono != 0, "amono", [](bool on) { CONFS->amono = on ? 1 : 0; }, "mono");
+    amplify =
+        Check(tr("Amplify Audio"), CONFS->aamp != 0, "aamp", [](bool on) { CONFS->aamp = on ? 1 : 0; }, "amplify");
 }
 
 void SSettings::BuildActions()
@@ -288,8 +301,7 @@ void SSettings::From(const QString &text)
         CONFS->Update(QStringLiteral("dlfrom"), -1);
         till->setEnabled(false);
         start = -1;
-        if (downloads)
-            downloads->Set(-1, CONFS->dltill);
+        emit WindowChanged(-1, CONFS->dltill);
         return;
     }
 
@@ -307,8 +319,7 @@ void SSettings::From(const QString &text)
     CONFS->DlTill(end);
     till->setCurrentText(QString::number(end));
     start = hour;
-    if (downloads)
-        downloads->Set(hour, end);
+    emit WindowChanged(hour, end);
 }
 
 void SSettings::Till(const QString &text)
@@ -318,8 +329,7 @@ void SSettings::Till(const QString &text)
     if (!number)
         return;
     CONFS->DlTill(hour);
-    if (downloads)
-        downloads->Set(start, hour);
+    emit WindowChanged(start, hour);
 }
 
 void SSettings::Reset()

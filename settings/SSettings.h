@@ -11,22 +11,42 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class SDownloads;
 class WSlider;
 
 // The settings page of the side panel: one control per setting of the
 // configuration record, each written through at once, plus the three
 // actions with side effects — the interface language (applies after a
-// restart the page offers), the night download window (handed straight to
-// the download queue, which gets its first window from here at start-up)
-// and the reset of the library database. Built once at start-up, right
-// after the download list page. GUI thread.
+// restart the page offers), the night download window (asked of the
+// download queue through WindowChanged; Announce gives the queue its first
+// window at start-up) and the reset of the library database. Built once at
+// start-up, right after the download list page. GUI thread.
+//
+// Controls carry object names, for whoever looks them up: "help",
+// "language", "resume", "focusPause", "from", "till", "bufferLabel",
+// "buffer", "lowFiles", "gpu", "quality1".."quality3", "device",
+// "sampleType", "sampleRate", "mono", "amplify" and "reset".
 class SSettings : public WPane
 {
     Q_OBJECT
 public:
-    explicit SSettings(SDownloads *downloads);
+    SSettings();
 
+    // Asks for the download window this page shows: the stored one as the
+    // page was built, or what the user chose since. Called once the request
+    // is connected, at start-up.
+    void Announce();
+
+    // Audio sample rates offered, in hertz; 0 stands for "Auto".
+    static const int kRates[];
+
+signals:
+    // The night download window the user chose; from = -1 is Off.
+    void WindowChanged(int from, int till);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // The language combo box: store the name and offer a restart.
     void Language(const QString &name);
     // Closes this instance the way closing the window does and starts a new
@@ -38,12 +58,23 @@ public:
     // The "Reset Database" button: asks, then resets and restarts.
     void Reset();
 
-    // Audio sample rates offered, in hertz; 0 stands for "Auto".
-    static const int kRates[];
+    QLabel *Section(const QString &text, bool first);
+    QComboBox *Combo(const QStringList &entries, const QString &current, const char *name);
+    // A check box that writes key (1 or 0) and the record's field on each
+    // click; named after its key's control.
+    QCheckBox *Check(const QString &text, bool checked, const char *key, const std::function<void(bool)> &field,
+                     const char *name);
+    void Buffer(int megabytes);
+    void BuildGeneral();
+    void BuildWindow();
+    void BuildNetwork();
+    void BuildVideo();
+    void BuildAudio();
+    void BuildActions();
 
-    SDownloads *downloads;
     int start = -1;  // the window's start hour as last chosen here; -1 = Off
 
+    QFormLayout *form;
     BButton *helpButton;
     QComboBox *language;
     QCheckBox *resume;       // pcont
@@ -61,22 +92,4 @@ public:
     QCheckBox *mono;         // amono
     QCheckBox *amplify;      // aamp
     QPushButton *resetButton;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QLabel *Section(const QString &text, bool first);
-    QComboBox *Combo(const QStringList &entries, const QString &current);
-    // A check box that writes key (1 or 0) and the record's field on each click.
-    QCheckBox *Check(const QString &text, bool checked, const char *key, const std::function<void(bool)> &field);
-    void Buffer(int megabytes);
-    void BuildGeneral();
-    void BuildWindow();
-    void BuildNetwork();
-    void BuildVideo();
-    void BuildAudio();
-    void BuildActions();
-
-    QFormLayout *form;
 };

@@ -46,10 +46,10 @@ class TestWin : public QObject
         QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
         empty.close();
         Decoder::Lesson lesson;
-        lesson.id = id;
-        lesson.sizes[0] = 1 << 20;
-        lesson.hosts[0] = 1;
-        lesson.files[0] = empty.fileName();
+        lesson.file = empty.fileName();
+        lesson.size = 1 << 20;
+        lesson.hosts = 1;
+        lesson.server = "https://dl%1";
         bool waiting = false;
         QObject scope;
         connect(decoder, &Decoder::Loading, &scope, [&waiting] { waiting = true; });

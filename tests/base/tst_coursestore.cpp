@@ -94,6 +94,40 @@ private slots:
         QCOMPARE(CourseStore::LessonPath(folder, QByteArray(), false), QString());
     }
 
+    // One lesson file as the session, the fetcher and the download queue
+    // all name it: the variant's file name, the checked local path and the
+    // address on each download server.
+    void lessonFile_data()
+    {
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("normal variant") << false << "0123456789abcdef01234567.orvi";
+        QTest::newRow("low-complexity variant") << true << "0123456789abcdef01234567L.orvi";
+    }
+
+    void lessonFile()
+    {
+        QFETCH(bool, low);
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QByteArray lid = QByteArray::fromHex("AABBCCDDEEFF001122334455");  // upper case names the same files
+        const QByteArray cid = QByteArray::fromHex("66778899aabbccddeeff0011");
+        const QByteArray id = QByteArray::fromHex("0123456789ABCDEF01234567");
+        const CourseStore::LessonFile file = CourseStore::Lesson(root.path(), lid, cid, id, low);
+        QCOMPARE(file.low, low);
+        QCOMPARE(file.name, name);
+        QCOMPARE(file.path, QFileInfo(root.path()).canonicalFilePath() + "/" + name);
+        QCOMPARE(file.path, CourseStore::LessonPath(root.path(), id, low));
+        const QString folder = "." TP_CONTENT_HOST "/aabbccddeeff001122334455/66778899aabbccddeeff0011/";
+        QCOMPARE(file.remote, folder + name);
+        QCOMPARE(file.Address(0), "https://dl0" + folder + name);
+        QCOMPARE(file.Address(13), "https://dl13" + folder + name);
+        // A folder the store refuses leaves no path, but the address stands.
+        const CourseStore::LessonFile refused = CourseStore::Lesson(root.filePath("nowhere"), lid, cid, id, low);
+        QCOMPARE(refused.path, QString());
+        QCOMPARE(refused.Address(2), file.Address(2));
+    }
+
     void pictureWalk()
     {
         // Each element: its "items" first, then "img", then "imgs";

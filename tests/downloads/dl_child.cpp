@@ -5,7 +5,7 @@
 // list is empty.  Usage: dl_child PROXY_PORT CA_FILE
 #include "support/TestDb.h"
 
-#include "downloads/SDownloads.h"
+#include "downloads/DownloadQueue.h"
 
 #include <QApplication>
 #include <QNetworkProxy>
@@ -31,13 +31,13 @@ int main(int argc, char **argv)
         return 3;
     int code = 0;
     {
-        SDownloads queue;
-        queue.SetBuild(33);
-        queue.clock = [] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); };
+        DownloadQueue queue(33);
+        queue.Load();
+        queue.SetClock([] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); });
         queue.Set(0, 24);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&queue] {
-            if (queue.rows.isEmpty())
+            if (queue.Entries().isEmpty())
                 QCoreApplication::quit();
         });
         poll.start(50);

@@ -15,7 +15,7 @@
 #include "base/Database.h"
 #include "app/Main.h"
 #include "app/Win.h"
-#include "downloads/SDownloads.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
 #include "base/CourseStore.h"
@@ -145,17 +145,22 @@ int main(int argc, char **argv)
         return 1;
     win->move(0, 0);
     win->resize(1100, 700);
-    auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
-    if (!queue)
+    auto *queue = win->findChild<DownloadQueue *>();
+    QWidget *page = win->Side()->downloads;
+    if (!queue || !page)
         return 1;
+    // The row of the queue's entry at index, and one of its parts.
+    const auto row = [&](int index) {
+        return page->findChild<WDownload *>("download" + QString::number(queue->Entries().value(index).id));
+    };
+    const auto part = [](WDownload *row, const char *name) { return row ? row->findChild<QLabel *>(name) : nullptr; };
     win->Side()->courses->downloadButton->click();
-    Wait([&] { return queue->rows.size() == 4 && queue->rows[2]->percent->text().size() > 2; }, 30000);
+    Wait([&] { return queue->Entries().size() == 4 && part(row(2), "percent")->text().size() > 2; }, 30000);
 
     win->move(0, 0);  // again: the window manager placed it when it appeared
     bool ok = Shot(out, "rows-wide");
-    WDownload *gone = queue->rows[0];
-    if (gone->mark) {
-        QToolTip::showText(gone->mark->mapToGlobal(gone->mark->rect().center()), gone->mark->toolTip(), gone->mark);
+    if (QLabel *mark = part(row(0), "mark")) {
+        QToolTip::showText(mark->mapToGlobal(mark->rect().center()), mark->toolTip(), mark);
         ok &= Shot(out, "tooltip-wide");
         QToolTip::hideText();
     }
@@ -164,8 +169,8 @@ int main(int argc, char **argv)
 
     // Off, and the list emptied row by row.
     queue->Set(-1, 0);
-    while (!queue->rows.isEmpty())
-        queue->rows.first()->closeButton->click();
+    while (!queue->Entries().isEmpty())
+        row(0)->findChild<BButton *>("close")->click();
     Wait([] { return false; }, 300);
     ok &= Shot(out, "notices-narrow");
     win->resize(1100, 700);

@@ -1,14 +1,16 @@
-// The scheduled download queue against scripted download servers on
-// loopback (TLS through the test proxy): the requests each kind of answer
-// leads to, failures and their marks, the daily window against a clock of
-// the test's own, pausing, hand-over of a file to playback, deleting the
-// row in progress, and a player killed in the middle of a file.
+// The scheduled download queue and the page that shows it, against
+// scripted download servers on loopback (TLS through the test proxy): the
+// requests each kind of answer leads to, failures and their marks, the
+// daily window against a clock of the test's own, pausing, hand-over of a
+// file to playback, deleting the row in progress, and a player killed in
+// the middle of a file.
 #include "TestDownloadHost.h"
 #include "TestServer.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
-#include "downloads/SDownloader.h"
+#include "base/CourseItem.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
@@ -67,7 +69,8 @@ class TestDownloads : public QObject
     QTemporaryDir *storage = nullptr;
     QTranslator english;
     QByteArray content[2];
-    SDownloads *queue = nullptr;
+    DownloadQueue *queue = nullptr;
+    SDownloads *page = nullptr;
     QDateTime now;
 
     QList<TestRequest> Requests() const
@@ -111,29 +114,69 @@ class TestDownloads : public QObject
         return query.lastInsertId().toLongLong();
     }
 
-    // A queue built the way start-up builds it, in its window (22-24 at 23:00).
+    // A queue and its page built and wired the way start-up does (the
+    // window's Wire); the clock is the test's (23:00, inside a window of
+    // 22-24).
     void Build()
     {
-        queue = new SDownloads();
-        queue->SetBuild(33);
-        queue->worker->backoff = kBackoff;
-        queue->clock = [this] { return now; };
+        queue = new DownloadQueue(33);
+        queue->SetBackoff(kBackoff);
+        queue->SetClock([this] { return now; });
         now = At("23:00:00.000");
-        queue->resize(350, 500);
-        queue->show();
+        page = new SDownloads(QString());
+        connect(queue, &DownloadQueue::Appended, page, &SDownloads::Append);
+        connect(queue, &DownloadQueue::Removed, page, &SDownloads::Remove);
+        connect(queue, &DownloadQueue::Active, page, &SDownloads::Active);
+        connect(queue, &DownloadQueue::Progressed, page, &SDownloads::Progress);
+        connect(queue, &DownloadQueue::Failed, page, &SDownloads::Fail);
+        connect(queue, &DownloadQueue::Failures, page, &SDownloads::OfferReset);
+        connect(queue, &DownloadQueue::Cleared, page, &SDownloads::Clear);
+        connect(queue, &DownloadQueue::Switched, page, &SDownloads::Switch);
+        connect(queue, &DownloadQueue::StateChanged, page, &SDownloads::State);
+        connect(page, &SDownloads::ResetRequested, queue, &DownloadQueue::Reset);
+        connect(page, &SDownloads::PauseRequested, queue, [this](bool paused) { queue->Pause(paused, QByteArray()); });
+        connect(page, &SDownloads::DeleteRequested, queue, &DownloadQueue::Delete);
+        queue->Load();
+        page->resize(350, 500);
+        page->show();
     }
+
+    // The queue's entry of a file, or one with id 0 when it is not listed.
+    DownloadQueue::Entry Entry(const QByteArray &mid) const
+    {
+        for (const DownloadQueue::Entry &entry : queue->Entries())
+            if (entry.mid == mid)
+                return entry;
+        return DownloadQueue::Entry();
+    }
+
+    int Error(const QByteArray &mid) const { return Entry(mid).error; }
+    bool Listed(const QByteArray &mid) const { return Entry(mid).id != 0; }
 
     WDownload *Row(const QByteArray &mid) const
     {
-        for (WDownload *row : queue->rows)
-            if (row->mid == mid)
-                return row;
-        return nullptr;
+        const qint64 id = Entry(mid).id;
+        return id ? page->findChild<WDownload *>("download" + QString::number(id)) : nullptr;
     }
 
-    bool Spinning(WDownload *row) const
+    // The parts of the page and of a row.
+    template <class T = QWidget> T *Part(const char *name) const { return page->findChild<T *>(name); }
+    static QLabel *Mark(WDownload *row) { return row->findChild<QLabel *>("mark"); }
+    static QLabel *Percent(WDownload *row) { return row->findChild<QLabel *>("percent"); }
+    static QLabel *Title(WDownload *row) { return row->findChild<QLabel *>("title"); }
+    static BButton *Close(WDownload *row) { return row->findChild<BButton *>("close"); }
+
+    static bool Spinning(WDownload *row)
     {
-        return row->busy && row->busy->isVisible();
+        auto *busy = row->findChild<WLoad *>("busy");
+        return busy && busy->isVisible();
+    }
+
+    // The pause button shows the named icon (":/img/<name>.svg").
+    bool PauseIcon(const QString &name) const
+    {
+        const QImage shown = Part<BButton>("pause")->icon().pixmap(18, 18).toImage();
+        return shown == QIcon(":/img/" + name + ".svg").pixmap(18, 18).toImage();
     }
 
 private slots:
@@ -187,6 +230,8 @@ private slots:
 
     void cleanup()
     {
+        delete page;
+        page = nullptr;
         delete queue;
         queue = nullptr;
         delete storage;
@@ -247,14 +292,15 @@ private slots:
         const qint64 id = Insert(kMidA, kSize, "Lesson A");
         QVERIFY(id > 0);
         Build();
-        queue->worker->transferTimeout = 1000;
+        queue->SetTransferTimeout(1000);
         QPointer<WDownload> row = Row(kMidA);
+        QVERIFY(row);
         queue->Set(22, 24);
 
         QTRY_VERIFY_WITH_TIMEOUT(row.isNull(), 20000);
         QCOMPARE(Read(Local(kMidA)), content[0]);
-        QVERIFY(queue->rows.isEmpty());
-        QVERIFY(queue->emptyNotice->isVisible());
+        QVERIFY(queue->Entries().isEmpty());
+        QVERIFY(Part("emptyNotice")->isVisible());
         QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 0);
 
         const QList<TestRequest> requests = Requests();
@@ -290,11 +336,11 @@ private slots:
         queue->Set(22, 24);
 
         QTRY_VERIFY_WITH_TIMEOUT(b.isNull(), 20000);
-        QCOMPARE(a->error, 404);
-        QVERIFY(a->mark && a->mark->isVisible());
-        QCOMPARE(a->mark->toolTip(), QString());
+        QCOMPARE(Error(kMidA), 404);
+        QVERIFY(Mark(a) && Mark(a)->isVisible());
+        QCOMPARE(Mark(a)->toolTip(), QString());
         QVERIFY(!Spinning(a));
-        QVERIFY(queue->refreshButton->isVisible());
+        QVERIFY(Part("refresh")->isVisible());
         QCOMPARE(Read(Local(kMidB)), content[1]);
         const QList<TestRequest> requests = Requests();
         QCOMPARE(requests.size(), 2);
@@ -302,11 +348,11 @@ private slots:
         QVERIFY2(requests[1].received - requests[0].received < kBackoff, "the next row starts at once");
 
         QPointer<WDownload> again = a;
-        queue->refreshButton->click();
-        QVERIFY(!queue->refreshButton->isVisible());
+        Part<BButton>("refresh")->click();
+        QVERIFY(!Part("refresh")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(again.isNull(), 20000);
         QCOMPARE(Read(Local(kMidA)), content[0]);
-        QVERIFY(queue->emptyNotice->isVisible());
+        QVERIFY(Part("emptyNotice")->isVisible());
     }
 
     // Failures found before or without a transfer, and the texts of their marks.
@@ -323,7 +369,7 @@ private slots:
             << "link" << 2 << "Error 5 occurred while opening the file.";
         QTest::newRow("the storage folder is a link") << "linked folder" << 2
                                                       << "Error 5 occurred while opening the file.";
-        QTest::newRow("the course is gone") << "gone" << SDownloads::kCourseGone
+        QTest::newRow("the course is gone") << "gone" << DownloadQueue::kCourseGone
                                             << "The course of this file is no longer in the library.";
     }
 
@@ -371,10 +417,10 @@ private slots:
 
         // The next row goes on at once.
         QTRY_VERIFY_WITH_TIMEOUT(b.isNull(), 20000);
-        QCOMPARE(a->error, code);
-        QVERIFY(a->mark && a->mark->isVisible());
-        QCOMPARE(a->mark->toolTip(), text);
-        QVERIFY(queue->refreshButton->isVisible());
+        QCOMPARE(Error(kMidA), code);
+        QVERIFY(Mark(a) && Mark(a)->isVisible());
+        QCOMPARE(Mark(a)->toolTip(), text);
+        QVERIFY(Part("refresh")->isVisible());
         QCOMPARE(Requests().size(), 1);
         QCOMPARE(Read(QDir(other.path()).filePath(CourseStore::MediaName(kMidB, false))), content[1]);
         QCOMPARE(Read(victim), QByteArray("keep"));
@@ -400,18 +446,18 @@ private slots:
         queue->Pause(true, QByteArray());
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
 
-        QTRY_COMPARE(a->error, 3);
+        QTRY_COMPARE(Error(kMidA), 3);
         QCOMPARE(QFileInfo(Local(kMidA)).size(), qint64(kLimit));
         QCOMPARE(Requests()[1].query.queryItemValue("bytes"), QString::number(kLimit));
-        QVERIFY(a->mark && a->mark->isVisible());
-        QCOMPARE(a->mark->toolTip(), QString("Error %1 occurred while writing the file.").arg(int(QFileDevice::WriteError)));
-        QCOMPARE(a->percent->text(), QString("33%"));
+        QVERIFY(Mark(a) && Mark(a)->isVisible());
+        QCOMPARE(Mark(a)->toolTip(), QString("Error %1 occurred while writing the file.").arg(int(QFileDevice::WriteError)));
+        QCOMPARE(Percent(a)->text(), QString("33%"));
 
         // Once it can grow, Reset Errors finishes it from where it stopped.
         QPointer<WDownload> row = a;
         queue->Pause(false, QByteArray());
         QCOMPARE(Requests().size(), 2);  // a failed row waits for Reset Errors
-        queue->refreshButton->click();
+        Part<BButton>("refresh")->click();
         QTRY_VERIFY_WITH_TIMEOUT(row.isNull(), 20000);
         QCOMPARE(Read(Local(kMidA)), content[0]);
     }
@@ -448,13 +494,13 @@ private slots:
         Build();
         now = at;
         queue->Set(from, till);
-        QCOMPARE(queue->inWindow, inside);
-        QVERIFY(queue->schedule.isActive());
-        QVERIFY(queue->schedule.isSingleShot());
-        QCOMPARE(queue->schedule.timerType(), Qt::VeryCoarseTimer);
-        QCOMPARE(qint64(queue->schedule.interval()), armed);
-        QVERIFY(queue->pauseButton->isVisibleTo(queue));
-        QVERIFY(!queue->offNotice->isVisibleTo(queue));
+        QCOMPARE(queue->InWindow(), inside);
+        QVERIFY(queue->Timer().isActive());
+        QVERIFY(queue->Timer().isSingleShot());
+        QCOMPARE(queue->Timer().timerType(), Qt::VeryCoarseTimer);
+        QCOMPARE(qint64(queue->Timer().interval()), armed);
+        QVERIFY(Part("pause")->isVisibleTo(page));
+        QVERIFY(!Part("offNotice")->isVisibleTo(page));
     }
 
     // Leaving the window stops the worker; the row resumes from its length
@@ -467,16 +513,17 @@ private slots:
         QPointer<WDownload> a = Row(kMidA);
         now = At("23:59:58.000");
         queue->Set(22, 24);
-        QCOMPARE(queue->pauseButton->icon().cacheKey(), queue->icons[3].cacheKey());
+        QVERIFY(PauseIcon("pause_on"));
+        QVERIFY(!PauseIcon("pause"));  // the two tell apart
         QTRY_VERIFY(QFileInfo(Local(kMidA)).size() > 20000);
 
         now = At("00:00:01.000", 1);
         queue->Schedule();  // as the timer does
-        QVERIFY(!queue->inWindow);
-        QTRY_VERIFY(!queue->worker->busy);
-        QTRY_COMPARE(a->error, -1);
+        QVERIFY(!queue->InWindow());
+        QTRY_VERIFY(!queue->Busy());
+        QTRY_COMPARE(Error(kMidA), -1);
         QVERIFY(!Spinning(a));
-        QCOMPARE(queue->pauseButton->icon().cacheKey(), queue->icons[1].cacheKey());
+        QVERIFY(PauseIcon("pause"));
         const qint64 reached = QFileInfo(Local(kMidA)).size();
         QVERIFY(reached < kSize);
         QTest::qWait(300);
@@ -485,7 +532,7 @@ private slots:
         host->ClearFaults();
         now = At("22:00:01.000", 1);
         queue->Schedule();
-        QVERIFY(queue->inWindow);
+        QVERIFY(queue->InWindow());
         QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 20000);
         QCOMPARE(Requests().last().query.queryItemValue("bytes"), QString::number(reached));
         QCOMPARE(Read(Local(kMidA)), content[0]);
@@ -503,16 +550,16 @@ private slots:
         QTRY_VERIFY(QFileInfo(Local(kMidA)).size() > 20000);
 
         queue->Set(-1, 0);
-        QVERIFY(!queue->pauseButton->isVisible());
-        QVERIFY(queue->offNotice->isVisible());
-        QTRY_VERIFY(!queue->worker->busy);
-        QTRY_COMPARE(a->error, -1);
+        QVERIFY(!Part("pause")->isVisible());
+        QVERIFY(Part("offNotice")->isVisible());
+        QTRY_VERIFY(!queue->Busy());
+        QTRY_COMPARE(Error(kMidA), -1);
         const int asked = Requests().size();
 
-        a->closeButton->click();
-        QVERIFY(queue->emptyNotice->isVisible());
-        QVERIFY(queue->offNotice->isVisible());
-        QTRY_VERIFY(queue->offNotice->geometry().bottom() < queue->emptyNotice->geometry().top());
+        Close(a)->click();
+        QVERIFY(Part("emptyNotice")->isVisible());
+        QVERIFY(Part("offNotice")->isVisible());
+        QTRY_VERIFY(Part("offNotice")->geometry().bottom() < Part("emptyNotice")->geometry().top());
         QCOMPARE(Requests().size(), asked);
     }
 
@@ -527,17 +574,18 @@ private slots:
         QTRY_VERIFY(Spinning(a));
         QTRY_VERIFY(QFileInfo(Local(kMidA)).size() > 20000);
 
-        queue->pauseButton->click();
-        QVERIFY(queue->paused);
-        QCOMPARE(queue->pauseButton->icon().cacheKey(), queue->icons[2].cacheKey());
-        QTRY_COMPARE(a->error, -1);
+        Part<BButton>("pause")->click();
+        QVERIFY(queue->Paused());
+        QVERIFY(PauseIcon("play_on"));
+        QTRY_COMPARE(Error(kMidA), -1);
         QVERIFY(!Spinning(a));
-        QVERIFY(!a->percent->text().isEmpty());
+        QVERIFY(!Percent(a)->text().isEmpty());
 
         host->ClearFaults();
         const qint64 reached = QFileInfo(Local(kMidA)).size();
-        queue->pauseButton->click();
-        QCOMPARE(queue->pauseButton->icon().cacheKey(), queue->icons[3].cacheKey());
+        Part<BButton>("pause")->click();
+        QVERIFY(!queue->Paused());
+        QVERIFY(PauseIcon("pause_on"));
         QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 20000);
         QCOMPARE(Requests().last().query.queryItemValue("bytes"), QString::number(reached));
         QCOMPARE(Read(Local(kMidA)), content[0]);
@@ -556,7 +604,7 @@ private slots:
         QTRY_VERIFY(QFileInfo(Local(kMidA)).size() > 20000);
 
         queue->Pause(true, kMidA);
-        QVERIFY2(!queue->worker->busy, "Pause returned while the worker still held the file");
+        QVERIFY2(!queue->Busy(), "Pause returned while the worker still held the file");
         const qint64 reached = QFileInfo(Local(kMidA)).size();
         QTest::qWait(300);
         QCOMPARE(QFileInfo(Local(kMidA)).size(), reached);
@@ -567,7 +615,8 @@ private slots:
         fetcher->file->setFileName(Local(kMidA));
         QVERIFY(fetcher->file->open(QIODevice::ReadWrite));
         const int run = fetcher->Begin(fetcher->file->size());
-        fetcher->Fetch(run, {0}, "." + QString(TP_CONTENT_HOST) + Prefix() + CourseStore::MediaName(kMidA, false));
+        const CourseStore::LessonFile file = CourseStore::Lesson(storage->path(), kLid, kCid, kMidA, false);
+        fetcher->Fetch(run, {0}, file.server, file.remote);
         QTRY_VERIFY_WITH_TIMEOUT(fetcher->running != run, 20000);
         QCOMPARE(fetcher->error.load(), 0);
         {
@@ -583,9 +632,9 @@ private slots:
         QCOMPARE(Read(Local(kMidA)), content[0]);
     }
 
-    // Deleting the row in progress stops its transfer, the queue goes on
-    // with the next row, and the removed row is released after the
-    // worker's last report on it.
+    // Deleting the row in progress stops its transfer (its row leaves the
+    // page and the list at once) and the queue goes on with the next row
+    // once the worker let go of the removed one.
     void deleteTheRowInProgress()
     {
         host->SetStanding(0, TestDownloadHost::Trickle(200000));
@@ -598,15 +647,15 @@ private slots:
         QTRY_VERIFY(QFileInfo(Local(kMidA)).size() > 20000);
 
         host->ClearFaults();
-        a->closeButton->click();
-        QVERIFY(!a.isNull());  // still the worker's until its last report
-        QVERIFY(!queue->rows.contains(a.data()));
+        Close(a)->click();
+        QVERIFY(a.isNull() || !a->isVisible());
+        QVERIFY(!Listed(kMidA));
         QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 1);
         QTRY_VERIFY(a.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(b.isNull(), 20000);
         QCOMPARE(Read(Local(kMidB)), content[1]);
         QVERIFY(QFileInfo(Local(kMidA)).size() < kSize);  // the partial file stays
-        QVERIFY(queue->emptyNotice->isVisible());
+        QVERIFY(Part("emptyNotice")->isVisible());
     }
 
     // Reports of an older run never reach the row of a newer one.
@@ -617,12 +666,13 @@ private slots:
         Build();
         WDownload *a = Row(kMidA);
         queue->Set(22, 24);
-        QTRY_VERIFY(!a->percent->text().isEmpty());
-        const QString shown = a->percent->text();
-        queue->Report(queue->run - 1, 0.99, 404, 0, true);
-        QCOMPARE(a->error, 0);
-        QCOMPARE(a->percent->text(), shown);
-        QVERIFY(queue->rows.contains(a));
+        QTRY_VERIFY(!Percent(a)->text().isEmpty());
+        const QString shown = Percent(a)->text();
+        queue->Report(queue->Run() - 1, 0.99, 404, 0, true);
+        QCOMPARE(Error(kMidA), 0);
+        QCOMPARE(Percent(a)->text(), shown);
+        QVERIFY(Listed(kMidA));
+        QVERIFY(!Mark(a));
     }
 
     // Rows come back in table order at start-up, never failed; a file
@@ -633,21 +683,31 @@ private slots:
         const QString name = QString("A very long lesson title that never fits into two hundred pixels of the list");
         Insert(kMidA, kSize, name);
         Build();
-        QCOMPARE(queue->rows.size(), 1);
-        QVERIFY(!queue->emptyNotice->isVisible());
-        QVERIFY(queue->offNotice->isVisible());  // nothing set yet: Off
-        WDownload *a = queue->rows[0];
-        QCOMPARE(a->error, 0);
-        QCOMPARE(a->title->toolTip(), name);
-        QVERIFY(a->title->text().endsWith(QChar(0x2026)));
-        QVERIFY(a->title->fontMetrics().horizontalAdvance(a->title->text()) <= WDownload::kElide);
+        QCOMPARE(queue->Entries().size(), 1);
+        QVERIFY(!Part("emptyNotice")->isVisible());
+        QVERIFY(Part("offNotice")->isVisible());  // nothing set yet: Off
+        WDownload *a = Row(kMidA);
+        QVERIFY(a);
+        QCOMPARE(Error(kMidA), 0);
+        QCOMPARE(Title(a)->toolTip(), name);
+        QVERIFY(Title(a)->text().endsWith(QChar(0x2026)));
+        QVERIFY(Title(a)->fontMetrics().horizontalAdvance(Title(a)->text()) <= WDownload::kElide);
 
         QCOMPARE(Insert(kMidA, kSize, name), qint64(0));
-        const qint64 id = Insert(kMidB, kSize, "Lesson B");
-        SDownloads::Added(id);
-        SDownloads::Added(id);
-        QCOMPARE(queue->rows.size(), 2);
-        QCOMPARE(queue->rows[1]->title->text(), QString("Lesson B"));
+        CourseItem lesson;
+        lesson.kind = CourseItem::Kind::Video;
+        lesson.lid = kLid;
+        lesson.cid = kCid;
+        lesson.id = kMidB;
+        lesson.name = "Lesson B";
+        lesson.sizes[0] = kSize;
+        const qint64 id = queue->Add(lesson);
+        QVERIFY(id > 0);
+        QCOMPARE(queue->Add(lesson), qint64(0));  // queued already
+        QCOMPARE(queue->Entries().size(), 2);
+        QCOMPARE(queue->Entries()[1].id, id);
+        QCOMPARE(Title(Row(kMidB))->text(), QString("Lesson B"));
+        QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 2);
     }
 
     // The player killed in the middle of a file and started again resumes

@@ -22,6 +22,7 @@ namespace {
 const QByteArray kLid = QByteArray::fromHex("0123456789abcdef01234567");
 const QByteArray kCid = QByteArray::fromHex("89abcdef0123456789abcdef");
 const QString kName = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaL.orvi");
+const QString kServer = QStringLiteral("https://dl%1");
 constexpr int kContentSize = 300000;
 
 QString Prefix()
@@ -78,7 +79,7 @@ class TestDownloader : public QObject
             QVERIFY(file->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite));
         }
         fetchRun = fetcher->Begin(file->size());
-        fetcher->Fetch(fetchRun, hosts, RemoteFile());
+        fetcher->Fetch(fetchRun, hosts, kServer, RemoteFile());
     }
 
     // Ends the run the way the decoder does; answers the ms it took.
@@ -327,7 +328,7 @@ private slots:
         const int first = fetchRun;
         fetcher->Cancel(first);
         fetchRun = fetcher->Begin(0);
-        fetcher->Fetch(fetchRun, {0}, RemoteFile());
+        fetcher->Fetch(fetchRun, {0}, kServer, RemoteFile());
         QTRY_VERIFY_WITH_TIMEOUT(!fetcher->running, 10000);
         QTest::qWait(1000);  // a stray request would have come by now
         QCOMPARE(Requests().size(), 1);

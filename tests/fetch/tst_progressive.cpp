@@ -8,6 +8,7 @@
 #include "TestDownloadHost.h"
 #include "TestServer.h"
 
+#include "base/CourseStore.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "playback/Player.h"
@@ -36,7 +37,6 @@ class TestProgressive : public QObject
     QTemporaryDir remote;
     QString course;        // the local course folder
     QByteArray served;     // the lesson file as the servers hold it
-    QString remoteFolder;  // the course's path on the download servers
     TestServer *server = nullptr;
     TestDownloadHost *host = nullptr;
     Decoder *decoder = nullptr;
@@ -45,12 +45,14 @@ class TestProgressive : public QObject
 
     void Play()
     {
+        // Named as the session names it.
+        const CourseStore::LessonFile file = CourseStore::Lesson(course, kLid, kCid, kMid, false);
         Decoder::Lesson lesson;
-        lesson.id = kMid;
-        lesson.sizes[0] = served.size();
-        lesson.hosts[0] = 1;
-        lesson.files[0] = course + "/" + kMid.toHex() + ".orvi";
-        lesson.remoteFolder = remoteFolder;
+        lesson.file = file.path;
+        lesson.size = served.size();
+        lesson.hosts = 1;
+        lesson.server = file.server;
+        lesson.remote = file.remote;
         decoder->Queue(lesson, 0, PlaySettings());
     }
 
@@ -92,7 +94,6 @@ private slots:
         host->Serve(prefix, remote.path());
         host->SetDefault(TestDownloadHost::Trickle(served.size() / kFetchSeconds));
 
-        remoteFolder = "." TP_CONTENT_HOST + prefix;
         decoder = new Decoder;
     }
 

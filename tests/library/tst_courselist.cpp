@@ -419,9 +419,9 @@ private slots:
         QVERIFY(win->Side()->courses->isHidden());
         QVERIFY(win->Screen()->errorView->isHidden());
         // The stored window is Off (the default): its notice, no pause button.
-        QVERIFY(queue->offNotice->isVisible());
-        QVERIFY(queue->emptyNotice->isVisible());
-        QVERIFY(queue->pauseButton->isHidden());
+        QVERIFY(queue->findChild<QWidget *>("offNotice")->isVisible());
+        QVERIFY(queue->findChild<QWidget *>("emptyNotice")->isVisible());
+        QVERIFY(queue->findChild<QWidget *>("pause")->isHidden());
         QTest::mouseClick(queue->back, Qt::LeftButton);
         QVERIFY(queue->isHidden());
         QVERIFY(win->Side()->courses->isVisible());

@@ -11,7 +11,7 @@
 #include "app/Win.h"
 #include "library/CourseOpening.h"
 #include "player/Session.h"
-#include "downloads/SDownloads.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
 #include "base/CourseStore.h"
@@ -149,13 +149,13 @@ private slots:
         CONFS->vlow = false;
         QVERIFY(media->AddDownload() > row);  // the other variant is another file
         // Each new row reaches the queue's list, in order.
-        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        auto *queue = win->findChild<DownloadQueue *>();
         QVERIFY(queue);
-        QCOMPARE(queue->rows.size(), 2);
-        QCOMPARE(queue->rows[0]->id, int(row));
-        QCOMPARE(queue->rows[0]->low, 1);
-        QCOMPARE(queue->rows[1]->low, 0);
-        QVERIFY(queue->emptyNotice->isHidden());
+        QCOMPARE(queue->Entries().size(), 2);
+        QCOMPARE(queue->Entries()[0].id, row);
+        QCOMPARE(queue->Entries()[0].low, 1);
+        QCOMPARE(queue->Entries()[1].low, 0);
+        QVERIFY(win->Side()->downloads->findChild<QWidget *>("emptyNotice")->isHidden());
     }
 
     void deleteFileRemovesBothVariants()

@@ -278,15 +278,16 @@ Decoder::Lesson tst_decoder::Place(const QString &source, qint64 size)
 {
     static int serial = 0;
     Decoder::Lesson lesson;
-    lesson.id = QByteArray::fromHex(QString("%1").arg(++serial, 24, 10, QChar('0')).toLatin1());
+    const QByteArray id = QByteArray::fromHex(QString("%1").arg(++serial, 24, 10, QChar('0')).toLatin1());
     const QString folder = media.filePath("course");
     QDir().mkpath(folder);
-    lesson.files[0] = folder + "/" + lesson.id.toHex() + ".orvi";
-    lesson.files[1] = folder + "/" + lesson.id.toHex() + "L.orvi";
-    lesson.sizes[0] = QFileInfo(source).size();
-    lesson.hosts[0] = 1;
+    lesson.file = folder + "/" + id.toHex() + ".orvi";
+    lesson.size = QFileInfo(source).size();
+    lesson.hosts = 1;
+    lesson.server = "https://dl%1";
+    lesson.remote = "/" + id.toHex() + ".orvi";
     QFile in(source);
-    QFile out(lesson.files[0]);
+    QFile out(lesson.file);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Decoder::Lesson();
     out.write(size < 0 ? in.readAll() : in.read(size));
@@ -296,7 +297,7 @@ Decoder::Lesson tst_decoder::Place(const QString &source, qint64 size)
 bool tst_decoder::Begin(const QString &source, int resume)
 {
     const Decoder::Lesson lesson = Place(source);
-    if (lesson.id.isEmpty())
+    if (lesson.file.isEmpty())
         return false;
     delete recorder;
     recorder = new Recorder(decoder);
@@ -308,9 +309,9 @@ bool tst_decoder::Begin(const QString &source, int resume)
 bool tst_decoder::BeginAtGap()
 {
     Decoder::Lesson lesson = Place(eight, QFileInfo(eight).size() / 2);
-    if (lesson.id.isEmpty())
+    if (lesson.file.isEmpty())
         return false;
-    lesson.hosts[0] = 0x5;
+    lesson.hosts = 0x5;
     delete recorder;
     recorder = new Recorder(decoder);
     run = decoder->Queue(lesson, 0, settings);
@@ -662,16 +663,16 @@ void tst_decoder::stopWhileReaderWaits()
     // What the fetcher was given, read on its own thread.
     Downloader *fetcher = decoder->downloader;
     QList<int> hosts;
-    QString remoteFile;
+    QString remote;
     QMetaObject::invokeMethod(
         fetcher,
         [&] {
-            hosts = fetcher->hosts;
-            remoteFile = fetcher->remoteFile;
+            hosts = fetcher->Hosts();
+            remote = fetcher->Remote();
         },
         Qt::BlockingQueuedConnection);
     QCOMPARE(hosts.size(), 2);
-    QVERIFY(remoteFile.endsWith(".orvi"));
+    QVERIFY(remote.endsWith(".orvi"));
     // The playable part is reported from the index: less than the lesson.
     const QList<Event> downloading = recorder->Of("downloading");
     QVERIFY(!downloading.isEmpty());
@@ -808,9 +809,8 @@ void tst_decoder::failures()
         bytes.replace(0, 4, "RIFF");
     const QString folder = damage == "folder" ? media.filePath("no/such/folder") : media.filePath("course");
     Decoder::Lesson lesson;
-    lesson.files[0] = folder + "/0000000000000000000bad00.orvi";
-    lesson.id = QByteArray::fromHex("0000000000000000000bad00");
-    lesson.sizes[0] = bytes.size();
+    lesson.file = folder + "/0000000000000000000bad00.orvi";
+    lesson.size = bytes.size();
     if (damage != "folder") {
         QFile out(folder + "/0000000000000000000bad00.orvi");
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,6 +1,6 @@
 // The settings page against a real library database and a real download
-// queue: what each control writes, the night window's rules and the queue's
-// first window at start-up, the buffer slider, the language change with
+// queue with its page: what each control writes, the night window's rules
+// and the queue's first window at start-up, the buffer slider, the language change with
 // "Later" and "Restart", and the database reset. A restart is observed as
 // the real detached process: this very executable, started again by the
 // page, notices TST_SETTINGS_CHILD, reports what a new instance finds and
@@ -15,6 +15,7 @@
 #include "player/MError.h"
 #include "widgets/WDialog.h"
 #include "app/Win.h"
+#include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
 #include "widgets/BButton.h"
 #include "library/SCourses.h"
@@ -131,6 +132,15 @@ QPushButton *DialogButton(const QString &caption)
     return nullptr;
 }
 
+// A named part of a page; fails the test when there is none.
+template <class T> T *Get(const QObject *page, const char *name)
+{
+    T *part = page->findChild<T *>(QString::fromLatin1(name));
+    if (!part)
+        qFatal("no part named %s", name);
+    return part;
+}
+
 bool Running(pid_t pid)
 {
     QFile status(QString("/proc/%1/stat").arg(pid));
@@ -149,12 +159,26 @@ class TestSettings : public QObject
     QString reportPath;
     QList<pid_t> started;
 
-    // The page as start-up builds it: the download list first, then the
-    // settings with a pointer to its queue.
+    // The pages as start-up builds them: the queue and its list first,
+    // then the settings, whose window requests go to the queue; then the
+    // queue is told the stored window.
     struct Page
     {
-        SDownloads queue;
-        SSettings page{&queue};
+        DownloadQueue queue{kBuild};
+        SDownloads list{QString()};
+        SSettings page;
+        QSignalSpy requests{&page, &SSettings::WindowChanged};
+        Page()
+        {
+            // As the window wires them (the parts of the list these tests look at).
+            QObject::connect(&queue, &DownloadQueue::Switched, &list, &SDownloads::Switch);
+            QObject::connect(&queue, &DownloadQueue::StateChanged, &list, &SDownloads::State);
+            QObject::connect(&page, &SSettings::WindowChanged, &queue, &DownloadQueue::Set);
+            queue.Load();
+            page.Announce();
+        }
+        // The last window the page asked for.
+        QList<QVariant> Asked() const { return requests.isEmpty() ? QList<QVariant>() : requests.last(); }
     };
 
     // Runs the event loop until the code under test quits the application
@@ -214,26 +238,26 @@ private slots:
         Store("plang", "Farsi");
         CONFS->Load();
         Page p;
-        QCOMPARE(p.page.language->currentText(), QString("Farsi"));
-        QVERIFY(!p.page.resume->isChecked());
-        QVERIFY(p.page.focusPause->isChecked());
-        QVERIFY(p.page.quality[1]->isChecked());
-        QVERIFY(!p.page.quality[0]->isChecked());
-        QCOMPARE(p.page.buffer->value(), 7);
-        QCOMPARE(p.page.bufferLabel->text(), QString("Buffer 7MB"));
-        QCOMPARE(p.page.sampleType->currentText(), QString("Int16"));
-        QCOMPARE(p.page.sampleRate->currentText(), QString("22050"));
+        QCOMPARE(Get<QComboBox>(&p.page, "language")->currentText(), QString("Farsi"));
+        QVERIFY(!Get<QCheckBox>(&p.page, "resume")->isChecked());
+        QVERIFY(Get<QCheckBox>(&p.page, "focusPause")->isChecked());
+        QVERIFY(Get<QRadioButton>(&p.page, "quality2")->isChecked());
+        QVERIFY(!Get<QRadioButton>(&p.page, "quality1")->isChecked());
+        QCOMPARE(Get<WSlider>(&p.page, "buffer")->value(), 7);
+        QCOMPARE(Get<QLabel>(&p.page, "bufferLabel")->text(), QString("Buffer 7MB"));
+        QCOMPARE(Get<QComboBox>(&p.page, "sampleType")->currentText(), QString("Int16"));
+        QCOMPARE(Get<QComboBox>(&p.page, "sampleRate")->currentText(), QString("22050"));
         // A device no longer offered: the first entry, the record kept.
-        QCOMPARE(p.page.device->currentText(), QString("Default Output Device"));
+        QCOMPARE(Get<QComboBox>(&p.page, "device")->currentText(), QString("Default Output Device"));
         QCOMPARE(StoredText("adevice"), QString("A Device That Went Away"));
         QCOMPARE(CONFS->adevice, QString("A Device That Went Away"));
         // The offered lists, and the languages of this build.
-        QCOMPARE(Entries(p.page.language), QString(TP_LANGUAGES).split('&'));
-        QCOMPARE(Entries(p.page.sampleType), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
-        QCOMPARE(Entries(p.page.sampleRate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050",
+        QCOMPARE(Entries(Get<QComboBox>(&p.page, "language")), QString(TP_LANGUAGES).split('&'));
+        QCOMPARE(Entries(Get<QComboBox>(&p.page, "sampleType")), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
+        QCOMPARE(Entries(Get<QComboBox>(&p.page, "sampleRate")), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050",
                                                           "16000", "12000", "11025", "8000"}));
-        QCOMPARE(p.page.device->itemText(0), QString("Default Output Device"));
-        QCOMPARE(p.page.from->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(Get<QComboBox>(&p.page, "device")->itemText(0), QString("Default Output Device"));
+        QCOMPARE(Get<QComboBox>(&p.page, "from")->layoutDirection(), Qt::LeftToRight);
     }
 
     void checkBoxesWriteTheirKey_data()
@@ -247,9 +271,9 @@ private slots:
     {
         QFETCH(QString, key);
         Page p;
-        QCheckBox *box = key == "pcont" ? p.page.resume : key == "ppause" ? p.page.focusPause
-                       : key == "vlow"  ? p.page.lowFiles : key == "vgpu"   ? p.page.gpu
-                       : key == "amono" ? p.page.mono : p.page.amplify;
+        QCheckBox *box = key == "pcont" ? Get<QCheckBox>(&p.page, "resume") : key == "ppause" ? Get<QCheckBox>(&p.page, "focusPause")
+                       : key == "vlow"  ? Get<QCheckBox>(&p.page, "lowFiles") : key == "vgpu"   ? Get<QCheckBox>(&p.page, "gpu")
+                       : key == "amono" ? Get<QCheckBox>(&p.page, "mono") : Get<QCheckBox>(&p.page, "amplify");
         auto field = [&key] {
             return key == "pcont" ? int(CONFS->pcont) : key == "ppause" ? int(CONFS->ppause)
                  : key == "vlow"  ? int(CONFS->vlow) : key == "vgpu"   ? int(CONFS->vgpu)
@@ -270,21 +294,21 @@ private slots:
         p.page.resize(350, 300);
         p.page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p.page));
-        const int index = p.page.sampleRate->currentIndex();
-        QWheelEvent wheel(QPointF(10, 10), p.page.sampleRate->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+        const int index = Get<QComboBox>(&p.page, "sampleRate")->currentIndex();
+        QWheelEvent wheel(QPointF(10, 10), Get<QComboBox>(&p.page, "sampleRate")->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(p.page.sampleRate, &wheel);
-        QCOMPARE(p.page.sampleRate->currentIndex(), index);
+        QApplication::sendEvent(Get<QComboBox>(&p.page, "sampleRate"), &wheel);
+        QCOMPARE(Get<QComboBox>(&p.page, "sampleRate")->currentIndex(), index);
         QVERIFY(p.page.scroll->verticalScrollBar()->value() > 0);
     }
 
     void qualityRadiosAndCombos()
     {
         Page p;
-        p.page.quality[2]->click();
+        Get<QRadioButton>(&p.page, "quality3")->click();
         QCOMPARE(Stored("vquality"), 3);
         QCOMPARE(CONFS->vquality, 3);
-        p.page.sampleType->setCurrentText("Float");
+        Get<QComboBox>(&p.page, "sampleType")->setCurrentText("Float");
         QCOMPARE(StoredText("asample"), QString("Float"));
         QCOMPARE(CONFS->asample, QString("Float"));
     }
@@ -304,7 +328,7 @@ private slots:
         Store("arate", "8000");
         CONFS->Load();
         Page p;
-        p.page.sampleRate->setCurrentText(choice);
+        Get<QComboBox>(&p.page, "sampleRate")->setCurrentText(choice);
         QCOMPARE(Stored("arate"), stored);
         QCOMPARE(CONFS->arate, stored);
     }
@@ -317,12 +341,12 @@ private slots:
         QVERIFY(sql.exec("CREATE TRIGGER counted AFTER INSERT ON configs BEGIN "
                          "INSERT INTO writes VALUES (NEW.key); END"));
         Page p;
-        WSlider *slider = p.page.buffer;
+        WSlider *slider = Get<WSlider>(&p.page, "buffer");
         QCOMPARE(slider->value(), 2);
         slider->setSliderDown(true);  // the handle is held
         for (int mb = 3; mb <= 10; ++mb) {
             slider->setSliderPosition(mb);
-            QCOMPARE(p.page.bufferLabel->text(), QString("Buffer %1MB").arg(mb));
+            QCOMPARE(Get<QLabel>(&p.page, "bufferLabel")->text(), QString("Buffer %1MB").arg(mb));
         }
         QCOMPARE(TestDb::Count("SELECT * FROM writes WHERE key='pcache'"), 0);
         QCOMPARE(CONFS->pcache, 2);
@@ -353,26 +377,28 @@ private slots:
         Store("dltill", QString::number(dltill));
         CONFS->Load();
         Page p;
-        QVERIFY(!p.page.till->isEnabled());
-        p.page.from->setCurrentText(choice);
-        QVERIFY(p.page.till->isEnabled());
-        QCOMPARE(Entries(p.page.till), offered);
-        QCOMPARE(p.page.till->currentText(), QString::number(till));
+        QVERIFY(!Get<QComboBox>(&p.page, "till")->isEnabled());
+        Get<QComboBox>(&p.page, "from")->setCurrentText(choice);
+        QVERIFY(Get<QComboBox>(&p.page, "till")->isEnabled());
+        QCOMPARE(Entries(Get<QComboBox>(&p.page, "till")), offered);
+        QCOMPARE(Get<QComboBox>(&p.page, "till")->currentText(), QString::number(till));
         QCOMPARE(Stored("dlfrom"), choice.toInt());
         QCOMPARE(Stored("dltill"), till);
         QCOMPARE(CONFS->dltill, till);
         // The queue runs its schedule for that window.
-        QCOMPARE(p.queue.from, choice.toInt());
-        QCOMPARE(p.queue.till, till);
-        QVERIFY(p.queue.schedule.isActive());
-        QVERIFY(p.queue.pauseButton->isVisibleTo(&p.queue));
-        QVERIFY(!p.queue.offNotice->isVisibleTo(&p.queue));
+        QCOMPARE(p.Asked(), QList<QVariant>({choice.toInt(), till}));
+        QCOMPARE(p.queue.From(), choice.toInt());
+        QCOMPARE(p.queue.Till(), till);
+        QVERIFY(p.queue.Timer().isActive());
+        QVERIFY(Get<QWidget>(&p.list, "pause")->isVisibleTo(&p.list));
+        QVERIFY(!Get<QWidget>(&p.list, "offNotice")->isVisibleTo(&p.list));
 
         // A new end hour goes to the record and the queue, with the same start.
-        p.page.till->setCurrentText("24");
+        Get<QComboBox>(&p.page, "till")->setCurrentText("24");
         QCOMPARE(Stored("dltill"), 24);
-        QCOMPARE(p.queue.from, choice.toInt());
-        QCOMPARE(p.queue.till, 24);
+        QCOMPARE(p.Asked(), QList<QVariant>({choice.toInt(), 24}));
+        QCOMPARE(p.queue.From(), choice.toInt());
+        QCOMPARE(p.queue.Till(), 24);
     }
 
     void fromOffStopsTheQueue()
@@ -381,21 +407,26 @@ private slots:
         Store("dltill", "6");
         CONFS->Load();
         Page p;
-        QCOMPARE(p.page.from->currentText(), QString("3"));
-        QVERIFY(p.queue.schedule.isActive());
+        QCOMPARE(Get<QComboBox>(&p.page, "from")->currentText(), QString("3"));
+        QCOMPARE(p.requests.size(), 1);  // the stored window, once
+        QCOMPARE(p.Asked(), QList<QVariant>({3, 6}));
+        QVERIFY(p.queue.Timer().isActive());
 
-        p.page.from->setCurrentText("Off");
-        QVERIFY(!p.page.till->isEnabled());
-        QCOMPARE(Entries(p.page.till), Hours(4, 24));  // kept on screen
-        QCOMPARE(p.page.till->currentText(), QString("6"));
+        Get<QComboBox>(&p.page, "from")->setCurrentText("Off");
+        QVERIFY(!Get<QComboBox>(&p.page, "till")->isEnabled());
+        QCOMPARE(Entries(Get<QComboBox>(&p.page, "till")), Hours(4, 24));  // kept on screen
+        QCOMPARE(Get<QComboBox>(&p.page, "till")->currentText(), QString("6"));
         QCOMPARE(Stored("dlfrom"), -1);
         QCOMPARE(Stored("dltill"), 6);  // unchanged
-        QCOMPARE(p.queue.from, -1);
-        QVERIFY(!p.queue.schedule.isActive());
-        QVERIFY(!p.queue.inWindow);
-        QVERIFY(!p.queue.pauseButton->isVisibleTo(&p.queue));
-        QVERIFY(p.queue.offNotice->isVisibleTo(&p.queue));
-        QCOMPARE(p.page.start, -1);
+        QCOMPARE(p.Asked(), QList<QVariant>({-1, 6}));
+        QCOMPARE(p.queue.From(), -1);
+        QVERIFY(!p.queue.Timer().isActive());
+        QVERIFY(!p.queue.InWindow());
+        QVERIFY(!Get<QWidget>(&p.list, "pause")->isVisibleTo(&p.list));
+        QVERIFY(Get<QWidget>(&p.list, "offNotice")->isVisibleTo(&p.list));
+        // The page now holds Off as its start hour.
+        p.page.Announce();
+        QCOMPARE(p.Asked(), QList<QVariant>({-1, 6}));
     }
 
     void storedWindowAtStartUp_data()
@@ -424,16 +455,17 @@ private slots:
         CONFS->Load();
         auto *win = new Win();
         auto *page = qobject_cast<SSettings *>(win->Side()->settings);
-        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
-        QVERIFY(page && queue);
-        QCOMPARE(page->from->currentText(), from);
-        QCOMPARE(page->till->currentText(), till);
-        QCOMPARE(page->till->isEnabled(), scheduled);
+        auto *list = qobject_cast<SDownloads *>(win->Side()->downloads);
+        auto *queue = win->findChild<DownloadQueue *>();
+        QVERIFY(page && list && queue);
+        QCOMPARE(Get<QComboBox>(page, "from")->currentText(), from);
+        QCOMPARE(Get<QComboBox>(page, "till")->currentText(), till);
+        QCOMPARE(Get<QComboBox>(page, "till")->isEnabled(), scheduled);
         if (scheduled)
-            QCOMPARE(Entries(page->till), Hours(22, 24));
-        QCOMPARE(queue->schedule.isActive(), scheduled);
-        QCOMPARE(queue->from, scheduled ? from.toInt() : -1);
-        QCOMPARE(queue->offNotice->isVisibleTo(queue), !scheduled);
+            QCOMPARE(Entries(Get<QComboBox>(page, "till")), Hours(22, 24));
+        QCOMPARE(queue->Timer().isActive(), scheduled);
+        QCOMPARE(queue->From(), scheduled ? from.toInt() : -1);
+        QCOMPARE(Get<QWidget>(list, "offNotice")->isVisibleTo(list), !scheduled);
         // Nothing was written by building the page.
         QCOMPARE(StoredText("dlfrom"), dlfrom);
         QCOMPARE(StoredText("dltill"), dltill);
@@ -483,7 +515,7 @@ private slots:
         p.page.setParent(&top);
         top.show();
         p.page.show();
-        p.page.language->setCurrentText("Farsi");
+        Get<QComboBox>(&p.page, "language")->setCurrentText("Farsi");
         QCOMPARE(StoredText("plang"), QString("Farsi"));
         QTRY_VERIFY(DialogButton("Later"));
         QTest::mouseClick(DialogButton("Later"), Qt::LeftButton);
@@ -529,7 +561,7 @@ private slots:
         CONFS->pgain = 73;
         auto *page = static_cast<SSettings *>(win->Side()->settings);
         win->Side()->Setting();
-        page->language->setCurrentText(language);
+        Get<QComboBox>(page, "language")->setCurrentText(language);
         QTRY_VERIFY(DialogButton("Restart"));
         QVERIFY(QuitsAfter([] { QTest::mouseClick(DialogButton("Restart"), Qt::LeftButton); }));
         QVERIFY(!win->isVisible());
@@ -559,7 +591,7 @@ private slots:
         p.page.setParent(&top);
         top.show();
         p.page.show();
-        p.page.resetButton->click();  // the button sits below the scrolled part
+        Get<QPushButton>(&p.page, "reset")->click();  // the button sits below the scrolled part
         QTRY_VERIFY(DialogButton("Cancel"));
         QVERIFY(DialogButton("Reset DB"));
         QTest::mouseClick(DialogButton("Cancel"), Qt::LeftButton);
@@ -586,7 +618,7 @@ private slots:
         QVERIFY(sql.exec());
         Page p;
         p.page.show();
-        p.page.resetButton->click();  // the button sits below the scrolled part
+        Get<QPushButton>(&p.page, "reset")->click();  // the button sits below the scrolled part
         QTRY_VERIFY(DialogButton("Reset DB"));
         QVERIFY(QuitsAfter([] { QTest::mouseClick(DialogButton("Reset DB"), Qt::LeftButton); }));
 

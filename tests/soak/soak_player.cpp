@@ -12,7 +12,7 @@
 #include "support/TestDb.h"
 
 #include "base/UploadQueue.h"
-#include "downloads/SDownloads.h"
+#include "downloads/DownloadQueue.h"
 #include "base/CourseStore.h"
 #include "playback/Downloader.h"
 
@@ -105,14 +105,14 @@ int main(int argc, char **argv)
             for (char &c : id)
                 c = char(QRandomGenerator::global()->bounded(256));
             const QByteArray body = UploadQueue::ViewRecord(id, {{0, 60}, {120, 600}});
-            uploads.Add(-1, kLid, kCid, body, false);
-            made.write(UploadQueue::Frame(-1, kLid, kCid, body).toHex() + '\n');
+            uploads.Add(UploadQueue::kWatched, kLid, kCid, body, false);
+            made.write(UploadQueue::Frame(UploadQueue::kWatched, kLid, kCid, body).toHex() + '\n');
             made.flush();
         }
 
-        SDownloads queue;
-        queue.SetBuild(33);
-        queue.clock = [] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); };
+        DownloadQueue queue(33);
+        queue.Load();
+        queue.SetClock([] { return QDateTime(QDate(2024, 3, 12), QTime(12, 0)); });
         queue.Set(0, 24);
 
         // The odd files, fetched the way the decoder has its fetcher fetch
@@ -145,8 +145,8 @@ int main(int argc, char **argv)
             }
             if (current >= 0) {
                 fetchRun = fetcher.Begin(lesson.size());
-                fetcher.Fetch(fetchRun, {0, 1}, CourseStore::RemoteFolder(kLid, kCid) +
-                                                    CourseStore::MediaName(Mid(current), false));
+                const CourseStore::LessonFile file = CourseStore::Lesson(store, kLid, kCid, Mid(current), false);
+                fetcher.Fetch(fetchRun, {0, 1}, file.server, file.remote);
                 return;
             }
             QSqlQuery left(QStringLiteral("SELECT (SELECT count(*) FROM uploads) + (SELECT count(*) FROM downloads)"));
