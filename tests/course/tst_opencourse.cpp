@@ -87,7 +87,7 @@ class TestOpenCourse : public QObject
     }
 
     bool opened() const { return win->Side()->course && win->Side()->course->isVisible() && win->Side()->isEnabled(); }
-    QString pageTitle() const { return win->Side()->course->title->text(); }
+    QString pageTitle() const { return win->Side()->course->Title()->text(); }
     QString errorText() const { return win->Screen()->errorView->message->text(); }
     QString stored(const QString &name) const { return QDir(storage->path()).filePath("data/" + name); }
 

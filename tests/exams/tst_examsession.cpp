@@ -280,7 +280,7 @@ private slots:
         CloseDialogs();
 
         // Leaving the course.
-        f.win->Side()->course->back->click();
+        f.win->Side()->course->BackButton()->click();
         QTRY_COMPARE(Dialogs().size(), 1);
         QVERIFY(f.win->Opening()->IsOpen());
         QVERIFY(f.win->Side()->course->isVisible());
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(f.win->Screen()->textView->isVisible());
 
         // The course opened again reads the pass from the user record.
-        f.win->Side()->course->back->click();
+        f.win->Side()->course->BackButton()->click();
         QTRY_VERIFY(!f.win->Opening()->IsOpen());
         f.win->Course(kLid, kCid);
         QTRY_VERIFY(f.win->Side()->course->isVisible() && f.win->Side()->isEnabled());

@@ -110,7 +110,7 @@ class TestCourseList : public QObject
     QList<WCourse *> Entries()
     {
         QList<WCourse *> list;
-        QLayout *layout = win->Side()->courses->content->layout();
+        QLayout *layout = win->Side()->courses->Content()->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *entry = qobject_cast<WCourse *>(layout->itemAt(i)->widget()))
                 list << entry;
@@ -232,16 +232,16 @@ private slots:
 
         // Typed: one filter with the lower-cased text after the pause.
         list->Search("");
-        QTest::mouseClick(list->searchButton, Qt::LeftButton);
-        QTest::keyClicks(&list->field, "NUM");
+        QTest::mouseClick(list->findChild<QPushButton *>("searchButton"), Qt::LeftButton);
+        QTest::keyClicks(list->findChild<QLineEdit *>("searchField"), "NUM");
         QCOMPARE(shown().size(), 3);
-        QVERIFY(list->scroll->isHidden());
+        QVERIFY(list->Scroll()->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringList{"data science"}, 4000);
-        QVERIFY(!list->scroll->isHidden());
+        QVERIFY(!list->Scroll()->isHidden());
 
         win->Side()->Home();
-        QVERIFY(list->field.text().isEmpty());
-        QVERIFY(!list->headRow->isHidden());
+        QVERIFY(list->findChild<QLineEdit *>("searchField")->text().isEmpty());
+        QVERIFY(!list->HeadRow()->isHidden());
         QCOMPARE(shown().size(), 3);
     }
 
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(Entries()[1]->findChild<QLabel *>("desc")->text().contains("<i>new</i>"));
         QVERIFY(gone->isHidden());  // out of sight until the event loop deletes it
         QTRY_VERIFY(!gone);
-        QCOMPARE(win->Side()->courses->content->findChildren<WCourse *>().size(), 2);
+        QCOMPARE(win->Side()->courses->Content()->findChildren<WCourse *>().size(), 2);
     }
 
     void leftClickOpensTheCourse()
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(win->Opening()->IsOpen());
         QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->course->isHidden(), 10000);
         QVERIFY(win->Side()->courses->isHidden());
-        QCOMPARE(win->Side()->course->title->text(), QString("Course"));
+        QCOMPARE(win->Side()->course->Title()->text(), QString("Course"));
         QVERIFY(QFileInfo(folder.path() + "/data").isDir());
         QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(queue->offNotice->isVisible());
         QVERIFY(queue->emptyNotice->isVisible());
         QVERIFY(queue->pauseButton->isHidden());
-        QTest::mouseClick(queue->back, Qt::LeftButton);
+        QTest::mouseClick(queue->BackButton(), Qt::LeftButton);
         QVERIFY(queue->isHidden());
         QVERIFY(win->Side()->courses->isVisible());
     }

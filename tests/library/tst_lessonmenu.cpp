@@ -90,7 +90,7 @@ private slots:
         course.data = descriptor;
         win->Opening()->Adopt(course);
         win->Side()->ShowCourse(course);
-        media = win->Side()->course->content->findChild<WMedia *>();
+        media = win->Side()->course->Content()->findChild<WMedia *>();
         QVERIFY(media);
     }
 
@@ -191,7 +191,7 @@ private slots:
     void backClosesTheCourse()
     {
         QVERIFY(!win->Side()->course->isHidden());
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->course->isHidden());
         QVERIFY(win->Side()->empty->isVisible());  // the library holds no course
@@ -199,7 +199,7 @@ private slots:
 
         // With no course open the button does nothing.
         win->Side()->Show(win->Side()->course);
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
         QVERIFY(!win->Side()->course->isHidden());
     }
 };

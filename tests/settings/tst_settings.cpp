@@ -275,7 +275,7 @@ private slots:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(p.page.sampleRate, &wheel);
         QCOMPARE(p.page.sampleRate->currentIndex(), index);
-        QVERIFY(p.page.scroll->verticalScrollBar()->value() > 0);
+        QVERIFY(p.page.Scroll()->verticalScrollBar()->value() > 0);
     }
 
     void qualityRadiosAndCombos()
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(!side->courses->isVisible());
 
         auto *page = static_cast<SSettings *>(side->settings);
-        QTest::mouseClick(page->back, Qt::LeftButton);
+        QTest::mouseClick(page->BackButton(), Qt::LeftButton);
         QVERIFY(!page->isVisible());
         QVERIFY(side->empty->isVisible());
         delete win;
@@ -491,7 +491,7 @@ private slots:
         // This run stays English and goes on; no other instance starts.
         QVERIFY(top.isVisible());
         QVERIFY(CONFS->ltr);
-        QCOMPARE(p.page.title->text(), QString("Settings"));
+        QCOMPARE(p.page.Title()->text(), QString("Settings"));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(reportPath));
         QCoreApplication::removeTranslator(&english);
