@@ -166,7 +166,10 @@ void Win::Wire(SingleInstance *instance)
     connect(session, &Session::Screen, this,
             [this](int width, int height, const PlaySettings &run, const QString &cover) {
                 image->hide();
-                main->Start(width, height, run.vgpu, run.vquality);
+                // The surface the run's pictures are made for, whatever the
+                // settings say by now.
+                main->Surface(run.vgpu, CONFS->vhwd, run.vquality);
+                main->Start(width, height);
                 // A sound lesson shows its picture, or the course's when it has none.
                 if (width <= 0 || height <= 0)
                     image->Show(cover.isEmpty() ? main->CourseImage() : cover);

@@ -105,16 +105,13 @@ void WMain::Controls(bool show)
     setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
-void WMain::Start(int width, int height, bool gpu, int quality)
+void WMain::Start(int width, int height)
 {
     started = true;
     videoWidth = width;
     videoHeight = height;
     if (loading)
         loading->Show(1, QString());
-    // The surface the run's pictures are made for, whatever the settings
-    // say by now.
-    Surface(gpu, CONFS->vhwd, quality);
     if (width > 0 && height > 0 && surface)
         surface->Show(width, height);
     Layout();

@@ -42,10 +42,10 @@ public:
     // the controls, title bar and, in full screen, the cursor disappear on
     // the third idle tick in a row.
     void Controls(bool show);
-    // A lesson started: a video of width x height (0 x 0 for sound) made for
-    // the surface of the run's settings (gpu, quality); the loading layer
-    // goes and the control bar may show.
-    void Start(int width, int height, bool gpu, int quality);
+    // A lesson started: a video of width x height (0 x 0 for sound) shows
+    // on the surface (made for the run's settings first, Surface); the
+    // loading layer goes and the control bar may show.
+    void Start(int width, int height);
     // A decoded picture for the surface (the screen owns it from now on);
     // the first one ends the loading state.
     void Paint(AVFrame *frame);

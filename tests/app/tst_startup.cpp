@@ -235,7 +235,7 @@ private slots:
         QStringList buttons;
         int topLevels = -1;
         onModal([&](WDialog *dialog) {
-            message = qobject_cast<QLabel *>(dialog->body)->text();
+            message = qobject_cast<QLabel *>(dialog->Body())->text();
             for (QPushButton *b : dialog->findChildren<QPushButton *>())
                 buttons << b->text();
             topLevels = 0;

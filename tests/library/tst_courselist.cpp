@@ -186,7 +186,7 @@ private slots:
         win->Side()->courses->AddFolder(bad.path());
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("holds no course.json file"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("holds no course.json file"));
         QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
         QVERIFY(win->Side()->empty->isVisible());
@@ -345,7 +345,7 @@ private slots:
         WDialog *dialog = OpenDialog(entry);
         if (!dialog)
             QSKIP("the desktop opened the folder");
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("/no/such/&lt;folder&gt;"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("/no/such/&lt;folder&gt;"));
         QTest::mouseClick(DialogButton(dialog, "Copy"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("/no/such/<folder>"));
     }
@@ -380,7 +380,7 @@ private slots:
         entry->DeleteFiles();
         WDialog *dialog = OpenDialog(entry);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("course"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("course"));
         QTest::mouseClick(DialogButton(dialog, "Delete Files"), Qt::LeftButton);
 
         QStringList left;
@@ -411,13 +411,13 @@ private slots:
     {
         AddRow(1, "Course", "", 5);
         win->Side()->Home();
-        win->Screen()->errorView->Show(5, 0, QString());
+        win->Screen()->ErrorLayer()->Show(5, 0, QString());
         QTest::mouseClick(win->Side()->courses->downloadButton, Qt::LeftButton);
         auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
         QVERIFY(queue);
         QVERIFY(queue->isVisible());
         QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Screen()->errorView->isHidden());
+        QVERIFY(win->Screen()->ErrorLayer()->isHidden());
         // The stored window is Off (the default): its notice, no pause button.
         QVERIFY(queue->offNotice->isVisible());
         QVERIFY(queue->emptyNotice->isVisible());
@@ -446,7 +446,7 @@ private slots:
         entry->DeleteCourse();
         WDialog *dialog = OpenDialog(entry);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("Are you sure you want to delete gone?"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("Are you sure you want to delete gone?"));
         QTest::mouseClick(DialogButton(dialog, "Cancel"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);
 

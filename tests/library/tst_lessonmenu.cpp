@@ -172,7 +172,7 @@ private slots:
         media->Menu(media->mapToGlobal(media->rect().center()));
         WDialog *dialog = media->findChild<WDialog *>();
         QVERIFY(dialog && dialog->isVisible());
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("delete Lesson files"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("delete Lesson files"));
         for (QPushButton *button : dialog->findChildren<QPushButton *>())
             if (button->text() == "Delete File")
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -185,7 +185,7 @@ private slots:
         QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
         QVERIFY(!win->Playback()->Content());
         QCOMPARE(win->Playback()->Prerequisite(), static_cast<WContent *>(media->gate));
-        QVERIFY(win->Screen()->errorView->isVisible());
+        QVERIFY(win->Screen()->ErrorLayer()->isVisible());
     }
 
     void backClosesTheCourse()

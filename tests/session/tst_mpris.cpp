@@ -187,7 +187,7 @@ private slots:
     {
         if (f.win) {
             f.win->Stop(false, false);
-            QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
         }
         f.Clear();
     }
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(Set("Rate", 1.5));
         QCOMPARE(foot->rate->slider->value(), 10);
         QCOMPARE(foot->rate->label->text(), QString("1.5x"));
-        QCOMPARE(f.win->Playback()->decoder->rate.load(), 1.5);
+        QCOMPARE(f.win->Playback()->Engine()->rate.load(), 1.5);
         QCOMPARE(Get(kPlayer, "Rate").toDouble(), 1.5);
         QTRY_VERIFY(Announced("Rate", 1.5));
 
@@ -355,7 +355,7 @@ private slots:
             if (dialog->isVisible())
                 warning = dialog;
         QVERIFY(warning);
-        QVERIFY(static_cast<QLabel *>(warning->body)->text().contains("Rate Computation."));
+        QVERIFY(static_cast<QLabel *>(warning->Body())->text().contains("Rate Computation."));
         warning->close();
         CONFS->pratea = true;
     }

@@ -446,8 +446,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(win));
         WSide *side = win->Side();
         WMain *screen = win->Screen();
-        screen->errorView->Show(11, 5, QString());
-        QVERIFY(screen->errorView->isVisible());
+        screen->ErrorLayer()->Show(11, 5, QString());
+        QVERIFY(screen->ErrorLayer()->isVisible());
         // The library is empty: its notice carries the list's buttons.
         auto *button = side->findChild<BButton *>();
         for (BButton *each : side->findChildren<BButton *>())
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(side->settings->isVisible());
-        QVERIFY(!screen->errorView->isVisible());
+        QVERIFY(!screen->ErrorLayer()->isVisible());
         QVERIFY(!side->downloads->isVisible());
         QVERIFY(!side->courses->isVisible());
         QVERIFY(!side->empty->isVisible());
@@ -544,8 +544,8 @@ private slots:
                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
         QCOMPARE(report.mid(1), QStringList({"db", language, "rtl", title}));
 
-        win->Playback()->decoder->Stop();
-        QTRY_COMPARE(win->Playback()->decoder->pendingStarts.load(), 0);
+        win->Playback()->Engine()->Stop();
+        QTRY_COMPARE(win->Playback()->Engine()->pendingStarts.load(), 0);
         delete win;
     }
 

@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     foot->Start(QString(), 600, {{"Introduction", 0}, {"Setting up", 95}, {"First steps", 240}, {"Summary", 520}});
     foot->Playing(130);
     foot->Available(0.7);
-    screen->Start(0, 0, false, 1);
+    screen->Start(0, 0);
     screen->Controls(true);
     ok &= save(win, out, "controls-chapters");
 
