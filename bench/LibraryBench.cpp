@@ -34,6 +34,7 @@
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
 #include "library/WSide.h"
+#include "player/Session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -431,7 +432,7 @@ int Run(int argc, char **argv)
                 listed, startup, list, open, startupCpu, listCpu, openCpu, Mb(before), Mb(after - before), Mb(peak - before), expand, search,
                 unsearch);
     std::fflush(stdout);
-    win->Stop(true, true);
+    win->Playback()->Stop(true, true);
     delete win;
     QCoreApplication::removeTranslator(&translator);
     TestServer::Uninstall();
