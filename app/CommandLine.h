@@ -6,10 +6,9 @@
 // What the player was started to do: say its usage or version, or run,
 // optionally with a course package folder to add and open. The usage text
 // needs an application object (it names the program), but a bare one does:
-// --help and --version work without a display.
-class CommandLine
+// --help and --version work without a display. A value: Parse makes it.
+struct CommandLine
 {
-public:
     enum Action { Run, Help, Version, Fail };
 
     static CommandLine Parse(const QStringList &arguments);

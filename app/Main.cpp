@@ -3,12 +3,9 @@
 #include "app/CommandLine.h"
 #include "base/Configs.h"
 #include "base/Database.h"
-#include "app/QuitSignals.h"
 #include "widgets/WDialog.h"
 #include "app/SingleInstance.h"
 #include "app/Win.h"
-#include "library/SCourses.h"
-#include "library/WSide.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -19,7 +16,6 @@
 #include <QNetworkProxyFactory>
 #include <QPalette>
 #include <QPointer>
-#include <QSessionManager>
 #include <QThread>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -69,21 +65,14 @@ int Main::Run(int argc, char **argv)
 
     QTranslator translator;
     int exitCode = 0;
-    Win *win = Boot(translator, &exitCode);
+    // The window answers the later starts and, like its close button, a
+    // logout, a shutdown or kill.
+    Win *win = Boot(translator, &exitCode, &instance);
     if (!win)
         return exitCode;
-    // A logout, a shutdown or kill end the program as its close button does.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::Quit, win, &Win::Quit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, win, [win](QSessionManager &) { win->Quit(); });
-    QObject::connect(&instance, &SingleInstance::Received, win, [win](const QString &folder) {
-        win->Raise();
-        if (!folder.isEmpty())
-            win->Side()->courses->OpenFolder(folder);
-    });
     instance.Ready();
     if (!command.folder.isEmpty())
-        win->Side()->courses->OpenFolder(command.folder);
+        win->OpenFolder(command.folder);
     exitCode = app.exec();
     delete win;
     QCoreApplication::removeTranslator(&translator);
@@ -124,7 +113,7 @@ void Main::PrepareApplication(QApplication &app)
     app.setStyleSheet(StyleSheet());
 }
 
-Win *Main::Boot(QTranslator &translator, int *exitCode)
+Win *Main::Boot(QTranslator &translator, int *exitCode, SingleInstance *instance)
 {
     if (!Database::Open()) {
         *exitCode = DatabaseFailure();
@@ -148,7 +137,7 @@ Win *Main::Boot(QTranslator &translator, int *exitCode)
     ChooseLanguage();
     domain = Domain(CONFS->plang);
     InstallCatalogue(translator, CONFS->plang);
-    return new Win();
+    return new Win(instance);
 }
 
 int Main::DatabaseFailure()
@@ -229,13 +218,9 @@ void Main::ChooseLanguage()
     }
 
     QPointer<WDialog> dialog = new WDialog(nullptr);  // frees itself on "Select"
-    dialog->head->setText(QString::fromLatin1(kAppName) + QObject::tr(" Language"));
-    dialog->head->setVisible(true);
     auto *list = new QListWidget(dialog);
     list->addItems(names);
-    delete dialog->layout->replaceWidget(dialog->body, list);
-    delete dialog->body;
-    dialog->body = list;
+    dialog->Head(QString::fromLatin1(kAppName) + QObject::tr(" Language"))->Body(list);
     WDialog *raw = dialog;
     dialog->Button(QObject::tr("Select"), [raw] { raw->setResult(QDialog::Accepted); });
 

@@ -7,6 +7,7 @@
 
 class QApplication;
 class QTranslator;
+class SingleInstance;
 class Win;
 
 // Start-up: turns the bare process into the running player. Each step is its
@@ -22,10 +23,11 @@ public:
     // Fonts, identity, window icon, palette and style sheet.
     static void PrepareApplication(QApplication &app);
 
-    // Database, configuration, language and catalogue, then the window.
-    // Returns the window, or nullptr with *exitCode set when start-up ends
-    // at the database-failure dialog.
-    static Win *Boot(QTranslator &translator, int *exitCode);
+    // Database, configuration, language and catalogue, then the window
+    // (serving instance, the program's claim, when given). Returns the
+    // window, or nullptr with *exitCode set when start-up ends at the
+    // database-failure dialog.
+    static Win *Boot(QTranslator &translator, int *exitCode, SingleInstance *instance = nullptr);
 
     // The steps of Boot.
     static int DatabaseFailure();

@@ -38,6 +38,12 @@ WHead::WHead(QWidget *window, QWidget *parent) : QFrame(parent), win(window)
     close = new BButton(QStringLiteral("close"), tr("Exit"), 16, 26);
     for (BButton *button : {pin, min, max, norm, full, close})
         layout->addWidget(button);
+    pin->setObjectName(QStringLiteral("pin"));
+    min->setObjectName(QStringLiteral("min"));
+    max->setObjectName(QStringLiteral("max"));
+    norm->setObjectName(QStringLiteral("norm"));
+    full->setObjectName(QStringLiteral("full"));
+    close->setObjectName(QStringLiteral("close"));
     norm->hide();
 
     connect(pin, &BButton::clicked, this, [this] {

@@ -23,6 +23,11 @@ public:
     // and without the language suffix.
     static QString HomeSite(const QString &domain);
 
+    // The window stays on top.
+    bool Pinned() const { return pinned; }
+
+private:
+    // Object names "pin", "min", "max", "norm", "full" and "close".
     QPushButton *app;
     BButton *pin;
     BButton *norm;
@@ -33,7 +38,5 @@ public:
     bool pinned = false;  // the window stays on top
     QIcon pinIcon{QStringLiteral(":/img/pin.svg")};
     QIcon pinOnIcon{QStringLiteral(":/img/pin_on.svg")};
-
-private:
     QWidget *win;
 };

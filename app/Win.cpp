@@ -1,19 +1,23 @@
 #include "Win.h"
 
-#include "base/Build.h"
-#include "base/Configs.h"
-#include "widgets/Icon.h"
-#include "player/MError.h"
-#include "base/UploadQueue.h"
-#include "widgets/WDialog.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 #include "app/WHead.h"
 #include "app/WIdle.h"
+#include "base/Build.h"
+#include "base/Configs.h"
+#include "base/UploadQueue.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
 #include "exams/MExam.h"
-#include "widgets/BButton.h"
 #include "library/CourseOpening.h"
+#include "library/MImage.h"
+#include "library/MText.h"
+#include "library/SCourse.h"
+#include "library/SCourses.h"
+#include "library/WExam.h"
 #include "library/WSide.h"
+#include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
@@ -21,20 +25,27 @@
 #include "player/WMain.h"
 #include "player/WRate.h"
 #include "settings/SSettings.h"
-#include "widgets/WSlider.h"
+#include "widgets/Icon.h"
+#include "widgets/WDialog.h"
 #ifdef Q_OS_LINUX
 #include "player/Mpris.h"
 #endif
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QNetworkReply>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSizeGrip>
 #include <QSqlError>
 
 #include <cmath>
+
+extern "C" {
+#include <libavutil/frame.h>  // the pictures the session hands over
+}
 
 namespace {
 constexpr int kNarrowBelow = 651;   // px; narrower windows put the side panel below
@@ -42,7 +53,7 @@ constexpr int kSideWidth = 350;     // px in the wide layout
 constexpr int kTimerPeriod = 1000;  // ms; three idle ticks hide the controls
 } // namespace
 
-Win::Win()
+Win::Win(SingleInstance *instance)
 {
     // 1. The window itself; it is shown before the heavy work below.
     hide();
@@ -63,15 +74,17 @@ Win::Win()
     QCoreApplication::processEvents();
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
-    // The pages that are not the library's; the settings page gives the
-    // download queue its stored window once wired.
+    // The pages that are not the library's and the player screen's layers;
+    // the settings page gives the download queue its stored window once
+    // wired.
     downloads = new DownloadQueue(kBuild, this);
     downloads->setObjectName(QStringLiteral("downloadQueue"));
     side->SetPages(new SDownloads(domain), new SSettings());
+    Layers();
     main->Init();
     SideIcons();
     // 11.-17. The jobs behind the window, and what connects them.
-    Wire();
+    Wire(instance);
     // 18. Records left from earlier runs, and whether a newer build exists.
     uploads->Resend();
     uploads->UpdateCheck();
@@ -99,9 +112,10 @@ void Win::Build()
     main->setObjectName(QStringLiteral("main"));
     main->setMinimumSize(250, 197);
     main->setAttribute(Qt::WA_Hover);
-    main->logo = new WIdle(main);
+    idle = new WIdle(main);
+    main->SetIdle(idle);
     head = new WHead(this, main);
-    main->head = head;
+    main->SetHead(head);
     keys = new MKeys(main);
     grid->addWidget(main, 0, 0);
     side = new WSide(this, this);
@@ -112,15 +126,27 @@ void Win::Build()
     grip->setFixedSize(16, 16);
 }
 
-void Win::Wire()
+void Win::Layers()
+{
+    // Under the player screen's own overlays, in this order: a page or a
+    // picture stays visible under the loading ring and a failure.
+    image = new MImage(main);
+    text = new MText(main);
+    exams = new MExam(main);
+    for (QWidget *layer : {static_cast<QWidget *>(image), static_cast<QWidget *>(text), static_cast<QWidget *>(exams)})
+        main->AddLayer(layer);
+}
+
+void Win::Wire(SingleInstance *instance)
 {
     // Requests of the window's own fail on TLS errors and time out.
     network.setTransferTimeout(60000);
     network.setAutoDeleteReplies(true);
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
-    session = new Session(main);
-    session->SetQueue(downloads);
+    session = new Session();
+    session->SetUploads(uploads);
+    session->SetGuard([this] { return exams->Guard(); });
     // The download list shows the queue and hands it the user's requests;
     // the settings page asks for its window. Then the stored rows and the
     // stored window.
@@ -142,17 +168,70 @@ void Win::Wire()
     connect(settings, &SSettings::WindowChanged, downloads, &DownloadQueue::Set);
     downloads->Load();
     settings->Announce();
-    auto *exams = static_cast<MExam *>(main->examView);
     exams->SetService(&network, API);
     connect(exams, &MExam::Report, this,
             [this](const QByteArray &body) { Upload(UploadQueue::kExamResult, body, false); });
 
-    session->SetUploads(uploads);
+    // The session shows on the player screen, its controls and its layers.
+    WFoot *foot = main->Foot();
+    WGain *gain = foot->VolumeControl();
+    WRate *rate = foot->RateControl();
+    MError *errors = main->ErrorLayer();
+    connect(session, &Session::Activity, main, [this] { main->Controls(true); });
+    connect(session, &Session::Cleared, main, &WMain::HideAll);
+    connect(session, &Session::Idle, this, [this] {
+        main->HideAll();
+        image->Show(main->CourseImage());
+    });
+    connect(session, &Session::Progress, main, &WMain::Loading);
+    connect(session, &Session::Failed, this, [this, errors](int code, int subcode, const QString &message) {
+        main->HideAll();
+        errors->Show(code, subcode, message);
+    });
+    connect(session, &Session::PageOpened, text, &MText::Show);
+    connect(session, &Session::ExamOpened, exams, &MExam::Show);
+    connect(session, &Session::LessonStarted, foot, &WFoot::Start);
+    connect(session, &Session::Screen, this,
+            [this](int width, int height, const PlaySettings &run, const QString &cover) {
+                image->hide();
+                // The surface the run's pictures are made for, whatever the
+                // settings say by now.
+                main->Surface(run.vgpu, CONFS->vhwd, run.vquality);
+                main->Start(width, height);
+                // A sound lesson shows its picture, or the course's when it has none.
+                if (width <= 0 || height <= 0)
+                    image->Show(cover.isEmpty() ? main->CourseImage() : cover);
+            });
+    connect(session, &Session::Picture, this, [this](AVFrame *frame) {
+        main->Paint(frame);
+        session->Lead(main->Delay());
+    });
+    connect(session, &Session::Position, foot, &WFoot::Playing);
+    connect(session, &Session::Available, foot, &WFoot::Available);
+    connect(session, &Session::PlayingChanged, foot, &WFoot::PlayIcon);
+    connect(session, &Session::VolumeChanged, gain, &WGain::Show);
+    connect(session, &Session::RateChanged, rate, &WRate::Show);
+    connect(session, &Session::RateWarning, rate, &WRate::Warn);
     connect(session, &Session::SideWanted, this, [this] { ShowSide(true); });
-    connect(uploads, &UploadQueue::Newer, this, [this](bool unsupported) {
+    connect(session, &Session::Holding, downloads, &DownloadQueue::Pause);
+    // What the controls and the error overlay ask of the session.
+    connect(foot, &WFoot::PauseWanted, session, &Session::Pause);
+    connect(foot, &WFoot::JumpWanted, session, &Session::Jump);
+    connect(gain, &WGain::Changed, session, &Session::Gain);
+    connect(rate, &WRate::Changed, session, &Session::Rate);
+    connect(errors, &MError::RetryWanted, session, &Session::Retry);
+    connect(errors, &MError::RedownloadWanted, session, &Session::Redownload);
+    connect(errors, &MError::ExamWanted, session, &Session::OpenGate);
+    connect(foot, &WFoot::SideWanted, this, &Win::SideTog);
+    connect(main, &WMain::SideWanted, this, &Win::SideTog);
+    // The stored volume and rate, the way the controls set them.
+    session->Gain(CONFS->pgain);
+    session->Rate(CONFS->prate);
+
+    connect(uploads, &UploadQueue::Newer, this, [this, errors](bool unsupported) {
         main->HideAll();
         // A build that is no longer served keeps only the notice.
-        main->errorView->Show(unsupported ? 550 : 1, 0, QString());
+        errors->Show(unsupported ? 550 : 1, 0, QString());
         if (unsupported)
             ShowSide(false);
     });
@@ -169,26 +248,75 @@ void Win::Wire()
     });
     connect(opening, &CourseOpening::Failed, this, &Win::CourseLoad);
     connect(opening, &CourseOpening::Loaded, this, &Win::Loaded);
-    connect(opening, &CourseOpening::Picture, this, [this](const QString &name, const QDir &store, bool unreadable) {
-        main->CoursePicture(name, store);
-        if (unreadable)
-            main->errorView->Show(CourseOpening::kRefreshUnreadable, 0, tr("Refresh Unreadable."));
-    });
+    connect(opening, &CourseOpening::Picture, this,
+            [this, errors](const QString &name, const QDir &store, bool unreadable) {
+                image->folder = store;
+                main->CoursePicture(name);
+                image->Show(name);
+                if (unreadable)
+                    errors->Show(CourseOpening::kRefreshUnreadable, 0, tr("Refresh Unreadable."));
+            });
+    connect(side, &WSide::PageOpening, main, &WMain::HideAll);
 
     // The decoder scales pictures to the screen; resizes are watched.
     ScaleRequest();
     main->installEventFilter(this);
 
 #ifdef Q_OS_LINUX
-    // The desktop's media controls act through the session and the sliders.
-    mpris = new Mpris(session, main, opening, side->course, this);
+    // The desktop's media controls show what the session and the course
+    // say, and ask the way keys and buttons do.
+    mpris = new Mpris(this);
     connect(mpris, &Mpris::RaiseWanted, this, &Win::Raise);
     connect(mpris, &Mpris::QuitWanted, this, &Win::close);
+    connect(mpris, &Mpris::ToggleWanted, session, &Session::Pause);
+    connect(mpris, &Mpris::StopWanted, session, [this] { session->Stop(false, false); });
+    connect(mpris, &Mpris::LessonWanted, this, [this](int direction) {
+        const int row = LessonRow(direction);
+        if (row >= 0)
+            session->Start(side->course->Item(row));
+    });
+    connect(mpris, &Mpris::JumpWanted, session, &Session::Jump);
+    connect(mpris, &Mpris::RateWanted, session, &Session::Rate);
+    connect(mpris, &Mpris::VolumeWanted, session, &Session::Gain);
+    connect(session, &Session::Track, mpris, &Mpris::ShowTrack);
+    connect(session, &Session::PlayingChanged, mpris, &Mpris::ShowPlaying);
+    connect(session, &Session::Position, mpris, &Mpris::ShowPosition);
+    connect(session, &Session::Seeked, mpris, &Mpris::ShowSeek);
+    connect(session, &Session::RateChanged, mpris, &Mpris::ShowRate);
+    connect(session, &Session::VolumeChanged, mpris, &Mpris::ShowVolume);
+    mpris->ShowRate(session->RateIndex(), Session::RateOf(session->RateIndex()));
+    mpris->ShowVolume(session->Volume());
+    // The course's name and picture, once it opened and once its picture is
+    // in store.
+    const auto course = [this] {
+        const QFileInfo picture(image->folder.filePath(main->CourseImage()));
+        mpris->ShowCourse(opening->Current().info.value(QLatin1String("name")).toString(),
+                          !main->CourseImage().isEmpty() && picture.isFile() ? picture.absoluteFilePath() : QString());
+    };
+    connect(opening, &CourseOpening::Loaded, mpris, course);
+    connect(opening, &CourseOpening::Picture, mpris, course);
+    // The lessons around the current item, once the event that changed
+    // them (an item opened, a course opened or closed, a page shown) is done.
+    const auto neighbours = [this] { QMetaObject::invokeMethod(this, &Win::Neighbours, Qt::QueuedConnection); };
+    connect(session, &Session::Current, this, neighbours);
+    connect(opening, &CourseOpening::Loaded, this, neighbours);
+    connect(side, &WSide::PageOpening, this, neighbours);
+    Neighbours();
 #endif
 
-    connect(side, &WSide::PageOpening, main, &WMain::HideAll);
-    connect(main->foot->sideButton, &BButton::clicked, this, &Win::SideTog);
-    connect(main->sideButton, &BButton::clicked, this, &Win::SideTog);
+    // The process's own requests: termination signals and the end of the
+    // desktop session quit as the close button does; a later start brings
+    // the window forward, with a course folder to open.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { Quit(); });
+    if (instance) {
+        auto *quitSignals = new QuitSignals(this);
+        connect(quitSignals, &QuitSignals::Quit, this, &Win::Quit);
+        connect(instance, &SingleInstance::Received, this, [this](const QString &folder) {
+            Raise();
+            if (!folder.isEmpty())
+                OpenFolder(folder);
+        });
+    }
 }
 
 void Win::LayoutRule()
@@ -197,7 +325,6 @@ void Win::LayoutRule()
     if (isNarrow == narrow)
         return;  // staying on one side of the threshold moves nothing
     narrow = isNarrow;
-    main->narrow = narrow;
     SideIcons();
     grid->removeWidget(side);
     if (narrow) {
@@ -212,9 +339,7 @@ void Win::LayoutRule()
 
 void Win::SideIcons()
 {
-    main->sideVisible = !side->isHidden();
-    if (main->initialised)
-        main->SideIcons();
+    main->SideIcons(!side->isHidden(), narrow == 1);
 }
 
 void Win::Raise()
@@ -248,7 +373,7 @@ void Win::CourseLoad(int code, int subcode, const QString &text)
     QCoreApplication::processEvents();
     if (code != 0) {
         main->HideAll();
-        main->errorView->Show(code, subcode, text);
+        main->ErrorLayer()->Show(code, subcode, text);
         opening->Close();
     }
     Busy(false);
@@ -264,7 +389,7 @@ void Win::Busy(bool busy)
 void Win::Loaded()
 {
     const CourseOpening::Course &course = opening->Current();
-    static_cast<MExam *>(main->examView)->SetCourse(course.lid, QDir(course.folder.absoluteFilePath(QStringLiteral("data"))));
+    exams->SetCourse(course.lid, QDir(course.folder.absoluteFilePath(QStringLiteral("data"))));
     side->ShowCourse(course);
     CourseLoad(0, 0, QString());
 }
@@ -277,23 +402,44 @@ void Win::CloseCourse()
     opening->Close();
     QCoreApplication::processEvents();
     main->HideAll();
-    if (main->logo)
-        main->logo->show();
+    idle->show();
     ShowSide(true);
     side->Home();
+#ifdef Q_OS_LINUX
+    Neighbours();
+#endif
+}
+
+void Win::OpenFolder(const QString &folder)
+{
+    side->courses->OpenFolder(folder);
+}
+
+int Win::LessonRow(int direction) const
+{
+    // The open course's page, in page order; a closed course has none.
+    SCourse *page = side->course;
+    if (!page || page->isHidden() || !opening->IsOpen() || !page->Content())
+        return -1;
+    return page->LessonRow(session->Content(), direction);
+}
+
+void Win::Neighbours()
+{
+#ifdef Q_OS_LINUX
+    mpris->ShowNeighbours(LessonRow(-1) >= 0, LessonRow(1) >= 0);
+#endif
 }
 
 // Requests of the pages and items, and the session's operations by the
 // names the rest of the player knows them: each goes to the job behind it.
-void Win::Error(int code, int subcode, const QString &text) { session->Fail(code, subcode, text); }
 bool Win::DbError(const QSqlError &error) { return WDialog::DbError(this, error); }
 void Win::Course(const QByteArray &lid, const QByteArray &cid) { opening->Open(lid, cid); }
 void Win::Home() { side->Home(); }
 void Win::Start(WContent *content) { session->Start(content); }
-void Win::Stop(bool keepScreen, bool quitting) { session->Stop(keepScreen, quitting); }
 void Win::Remove(WMedia *media) { session->Remove(media); }
 qint64 Win::AddDownload(const CourseItem &lesson) { return downloads->Add(lesson); }
-bool Win::ExamActive() { return session->ExamActive(); }
+bool Win::ExamActive() { return exams->Guard(); }
 
 void Win::Upload(int id, QByteArray body, bool defer)
 {
@@ -328,7 +474,6 @@ void Win::KeyPress(QKeyEvent *event)
     main->Controls(true);
     if (keys->Key(event))
         return;  // the shortcut sheet opened or closed
-    WSlider *volume = main->foot->gain->slider, *rate = main->foot->rate->slider;
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
@@ -345,7 +490,7 @@ void Win::KeyPress(QKeyEvent *event)
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        volume->setValue(volume->value() + (event->key() == Qt::Key_Up ? 1 : -1));
+        session->GainStep(event->key() == Qt::Key_Up ? 1 : -1);
         break;
     case Qt::Key_Space:
     case Qt::Key_MediaPlay:
@@ -354,7 +499,7 @@ void Win::KeyPress(QKeyEvent *event)
         break;
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
-        rate->setValue(rate->value() + (event->key() == Qt::Key_BracketRight ? 1 : -1));
+        session->RateStep(event->key() == Qt::Key_BracketRight ? 1 : -1);
         break;
     default:
         event->ignore();
@@ -435,11 +580,9 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
             pressPosition = now;
         }
         return true;
-    case QEvent::Wheel: {
-        WSlider *volume = main->foot->gain->slider;
-        volume->setValue(volume->value() + (static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1));
+    case QEvent::Wheel:
+        session->GainStep(static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1);
         return true;
-    }
     case QEvent::HoverMove:
         main->Controls(true);
         return true;

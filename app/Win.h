@@ -8,13 +8,17 @@
 
 class CourseOpening;
 class DownloadQueue;
+class MExam;
+class MImage;
 class MKeys;
+class MText;
 class Mpris;
 class QGridLayout;
-class QJsonArray;
+class QKeyEvent;
 class QSizeGrip;
 class QSqlError;
 class Session;
+class SingleInstance;
 class UploadQueue;
 class WContent;
 class WHead;
@@ -24,29 +28,24 @@ class WSide;
 
 // The player's one window: frameless, with its own title bar, the player
 // screen and the side panel side by side (wide) or one above the other
-// (narrow). It owns and wires the jobs behind it — the playback session,
-// the course opening, the upload queue — and turns keys, mouse and window
-// events into their actions. GUI thread.
+// (narrow). It owns the jobs behind it — the playback session, the course
+// opening, the upload queue, the desktop's media controls — makes the
+// screens they show on, and wires them in one place (Wire); keys, mouse and
+// window events become requests to them. GUI thread.
 class Win : public QFrame, public LibraryHost
 {
     Q_OBJECT
 public:
-    Win();
+    // instance: the program's claim on being this user's one player; its
+    // later starts reach this window, which then also ends the program on a
+    // termination signal. Windows of tests go without.
+    explicit Win(SingleInstance *instance = nullptr);
     ~Win() override;
 
-    // Brings the window forward: shown, not minimised, on top and active.
-    void Raise();
     // Shows the side panel when hidden, hides it when shown.
     void SideTog();
-    void ShowSide(bool shown);
-    // Side-toggle icons for the side panel's visibility and the layout.
-    void SideIcons();
-    // A failure of the playing lesson: stop, show the side panel and the
-    // error overlay.
-    void Error(int code, int subcode, const QString &text);
-    // An exam attempt is running; the window then refuses to close, to open
-    // another item or to leave the course.
-    bool ExamActive();
+    // Adds the course package in folder to the library and opens it.
+    void OpenFolder(const QString &folder);
 
     // The library's requests (see LibraryHost).
     bool DbError(const QSqlError &error) override;
@@ -57,11 +56,6 @@ public:
     void Remove(WMedia *media) override;
     qint64 AddDownload(const CourseItem &lesson) override;
 
-    // The same operations by the names the rest of the player knows them.
-    void CourseLoad(int code, int subcode, const QString &text);
-    void Stop(bool keepScreen, bool quitting);
-    void Upload(int id, QByteArray body, bool defer);
-
     // Ends the program as the close button does, but whatever the screen
     // shows (a signal or the end of the desktop session asks): the lesson's
     // state is stored, threads stop, files close.
@@ -69,12 +63,8 @@ public:
 
     WMain *Screen() const { return main; }
     WSide *Side() const { return side; }
-    WHead *Head() const { return head; }
-    MKeys *Keys() const { return keys; }
     Session *Playback() const { return session; }
     CourseOpening *Opening() const { return opening; }
-    UploadQueue *Uploads() const { return uploads; }
-    QNetworkAccessManager *Network() { return &network; }
 
 protected:
     bool event(QEvent *event) override;
@@ -82,15 +72,33 @@ protected:
 
 private:
     void Build();
-    void Wire();
+    // The screens the window's jobs show on, given to the player screen.
+    void Layers();
+    // Every connection between the jobs, the screens and the process.
+    void Wire(SingleInstance *instance);
+    // Brings the window forward: shown, not minimised, on top and active.
+    void Raise();
+    void ShowSide(bool shown);
+    // Side-toggle icons for the side panel's visibility and the layout.
+    void SideIcons();
     // Wide or narrow by the window's width; acts only when that changes.
     void LayoutRule();
     void ScaleRequest();
     void Loaded();
+    void CourseLoad(int code, int subcode, const QString &text);
     // The wait cursor and a disabled side panel while a course opens.
     void Busy(bool busy);
+    // An exam attempt is running; the window then refuses to close, to open
+    // another item or to leave the course (and says so).
+    bool ExamActive();
     void CloseRequest();
     void KeyPress(QKeyEvent *event);
+    void Upload(int id, QByteArray body, bool defer);
+    // The row of the open course's page of the lesson after (+1) or before
+    // (-1) the current item, or -1; and what the desktop's controls show of
+    // it.
+    int LessonRow(int direction) const;
+    void Neighbours();
 
     bool dragging = false;
     bool quitting = false;
@@ -100,12 +108,16 @@ private:
     QSizeGrip *grip = nullptr;
     QGridLayout *grid = nullptr;
     WMain *main = nullptr;
+    QWidget *idle = nullptr;  // the player screen's idle page
     WSide *side = nullptr;
     WHead *head = nullptr;
+    MKeys *keys = nullptr;    // the shortcut sheet
+    MImage *image = nullptr;  // the course's and sound lessons' pictures
+    MText *text = nullptr;    // text pages
+    MExam *exams = nullptr;   // the exam screen
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;
     Mpris *mpris = nullptr;  // the desktop's media controls (Linux)
-    MKeys *keys = nullptr;   // the shortcut sheet
 };

@@ -34,6 +34,7 @@
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
 #include "library/WSide.h"
+#include "player/Session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -323,7 +324,7 @@ double CpuMs()
 QList<WCourse *> Entries(Win *win)
 {
     QList<WCourse *> entries;
-    QLayout *list = win->Side()->courses->content->layout();
+    QLayout *list = win->Side()->courses->Content()->layout();
     for (int i = 0; list && i < list->count(); ++i)
         if (auto *entry = qobject_cast<WCourse *>(list->itemAt(i)->widget()))
             entries << entry;
@@ -385,7 +386,7 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "library_bench: the big course is not in the list\n");
         return 1;
     }
-    win->Side()->courses->scroll->ensureWidgetVisible(big);
+    win->Side()->courses->Scroll()->ensureWidgetVisible(big);
     QTest::qWait(300);
     SCourse *page = win->Side()->course;
     const qint64 before = Memory::Rss();
@@ -402,11 +403,11 @@ int Run(int argc, char **argv)
     QTest::qWait(500);
 
     // 4. A segment opened by a click on its head, far down the page.
-    QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+    QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
     double expand = -1;
     if (segments.size() > 40) {
         WSegment *segment = segments[40];
-        page->scroll->ensureWidgetVisible(segment->head);
+        page->Scroll()->ensureWidgetVisible(segment->head);
         QTest::qWait(300);
         clock.start();
         QTest::mouseClick(segment->head, Qt::LeftButton);
@@ -431,7 +432,7 @@ int Run(int argc, char **argv)
                 listed, startup, list, open, startupCpu, listCpu, openCpu, Mb(before), Mb(after - before), Mb(peak - before), expand, search,
                 unsearch);
     std::fflush(stdout);
-    win->Stop(true, true);
+    win->Playback()->Stop(true, true);
     delete win;
     QCoreApplication::removeTranslator(&translator);
     TestServer::Uninstall();

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     win->showFullScreen();
     QTest::qWait(500);
     win->Start(f.Item<WMedia>(kLesson));
-    Player *player = win->Playback()->decoder->player;
+    Player *player = win->Playback()->Engine()->player;
     // When each picture leaves the presentation thread and when the GUI
     // thread takes it: the spread of each, beside the screen's, shows where
     // unevenness comes from.
@@ -74,15 +74,15 @@ int main(int argc, char **argv)
     QVector<double> handed, taken;
     QMutex handedLock;  // guards handed: written on the presentation thread
     QObject::connect(
-        win->Playback()->decoder, &Decoder::Paint, win,
+        win->Playback()->Engine(), &Decoder::Paint, win,
         [&](int, AVFrame *) {
             QMutexLocker lock(&handedLock);
             handed << clock.nsecsElapsed() / 1e6;
         },
         Qt::DirectConnection);
-    QObject::connect(win->Playback()->decoder, &Decoder::Paint, win,
+    QObject::connect(win->Playback()->Engine(), &Decoder::Paint, win,
                      [&](int, AVFrame *) { taken << clock.nsecsElapsed() / 1e6; }, Qt::QueuedConnection);
-    if (!QTest::qWaitFor([&] { return win->Screen()->surface && win->Screen()->surface->Drawn() > 0; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return win->Screen()->Video() && win->Screen()->Video()->Drawn() > 0; }, 10000)) {
         std::fprintf(stderr, "smooth_bench: no picture\n");
         return 1;
     }
@@ -109,12 +109,12 @@ int main(int argc, char **argv)
     QMutexLocker lock(&handedLock);
     std::printf("{\"presented\": %d, \"dropped\": %d, \"drawn\": %d, \"skipped\": %d, \"p95_handed_ms\": %.1f, "
                 "\"p95_taken_ms\": %.1f, \"surface_delay_ms\": %.1f}\n",
-                player->presented.load(), player->dropped.load(), win->Screen()->surface->Drawn(),
-                win->Screen()->surface->Skipped(), p95(handed),
-                p95(taken), win->Screen()->surface->Delay() / 1000.0);
+                player->presented.load(), player->dropped.load(), win->Screen()->Video()->Drawn(),
+                win->Screen()->Video()->Skipped(), p95(handed),
+                p95(taken), win->Screen()->Video()->Delay() / 1000.0);
     lock.unlock();
     std::fflush(stdout);
-    win->Stop(false, false);
+    win->Playback()->Stop(false, false);
     f.Clear();
     f.Unserve();
     return 0;

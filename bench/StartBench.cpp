@@ -79,11 +79,11 @@ int main(int argc, char **argv)
     Win *win = f.win;
     WMedia *item = f.Item<WMedia>(kLesson);
     bool started = false;
-    QObject::connect(win->Playback()->decoder, &Decoder::Started, [&started] { started = true; });
+    QObject::connect(win->Playback()->Engine(), &Decoder::Started, [&started] { started = true; });
 
     QVector<double> startedAt;  // Started of every run, local runs first
     auto firstPicture = [&](bool local) -> double {
-        win->Stop(false, false);
+        win->Playback()->Stop(false, false);
         QFile::remove(f.LocalFile(kLesson));
         if (local) {
             QFile out(f.LocalFile(kLesson));
@@ -93,13 +93,13 @@ int main(int argc, char **argv)
         // Let the previous run end so that runs do not overlap.
         QElapsedTimer settle;
         settle.start();
-        WaitFor(settle, [&] { return win->Playback()->decoder->pendingStarts == 0; });
+        WaitFor(settle, [&] { return win->Playback()->Engine()->pendingStarts == 0; });
         started = false;
         QElapsedTimer clock;
         clock.start();
         win->Start(item);
         startedAt << WaitFor(clock, [&] { return started; });
-        return WaitFor(clock, [&] { return started && win->Screen()->surface && win->Screen()->surface->Current(); });
+        return WaitFor(clock, [&] { return started && win->Screen()->Video() && win->Screen()->Video()->Current(); });
     };
 
     QVector<double> local, remote, jump;
@@ -108,19 +108,19 @@ int main(int argc, char **argv)
         // A jump while paused: the next picture shown is the one after it.
         QElapsedTimer wait;
         wait.start();
-        WaitFor(wait, [&] { return win->Playback()->decoder->lastSecond >= 1; });
+        WaitFor(wait, [&] { return win->Playback()->Engine()->lastSecond >= 1; });
         win->Playback()->Pause();
         QThread::msleep(200);
         QCoreApplication::processEvents();
-        const AVFrame *before = win->Screen()->surface ? win->Screen()->surface->Current() : nullptr;
+        const AVFrame *before = win->Screen()->Video() ? win->Screen()->Video()->Current() : nullptr;
         QElapsedTimer clock;
         clock.start();
         win->Playback()->KeyJump(1);
-        jump << WaitFor(clock, [&] { return win->Screen()->surface && win->Screen()->surface->Current() != before; });
+        jump << WaitFor(clock, [&] { return win->Screen()->Video() && win->Screen()->Video()->Current() != before; });
     }
     for (int i = 0; i < runs; ++i)
         remote << firstPicture(false);
-    win->Stop(false, false);
+    win->Playback()->Stop(false, false);
 
     std::printf("{\"runs\": %d, \"local_started_ms\": %.1f, \"local_first_picture_ms\": %.1f, "
                 "\"remote_first_picture_ms\": %.1f, \"jump_picture_ms\": %.1f}\n",

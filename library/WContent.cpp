@@ -77,7 +77,7 @@ WContent::WContent(int number, const QJsonObject &entry, WSegment *segment, WExa
     }
 
     auto *icon = new QLabel(row);
-    icon->setPixmap(Icon::Icons.value(type));
+    icon->setPixmap(Icon::Get(type));
     rowLayout->addWidget(icon);
 
     if (Shown(description)) {

@@ -34,7 +34,7 @@ WSegHead::WSegHead(QWidget *segment, const QString &name) : QWidget(segment)
 
 void WSegHead::Expand(bool expanded)
 {
-    arrow->setPixmap(Icon::Icons.value(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
+    arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
 }
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event)

@@ -40,22 +40,22 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
 
     // The notice of an empty library keeps the course list's header.
     empty = new WPane();
-    empty->title->setText(SCourses::tr("Courses List"));
-    empty->back->hide();
+    empty->Title()->setText(SCourses::tr("Courses List"));
+    empty->BackButton()->hide();
     auto *emptyDownloads = new BButton(QStringLiteral("download"), SCourses::tr("Scheduled Downloads"), 18, 30);
     auto *emptySettings = new BButton(QStringLiteral("setting"), SCourses::tr("Settings"), 18, 30);
-    empty->rowLayout->addWidget(emptyDownloads);
-    empty->rowLayout->addWidget(emptySettings);
-    auto *notice = new QVBoxLayout(empty->content);
+    empty->Row()->addWidget(emptyDownloads);
+    empty->Row()->addWidget(emptySettings);
+    auto *notice = new QVBoxLayout(empty->Content());
     notice->setContentsMargins(25, 25, 25, 25);
     notice->setSpacing(20);
     notice->addStretch(1);
-    auto *text = new QLabel(tr("Empty Library."), empty->content);
+    auto *text = new QLabel(tr("Empty Library."), empty->Content());
     text->setObjectName(QStringLiteral("desc"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     notice->addWidget(text);
-    addButton = new QPushButton(tr("Add Course"), empty->content);
+    addButton = new QPushButton(tr("Add Course"), empty->Content());
     addButton->setObjectName(QStringLiteral("submit"));
     addButton->setCursor(Qt::PointingHandCursor);
     addButton->setFocusPolicy(Qt::NoFocus);
@@ -96,9 +96,9 @@ void WSide::Home()
     // entry whose course row is unchanged stays, its text laid out
     // already; the others leave hidden, through the event loop, as this
     // may run from a timer an entry owns.
-    auto *list = qobject_cast<QVBoxLayout *>(courses->content->layout());
+    auto *list = qobject_cast<QVBoxLayout *>(courses->Content()->layout());
     if (!list) {
-        list = new QVBoxLayout(courses->content);
+        list = new QVBoxLayout(courses->Content());
         list->setContentsMargins(15, 15, 15, 15);
         list->setSpacing(15);
     }
@@ -113,7 +113,7 @@ void WSide::Home()
         entry->deleteLater();
     };
     // A rebuilt list starts at its top.
-    courses->scroll->verticalScrollBar()->setValue(0);
+    courses->Scroll()->verticalScrollBar()->setValue(0);
 
     // 4.-5. Most recently opened first; never-opened courses (NULL) last.
     QSqlQuery query;

@@ -18,11 +18,12 @@ public:
     // The format for a lesson of this many seconds: "ss", "m:ss", "mm:ss" or "h:mm:ss".
     static QString Format(int seconds);
 
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
     int duration = 0;
     int last = 0;
     bool remaining = false;
     QString format = QStringLiteral("ss");
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };

@@ -16,7 +16,15 @@ namespace {
 
 constexpr int kIconSize = 80;  // px
 
-QPixmap renderIcon(const QString &file)
+// The update notices link to the platform's anchor on the player page.
+QString updateFragment()
+{
+    return QStringLiteral("../#p%1").arg(kPlatform);
+}
+
+} // namespace
+
+QPixmap MError::Render(const QString &file)
 {
     QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -27,17 +35,9 @@ QPixmap renderIcon(const QString &file)
     return QPixmap::fromImage(image);
 }
 
-// The update notices link to the platform's anchor on the player page.
-QString updateFragment()
-{
-    return QStringLiteral("../#p%1").arg(kPlatform);
-}
-
-} // namespace
-
 MError::MError(QWidget *parent)
-    : QFrame(parent), redIcon(renderIcon(QStringLiteral(":/img/error.svg"))),
-      amberIcon(renderIcon(QStringLiteral(":/img/errory.svg")))
+    : QFrame(parent), redIcon(Render(QStringLiteral(":/img/error.svg"))),
+      amberIcon(Render(QStringLiteral(":/img/errory.svg")))
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -83,8 +83,22 @@ MError::MError(QWidget *parent)
     layout->addWidget(foot);
     layout->addStretch();
 
+    icon->setObjectName(QStringLiteral("iconLabel"));
+    message->setObjectName(QStringLiteral("messageLabel"));
+    redownload->setObjectName(QStringLiteral("redownloadButton"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    exam->setObjectName(QStringLiteral("examButton"));
+    linkButton->setObjectName(QStringLiteral("linkButton"));
     connect(linkButton, &QPushButton::clicked, this, &MError::Link);
+    connect(retry, &QPushButton::clicked, this, &MError::RetryWanted);
+    connect(redownload, &QPushButton::clicked, this, &MError::RedownloadWanted);
+    connect(exam, &QPushButton::clicked, this, &MError::ExamWanted);
     hide();
+}
+
+QString MError::Text() const
+{
+    return message->text();
 }
 
 void MError::Show(const QString &text, const QString &fragment, int buttons, const QString &linkLabel)

@@ -9,6 +9,7 @@ class QPushButton;
 // The error layer of the player screen: turns a failure (code, subcode,
 // text) into a translated message with an icon, the buttons that can help
 // (retry, download again, go to the exam) and a link into the help site.
+// The buttons ask (signals); whoever shows the layer decides what they do.
 class MError : public QFrame
 {
     Q_OBJECT
@@ -25,9 +26,30 @@ public:
     // Opens the help page of the current error in the browser.
     void Link();
 
+    // The message shown, and the help fragment of the last common form.
+    QString Text() const;
+    QString Fragment() const { return link; }
+    // An SVG picture as the layer draws its icons: 80x80.
+    static QPixmap Render(const QString &file);
+
     // Buttons chosen by the bits of the common form.
     enum Buttons { Retry = 0x04, Redownload = 0x08, Exam = 0x10 };
 
+signals:
+    // "Retry": the failed lesson again.
+    void RetryWanted();
+    // "Redownload": the failed lesson's files fetched anew.
+    void RedownloadWanted();
+    // "Go to Exam": the exam that keeps the item closed.
+    void ExamWanted();
+
+private:
+    // The message alone, without buttons or link.
+    void ShowMessage(const QString &text);
+
+    // Object names: "Foot" (the button strip, styled by it), "messageLabel",
+    // "iconLabel", "retryButton", "redownloadButton", "examButton",
+    // "linkButton".
     QWidget *foot;
     QLabel *message;
     QLabel *icon;
@@ -38,8 +60,4 @@ public:
     QString link;        // help-page fragment of the current error
     QPixmap redIcon;     // ":/img/error.svg" at 80x80
     QPixmap amberIcon;   // ":/img/errory.svg" at 80x80
-
-private:
-    // The message alone, without buttons or link.
-    void ShowMessage(const QString &text);
 };

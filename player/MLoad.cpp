@@ -38,6 +38,9 @@ MLoad::MLoad(QWidget *parent) : QFrame(parent)
     help->setCursor(Qt::PointingHandCursor);
     layout->addWidget(help);
     layout->addStretch();
+    ring->setObjectName(QStringLiteral("loadRing"));
+    message->setObjectName(QStringLiteral("loadMessage"));
+    help->setObjectName(QStringLiteral("helpButton"));
 
     connect(help, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/"))); });

@@ -20,6 +20,8 @@ public:
     // the layer once.
     void Show(double fraction, const QString &text);
 
+private:
+    // Object names: "loadRing", "loadMessage", "helpButton".
     bool hidden = false;  // set once the progress path has hidden the layer
     WLoad *ring;
     QLabel *message;

@@ -1,30 +1,17 @@
 #include "Mpris.h"
 
 #include "base/Build.h"
-#include "library/CourseOpening.h"
-#include "library/MImage.h"
-#include "library/SCourse.h"
-#include "library/WMedia.h"
-#include "playback/Decoder.h"
 #include "player/Session.h"
-#include "player/WFoot.h"
-#include "player/WGain.h"
-#include "player/WMain.h"
-#include "player/WRate.h"
-#include "widgets/WSlider.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <cmath>
 
 namespace {
-constexpr double kMinRate = 0.5;      // the rate slider's index 0
-constexpr double kMaxRate = 4.0;      // its last index, 35
-constexpr double kRateStep = 0.1;     // per index of the rate slider
 constexpr qlonglong kMicro = 1000000;  // MPRIS counts time in microseconds
+constexpr int kMaxVolume = 100;        // the volume control's top
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 const QString kTrackPrefix = QStringLiteral("/org/tesraplayer/TesraPlayer/lesson/");
@@ -33,28 +20,13 @@ const QString kTrackPrefix = QStringLiteral("/org/tesraplayer/TesraPlayer/lesson
 const QString Mpris::kService = QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLatin1(kAppName);
 const QString Mpris::kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
-Mpris::Mpris(Session *session, WMain *main, CourseOpening *opening, SCourse *page, QObject *parent)
-    : QObject(parent), session(session), main(main), opening(opening), page(page)
+Mpris::Mpris(QObject *parent) : QObject(parent)
 {
     new MprisRoot(this);
     new MprisPlayer(this);
     flush.setSingleShot(true);
     flush.setInterval(0);
     connect(&flush, &QTimer::timeout, this, &Mpris::Flush);
-
-    // What the controls show follows the session and the two sliders; the
-    // slider connections come after the session's, so the session has
-    // acted on a change before it is announced.
-    connect(session, &Session::Changed, this, &Mpris::Update);
-    connect(opening, &CourseOpening::Loaded, this, &Mpris::Update);
-    connect(opening, &CourseOpening::Picture, this, &Mpris::Update);
-    connect(session, &Session::Seeked, this, [this](int second) {
-        seeked = true;
-        Update();
-        emit Seeked(qlonglong(second) * kMicro);
-    });
-    connect(main->foot->rate->slider, &WSlider::valueChanged, this, &Mpris::Update);
-    connect(main->foot->gain->slider, &WSlider::valueChanged, this, &Mpris::Update);
 
     sent = Properties();
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -74,6 +46,63 @@ Mpris::~Mpris()
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterService(kService);
     bus.unregisterObject(kPath);
+}
+
+void Mpris::ShowTrack(const QByteArray &id, const QString &name, int length)
+{
+    if (id != trackId)
+        position = 0;
+    trackId = id;
+    title = name;
+    seconds = length;
+    Update();
+}
+
+void Mpris::ShowPlaying(bool on)
+{
+    playing = on;
+    Update();
+}
+
+void Mpris::ShowPosition(int second)
+{
+    // Asked for, never announced: it moves all the time.
+    position = second;
+}
+
+void Mpris::ShowSeek(int second)
+{
+    position = second;
+    seeked = true;
+    Update();
+    emit Jumped(qlonglong(second) * kMicro);
+}
+
+void Mpris::ShowRate(int index, double factor)
+{
+    rateIndex = index;
+    rate = factor;
+    Update();
+}
+
+void Mpris::ShowVolume(int value)
+{
+    volume = value;
+    Update();
+}
+
+void Mpris::ShowCourse(const QString &name, const QString &picture)
+{
+    album = name;
+    art = picture;
+    Update();
+}
+
+void Mpris::ShowNeighbours(bool previous, bool next)
+{
+    hasPrevious = previous;
+    hasNext = next;
+    Update();
 }
 
 void Mpris::Update()
@@ -117,11 +146,6 @@ QVariantMap Mpris::Properties() const
                        {QStringLiteral("CanSeek"), CanSeek()}};
 }
 
-bool Mpris::HasLesson() const
-{
-    return session->Media() != nullptr;
-}
-
 bool Mpris::CanSeek() const
 {
     // Jumps of a lesson still opening are refused by the session, as the
@@ -133,129 +157,105 @@ QString Mpris::Status() const
 {
     if (!HasLesson())
         return QStringLiteral("Stopped");
-    return session->PlayingState() ? QStringLiteral("Playing") : QStringLiteral("Paused");
+    return playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
+}
+
+void Mpris::SetRate(double wanted)
+{
+    // A rate of 0 means pause; others take the rate control's nearest step,
+    // and through it the same path (and the same warning) as the "]" key.
+    if (wanted <= 0) {
+        Pause();
+        return;
+    }
+    const int index = Session::IndexOf(wanted);
+    if (index != rateIndex)
+        emit RateWanted(index);
 }
 
 double Mpris::Rate() const
 {
-    // In tenths, as the slider steps, without the binary fraction's noise.
-    return std::round((kMinRate + main->foot->rate->slider->value() * kRateStep) * 10) / 10;
-}
-
-void Mpris::SetRate(double rate)
-{
-    // A rate of 0 means pause; others take the slider's nearest step, and
-    // through it the same path (and the same warning) as the "]" key.
-    if (rate <= 0) {
-        Pause();
-        return;
-    }
-    WSlider *slider = main->foot->rate->slider;
-    slider->setValue(qBound(slider->minimum(), int(std::lround((rate - kMinRate) / kRateStep)), slider->maximum()));
+    // In tenths, as the rate control steps, without the binary fraction's noise.
+    return std::round(rate * 10) / 10;
 }
 
 double Mpris::Volume() const
 {
-    const WSlider *slider = main->foot->gain->slider;
-    return slider->maximum() > 0 ? double(slider->value()) / slider->maximum() : 0;
+    return double(volume) / kMaxVolume;
 }
 
-void Mpris::SetVolume(double volume)
+void Mpris::SetVolume(double wanted)
 {
-    WSlider *slider = main->foot->gain->slider;
-    slider->setValue(int(std::lround(qBound(0.0, volume, 1.0) * slider->maximum())));
+    const int value = int(std::lround(qBound(0.0, wanted, 1.0) * kMaxVolume));
+    if (value != volume)
+        emit VolumeWanted(value);
 }
 
 qlonglong Mpris::Position() const
 {
-    if (!HasLesson() || !session->decoder->opened)
+    if (!HasLesson())
         return 0;
-    return qlonglong(qMax(0, session->decoder->lastSecond.load())) * kMicro;
+    return qlonglong(qMax(0, position)) * kMicro;
 }
 
 qlonglong Mpris::Length() const
 {
-    WMedia *media = session->Media();
-    if (!media)
-        return 0;
-    // The file's own duration once the run opened it; the course's word before.
-    const int seconds = session->decoder->opened && session->decoder->durationSeconds > 0
-                            ? session->decoder->durationSeconds.load()
-                            : media->duration;
-    return qlonglong(qMax(0, seconds)) * kMicro;
+    return HasLesson() ? qlonglong(qMax(0, seconds)) * kMicro : 0;
 }
 
 QDBusObjectPath Mpris::Track() const
 {
-    WMedia *media = session->Media();
-    return QDBusObjectPath(media ? kTrackPrefix + QString::fromLatin1(media->id.toHex()) : kNoTrack);
+    return QDBusObjectPath(HasLesson() ? kTrackPrefix + QString::fromLatin1(trackId.toHex()) : kNoTrack);
 }
 
 QVariantMap Mpris::Metadata() const
 {
-    WMedia *media = session->Media();
-    if (!media)
+    if (!HasLesson())
         return QVariantMap{{QStringLiteral("mpris:trackid"), QVariant::fromValue(Track())}};
     QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(Track())},
                          {QStringLiteral("mpris:length"), Length()},
-                         {QStringLiteral("xesam:title"), media->title}};
-    const QString course = opening->Current().info.value(QLatin1String("name")).toString();
-    if (!course.isEmpty())
-        metadata.insert(QStringLiteral("xesam:album"), course);
-    // The course picture, once it is in the course's picture store.
-    if (!main->courseImage.isEmpty() && main->imageView) {
-        const QFileInfo picture(static_cast<MImage *>(main->imageView)->folder.filePath(main->courseImage));
-        if (picture.isFile())
-            metadata.insert(QStringLiteral("mpris:artUrl"),
-                            QUrl::fromLocalFile(picture.absoluteFilePath()).toString(QUrl::FullyEncoded));
-    }
+                         {QStringLiteral("xesam:title"), title}};
+    if (!album.isEmpty())
+        metadata.insert(QStringLiteral("xesam:album"), album);
+    if (!art.isEmpty())
+        metadata.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(art).toString(QUrl::FullyEncoded));
     return metadata;
-}
-
-int Mpris::Neighbour(int direction) const
-{
-    // The open course's page, in page order; a closed course has none.
-    if (!page || page->isHidden() || !opening->IsOpen() || !page->content)
-        return -1;
-    return page->LessonRow(session->Content(), direction);
 }
 
 void Mpris::Play()
 {
-    if (HasLesson() && !session->PlayingState())
-        session->Pause();
+    if (HasLesson() && !playing)
+        emit ToggleWanted();
 }
 
 void Mpris::Pause()
 {
-    if (HasLesson() && session->PlayingState())
-        session->Pause();
+    if (HasLesson() && playing)
+        emit ToggleWanted();
 }
 
 void Mpris::PlayPause()
 {
     if (HasLesson())
-        session->Pause();
+        emit ToggleWanted();
 }
 
 void Mpris::Stop()
 {
     if (HasLesson())
-        session->Stop(false, false);
+        emit StopWanted();
 }
 
 void Mpris::Next()
 {
-    const int next = Neighbour(1);
-    if (next >= 0)
-        session->Start(page->Item(next));
+    if (hasNext)
+        emit LessonWanted(1);
 }
 
 void Mpris::Previous()
 {
-    const int previous = Neighbour(-1);
-    if (previous >= 0)
-        session->Start(page->Item(previous));
+    if (hasPrevious)
+        emit LessonWanted(-1);
 }
 
 void Mpris::Seek(qlonglong offset)
@@ -268,15 +268,15 @@ void Mpris::Seek(qlonglong offset)
         Next();
         return;
     }
-    session->Jump(int(qMax<qlonglong>(0, target) / kMicro));
+    emit JumpWanted(int(qMax<qlonglong>(0, target) / kMicro));
 }
 
-void Mpris::SetPosition(const QDBusObjectPath &track, qlonglong position)
+void Mpris::SetPosition(const QDBusObjectPath &track, qlonglong at)
 {
     // A request for a lesson that is no longer the current one is stale.
-    if (!CanSeek() || track != Track() || position < 0 || position > Length())
+    if (!CanSeek() || track != Track() || at < 0 || at > Length())
         return;
-    session->Jump(int(position / kMicro));
+    emit JumpWanted(int(at / kMicro));
 }
 
 MprisRoot::MprisRoot(Mpris *owner) : QDBusAbstractAdaptor(owner), owner(owner) {}
@@ -303,15 +303,15 @@ void MprisRoot::Quit()
 
 MprisPlayer::MprisPlayer(Mpris *owner) : QDBusAbstractAdaptor(owner), owner(owner)
 {
-    connect(owner, &Mpris::Seeked, this, &MprisPlayer::Seeked);
+    connect(owner, &Mpris::Jumped, this, &MprisPlayer::Seeked);
 }
 
 double MprisPlayer::MinimumRate() const
 {
-    return kMinRate;
+    return Session::RateOf(0);
 }
 
 double MprisPlayer::MaximumRate() const
 {
-    return kMaxRate;
+    return Session::RateOf(Session::kLastRate);
 }

@@ -6,17 +6,13 @@
 #include <QTimer>
 #include <QVariantMap>
 
-class CourseOpening;
-class SCourse;
-class Session;
-class WMain;
-
 // The desktop's media controls (lock screen, panel applets, headphone and
 // keyboard media keys) over MPRIS 2: the player owns
 // "org.mpris.MediaPlayer2.TesraPlayer" on the session bus and answers on
-// "/org/mpris/MediaPlayer2". Every request goes through the session and the
-// control bar's sliders, as keys and buttons do (the raised-rate warning
-// included); every change of what it shows is sent as PropertiesChanged.
+// "/org/mpris/MediaPlayer2". What it shows comes in through its Show slots;
+// every request goes out as a signal, which the window connects to the
+// same operations that keys and buttons use (the raised-rate warning
+// included). Every change of what it shows is sent as PropertiesChanged.
 // Linux only. GUI thread.
 class Mpris : public QObject
 {
@@ -25,16 +21,29 @@ public:
     static const QString kService;
     static const QString kPath;
 
-    Mpris(Session *session, WMain *main, CourseOpening *opening, SCourse *page, QObject *parent = nullptr);
+    explicit Mpris(QObject *parent = nullptr);
     ~Mpris() override;
 
     // Whether the name and the object are on the bus (no bus, or the name
     // taken, leaves the player without desktop controls, silently).
     bool Registered() const { return registered; }
 
-    // Something the controls show may have changed: the differences go out
-    // once the current event is done.
-    void Update();
+    // What the controls show. The lesson now open (an empty id: none), its
+    // title and length in seconds.
+    void ShowTrack(const QByteArray &id, const QString &title, int seconds);
+    void ShowPlaying(bool playing);
+    // Where the lesson plays, in seconds, as it is reported.
+    void ShowPosition(int second);
+    // A jump landed at second: the position is announced with it.
+    void ShowSeek(int second);
+    // The rate (index 0..35 and factor) and the volume (0..100) now.
+    void ShowRate(int index, double rate);
+    void ShowVolume(int value);
+    // The open course's name and the local file of its picture (either may
+    // be empty).
+    void ShowCourse(const QString &album, const QString &art);
+    // Whether the open course has a lesson before and after the current item.
+    void ShowNeighbours(bool previous, bool next);
 
     // The two interfaces' state and actions (the adaptors call these).
     QString Status() const;
@@ -44,9 +53,9 @@ public:
     void SetVolume(double volume);
     qlonglong Position() const;  // microseconds
     QVariantMap Metadata() const;
-    bool CanGoNext() const { return Neighbour(1) >= 0; }
-    bool CanGoPrevious() const { return Neighbour(-1) >= 0; }
-    bool HasLesson() const;
+    bool CanGoNext() const { return hasNext; }
+    bool CanGoPrevious() const { return hasPrevious; }
+    bool HasLesson() const { return !trackId.isEmpty(); }
     bool CanSeek() const;
     void Play();
     void Pause();
@@ -61,23 +70,41 @@ signals:
     // The desktop asks for the window or for quitting (the window decides).
     void RaiseWanted();
     void QuitWanted();
-    // A jump landed at position (microseconds).
-    void Seeked(qlonglong position);
+    // The play/pause toggle, and stopping the lesson.
+    void ToggleWanted();
+    void StopWanted();
+    // The lesson after (+1) or before (-1) the current item.
+    void LessonWanted(int direction);
+    // A jump to second of the lesson.
+    void JumpWanted(int second);
+    // A rate index (0..35) and a volume (0..100).
+    void RateWanted(int index);
+    void VolumeWanted(int value);
+    // A jump landed at position (microseconds), for the Player interface.
+    void Jumped(qlonglong position);
 
 private:
-    // The page row of the lesson before (-1) or after (+1) the current
-    // item of the open course's page, or -1.
-    int Neighbour(int direction) const;
+    // Something the controls show may have changed: the differences go out
+    // once the current event is done.
+    void Update();
     QDBusObjectPath Track() const;
     qlonglong Length() const;  // microseconds
     QVariantMap Properties() const;
     void Flush();
 
-    Session *session;
-    WMain *main;
-    CourseOpening *opening;
-    SCourse *page;
     bool registered = false;
+    QByteArray trackId;   // the lesson now open; empty when none
+    QString title;
+    int seconds = 0;      // its length
+    bool playing = false;
+    int position = 0;     // seconds, as last reported
+    int rateIndex = 5;    // 1.0x
+    double rate = 1.0;
+    int volume = 50;
+    QString album;        // the open course's name
+    QString art;          // its picture's file
+    bool hasPrevious = false;
+    bool hasNext = false;
     QVariantMap sent;     // the Player interface's properties as last announced
     bool seeked = false;  // a jump landed since the last announcement
     QTimer flush;      // gathers the changes of one event into one signal

@@ -2,36 +2,22 @@
 
 #include "base/Build.h"
 #include "base/Configs.h"
-#include "player/MError.h"
-#include "player/MLoad.h"
-#include "base/UploadQueue.h"
-#include "widgets/WDialog.h"
-#include "downloads/DownloadQueue.h"
-#include "exams/MExam.h"
-#include "widgets/BButton.h"
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
-#include "library/MImage.h"
-#include "library/MText.h"
+#include "base/UploadQueue.h"
 #include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WText.h"
 #include "playback/Decoder.h"
-#include "playback/MVideo.h"
 #include "playback/Player.h"
-#include "player/LTime.h"
-#include "player/WFoot.h"
-#include "player/WGain.h"
-#include "player/WMain.h"
-#include "player/WRate.h"
-#include "widgets/WSlider.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
+#include <QMetaMethod>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <cmath>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -40,13 +26,13 @@ extern "C" {
 namespace {
 constexpr int kKeyJump = 10;      // seconds per arrow key
 constexpr int kMinSpan = 5;       // s; shorter watched spans are not recorded
-constexpr int kTitleWidth = 300;  // px the lesson title is elided to
 constexpr int kPrerequisite = 5;  // error overlay code of an exam not passed yet
+constexpr int kMaxVolume = 100;
+constexpr int kRateWarning = 6;   // rate index from which the warning asks (1.1x)
 const QString kAssertionName = QStringLiteral("Palying Video");
 } // namespace
 
-Session::Session(WMain *main, QObject *parent)
-    : QObject(parent), decoder(new Decoder(kBuild)), main(main)
+Session::Session(QObject *parent) : QObject(parent), decoder(new Decoder(kBuild))
 {
     connect(decoder, &Decoder::Started, this, &Session::Started);
     connect(decoder, &Decoder::Downloading, this, &Session::Downloading);
@@ -54,27 +40,6 @@ Session::Session(WMain *main, QObject *parent)
     connect(decoder, &Decoder::Playing, this, &Session::Playing);
     connect(decoder, &Decoder::Paint, this, &Session::Paint);
     connect(decoder, &Decoder::Error, this, &Session::Error);
-
-    // The control bar, with the stored volume and rate.
-    WFoot *foot = main->foot;
-    connect(foot->playButton, &BButton::clicked, this, &Session::Pause);
-    connect(foot->seekSlider, &WSlider::valueChanged, this, &Session::Jump);
-    connect(foot->gain->slider, &WSlider::valueChanged, this, &Session::Gain);
-    foot->gain->slider->setValue(CONFS->pgain);
-    Gain(CONFS->pgain);
-    connect(foot->rate->slider, &WSlider::valueChanged, this, &Session::Rate);
-    foot->rate->slider->setValue(CONFS->prate);
-
-    // The error overlay's way out: the failed lesson again, with its files
-    // fetched anew, or the exam that gates it.
-    MError *error = main->errorView;
-    connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia); });
-    connect(error->redownload, &QPushButton::clicked, this, [this] {
-        WMedia *media = currentMedia;
-        Remove(media);
-        Start(media);
-    });
-    connect(error->exam, &QPushButton::clicked, this, [this] { Start(currentPrerequisite); });
 }
 
 Session::~Session()
@@ -82,14 +47,14 @@ Session::~Session()
     delete decoder;
 }
 
-void Session::SetQueue(DownloadQueue *downloads)
-{
-    queue = downloads;
-}
-
 void Session::SetUploads(UploadQueue *queue)
 {
     uploads = queue;
+}
+
+void Session::SetGuard(const std::function<bool()> &examRunning)
+{
+    guard = examRunning;
 }
 
 void Session::Save()
@@ -123,34 +88,33 @@ void Session::Save()
 void Session::Start(WContent *content)
 {
     // 1. The same item, a second run already waiting, or a running exam.
-    if (!content || content == currentContent || ExamActive() || decoder->pendingStarts > 1)
+    if (!content || content == currentContent || (guard && guard()) || decoder->pendingStarts > 1)
         return;
     // 2.-3. The screen is cleared; a gated item shows why it does not open.
     Stop(false, false);
-    main->Loading(0, QString());
+    emit Progress(0, QString());
     if (content->gate && !content->gate->passed) {
-        main->HideAll();
-        main->errorView->Show(kPrerequisite, 0, QString());
+        emit Failed(kPrerequisite, 0, QString());
         currentPrerequisite = content->gate;
         return;
     }
     // 4.-5. Pages and exams have screens of their own.
     currentContent = content;
     content->Mark(true);
+    emit Current(content);
     if (content->kind != WContent::Media) {
-        main->HideAll();
+        emit Cleared();
         if (content->kind == WContent::Text)
-            static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
+            emit PageOpened(content->nameKey, static_cast<WText *>(content)->body);
         else if (content->kind == WContent::Exam)
-            static_cast<MExam *>(main->examView)->Show(static_cast<WExam *>(content));
-        main->Controls(true);
+            emit ExamOpened(static_cast<WExam *>(content));
+        emit Activity();
         return;
     }
     // 6. A lesson: its file is released by the download queue, and the run
     // is queued from where it stopped last time.
     auto *media = static_cast<WMedia *>(content);
-    if (queue)
-        queue->Pause(true, media->id);
+    emit Holding(true, media->id);
     currentMedia = media;
     // Known from the item, so that the run's first Playing already keeps
     // the display awake; Started corrects it from the file.
@@ -176,24 +140,17 @@ void Session::Start(WContent *content)
     runLid = media->lid;
     runCid = media->cid;
     run = decoder->Queue(lesson, resume, settings);
-}
-
-bool Session::ExamActive() const
-{
-    return main->examView && static_cast<MExam *>(main->examView)->Guard();
+    emit Track(media->id, media->title, media->duration);
 }
 
 void Session::Stop(bool keepScreen, bool quitting)
 {
-    main->Controls(true);
+    emit Activity();
     if (!decoder->Stopping() && decoder->player->running)
         decoder->player->Play(false);
-    PlayState(false);
-    if (!keepScreen) {
-        main->HideAll();
-        if (main->imageView)
-            static_cast<MImage *>(main->imageView)->Show(main->courseImage);
-    }
+    SetPlaying(false);
+    if (!keepScreen)
+        emit Idle();
     if (!currentContent) {
         Clear();
         return;
@@ -211,7 +168,7 @@ void Session::Stop(bool keepScreen, bool quitting)
         spanStart = 0;
         lastPosition = 0;
         positionKnown = false;
-        main->foot->Playing(0);
+        emit Position(0);
 
         decoder->Stop();
         run = 0;  // whatever the stopped run still sends is dropped
@@ -219,19 +176,23 @@ void Session::Stop(bool keepScreen, bool quitting)
             decoder->quit();
             decoder->wait();
         }
-        if (queue)
-            queue->Pause(false, QByteArray());
+        emit Holding(false, QByteArray());
     }
     Clear();
 }
 
 void Session::Clear()
 {
+    const bool hadMedia = currentMedia;
+    const bool hadContent = currentContent;
     currentMedia = nullptr;
     currentVideo = false;
     currentContent = nullptr;
     currentPrerequisite = nullptr;
-    emit Changed();
+    if (hadMedia)
+        emit Track(QByteArray(), QString(), 0);
+    if (hadContent)
+        emit Current(nullptr);
 }
 
 void Session::Fail(int code, int subcode, const QString &text)
@@ -241,9 +202,10 @@ void Session::Fail(int code, int subcode, const QString &text)
     WMedia *failed = currentMedia;
     Stop(false, false);
     currentMedia = failed;
+    if (failed)
+        emit Track(failed->id, failed->title, failed->duration);
     emit SideWanted();
-    main->HideAll();
-    main->errorView->Show(code, subcode, text);
+    emit Failed(code, subcode, text);
 }
 
 void Session::Remove(WMedia *media)
@@ -260,6 +222,23 @@ void Session::Remove(WMedia *media)
     }
 }
 
+void Session::Retry()
+{
+    Start(currentMedia);
+}
+
+void Session::Redownload()
+{
+    WMedia *media = currentMedia;
+    Remove(media);
+    Start(media);
+}
+
+void Session::OpenGate()
+{
+    Start(currentPrerequisite);
+}
+
 void Session::Started(int startedRun, int width, int height)
 {
     // A run that was stopped before this arrived belongs to a lesson that
@@ -269,66 +248,40 @@ void Session::Started(int startedRun, int width, int height)
     WMedia *media = currentMedia;
     currentVideo = width > 0 && height > 0;
     Assertion();
-    main->started = true;
-    main->videoWidth = width;
-    main->videoHeight = height;
-    WFoot *foot = main->foot;
-    const int duration = qMax(0, decoder->durationSeconds.load());
-    {
-        const QSignalBlocker block(foot->seekSlider);
-        foot->seekSlider->setMaximum(duration);
-        foot->seekSlider->setValue(0);
-    }
-    foot->seekSlider->Available(0);
-    foot->SetChapters(media->chapters);
-    foot->titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
-    foot->titleLabel->ensurePolished();
-    foot->titleLabel->setText(QChar(0x200F) +
-                              foot->titleLabel->fontMetrics().elidedText(media->title, Qt::ElideRight, kTitleWidth));
-    foot->chapterLabel->hide();
-    foot->time->Start(duration);
-    main->loading->Show(1, QString());
-    if (main->imageView)
-        main->imageView->hide();
-    // The surface the run's pictures are made for, whatever the settings
-    // say by now.
-    main->Surface(settings.vgpu, CONFS->vhwd, settings.vquality);
-    if (!currentVideo && main->imageView) {
-        // A sound lesson shows its picture, or the course's when it has none.
-        static_cast<MImage *>(main->imageView)->Show(media->picture.isEmpty() ? main->courseImage : media->picture);
-    } else if (currentVideo && main->surface) {
-        main->surface->Show(width, height);
-    }
-    main->Controls(true);
-    main->Layout();
-    emit Changed();
+    duration = qMax(0, decoder->durationSeconds.load());
+    emit LessonStarted(media->title, duration, media->chapters);
+    emit Screen(width, height, settings, media->picture);
+    emit Activity();
+    emit Track(media->id, media->title, duration > 0 ? duration : media->duration);
 }
 
 void Session::Downloading(int fromRun, int seconds)
 {
-    if (fromRun != run)
-        return;
-    WSlider *slider = main->foot->seekSlider;
-    slider->Available(slider->maximum() > 0 ? double(seconds) / slider->maximum() : 0);
-    slider->update();
+    if (fromRun == run)
+        emit Available(duration > 0 ? double(seconds) / duration : 0);
 }
 
 void Session::Loading(int fromRun, double fraction, const QString &text)
 {
     if (fromRun == run)
-        main->Loading(fraction, text);
+        emit Progress(fraction, text);
 }
 
 void Session::Paint(int fromRun, AVFrame *frame)
 {
-    if (fromRun != run) {
+    static const QMetaMethod picture = QMetaMethod::fromSignal(&Session::Picture);
+    if (fromRun != run || !isSignalConnected(picture)) {
         av_frame_free(&frame);
         return;
     }
-    main->Paint(frame);
-    // The next pictures leave the presentation thread as early as this
+    emit Picture(frame);
+}
+
+void Session::Lead(int micros)
+{
+    // The next pictures leave the presentation thread as early as the
     // surface is slow to show them.
-    decoder->player->leadMicros = main->surface ? main->surface->Delay() : 0;
+    decoder->player->leadMicros = micros;
 }
 
 void Session::Error(int fromRun, int code, int subcode, const QString &text)
@@ -349,7 +302,7 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
         }
         lastPosition = second;
         positionKnown = true;
-        main->foot->Playing(second);
+        emit Position(second);
         if (afterSeek)
             emit Seeked(second);
         if (++unsaved >= kSaveEvery)
@@ -357,7 +310,7 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
         return;
     }
     // -1: a run begins; -2: the lesson ended (rewound and paused).
-    main->Controls(true);
+    emit Activity();
     bool playing = playingState;
     if (!decoder->Stopping()) {
         if (second == -1) {
@@ -369,7 +322,7 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
             playing = false;
         }
     }
-    PlayState(playing);
+    SetPlaying(playing);
     emit SideWanted();
 }
 
@@ -381,32 +334,31 @@ void Session::Assertion()
         sleepAssertion.Release();
 }
 
-void Session::PlayState(bool playing)
+void Session::SetPlaying(bool playing)
 {
     playingState = playing;
-    main->foot->PlayIcon(playing);
+    emit PlayingChanged(playing);
     Assertion();
-    emit Changed();
 }
 
 void Session::Pause()
 {
-    main->Controls(true);
+    emit Activity();
     bool playing = false;
     if (!decoder->Stopping()) {
         playing = !decoder->player->playing;
         decoder->player->Play(playing);
     }
-    PlayState(playing);
+    SetPlaying(playing);
 }
 
 void Session::Activate(bool active)
 {
-    main->Controls(true);
+    emit Activity();
     const bool stopping = decoder->Stopping();
     if (!stopping && (active || decoder->player->running))
         decoder->player->Play(active);
-    PlayState(active && !stopping);
+    SetPlaying(active && !stopping);
 }
 
 void Session::Scale(int width, int height)
@@ -443,30 +395,41 @@ void Session::KeyJump(int direction)
 
 void Session::Gain(int value)
 {
+    volume = value;
     CONFS->pgain = value;
     decoder->volume = value * 0.01;
     decoder->volumeChanged = true;
+    emit VolumeChanged(value);
+}
+
+void Session::GainStep(int direction)
+{
+    // As a slider step: nothing beyond either end.
+    const int value = qBound(0, volume + direction, kMaxVolume);
+    if (value != volume)
+        Gain(value);
 }
 
 void Session::Rate(int index)
 {
+    rateIndex = index;
     CONFS->prate = index;
-    const double rate = index * 0.1 + 0.5;
+    const double rate = RateOf(index);
     decoder->rate = rate;
     decoder->rateChanged = true;
-    main->foot->rate->label->setText(QString::asprintf("%01.1fx", rate));
-    // One warning at a time: further steps while it is open add no more.
-    // A warning closed with Escape is only hidden; it asks again next time.
-    if (index < 6 || CONFS->pratea || (rateWarning && rateWarning->isVisible()))
-        return;
-    if (rateWarning)
-        rateWarning->deleteLater();
-    rateWarning = new WDialog(main->window());
-    rateWarning
-        ->Button(tr("Understand"),
-                 [] {
-                     CONFS->pratea = true;
-                     CONFS->Update(QStringLiteral("pratea"), 1);
-                 })
-        ->Message(tr("Rate Computation."), true);
+    emit RateChanged(index, rate);
+    if (index >= kRateWarning && !CONFS->pratea)
+        emit RateWarning();
+}
+
+int Session::IndexOf(double rate)
+{
+    return qBound(0, int(std::lround((rate - kFirstRate) / kRateStep)), kLastRate);
+}
+
+void Session::RateStep(int direction)
+{
+    const int index = qBound(0, rateIndex + direction, kLastRate);
+    if (index != rateIndex)
+        Rate(index);
 }

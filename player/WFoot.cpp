@@ -4,6 +4,7 @@
 #include "player/LTime.h"
 #include "player/WGain.h"
 #include "player/WRate.h"
+#include "widgets/WSlider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,41 @@ WFoot::WFoot()
     buttons->addSpacing(5);
     buttons->addWidget(sideButton);
     layout->addLayout(buttons);
+
+    playButton->setObjectName(QStringLiteral("playButton"));
+    sideButton->setObjectName(QStringLiteral("sideButton"));
+    seekSlider->setObjectName(QStringLiteral("seekSlider"));
+    time->setObjectName(QStringLiteral("timeLabel"));
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    chapterLabel->setObjectName(QStringLiteral("chapterLabel"));
+    connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
+    connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
+    connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
+}
+
+void WFoot::Start(const QString &title, int seconds, const Chapters &list)
+{
+    {
+        const QSignalBlocker blocker(seekSlider);
+        seekSlider->setMaximum(seconds);
+        seekSlider->setValue(0);
+    }
+    seekSlider->Available(0);
+    SetChapters(list);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
+    titleLabel->ensurePolished();
+    titleLabel->setText(QChar(0x200F) + titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, kLabelWidth));
+    time->Start(seconds);
+}
+
+void WFoot::Available(double fraction)
+{
+    seekSlider->Available(fraction);
+}
+
+void WFoot::SideIcon(const QIcon &icon)
+{
+    sideButton->setIcon(icon);
 }
 
 void WFoot::SetChapters(const Chapters &list)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WSlider.h"
+#include "base/CourseItem.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -10,23 +10,48 @@ class LTime;
 class QLabel;
 class WGain;
 class WRate;
+class WSlider;
 
 // The control bar along the bottom of the player screen: time, lesson title
 // and chapter, the seek slider, play/pause, volume, rate and the side-panel
-// button. The main window connects the buttons and sliders to the session.
+// button. Its buttons and the seek slider ask (signals); what it shows comes
+// in through its slots. The volume and rate controls are its children and
+// speak for themselves.
 class WFoot : public QFrame
 {
     Q_OBJECT
 public:
     WFoot();
 
-    // A new lesson: its chapters for the chapter label and the seek bar.
-    void SetChapters(const Chapters &list);
+    // A lesson started: its title, duration in seconds and chapters; the seek
+    // bar at 0 with nothing available yet.
+    void Start(const QString &title, int seconds, const Chapters &chapters);
     // The position moved: slider (unless held by the user), time, chapter.
     void Playing(int second);
+    // The part of the lesson on disk, 0..1: the seek bar takes no press
+    // beyond it.
+    void Available(double fraction);
     // Shows the pause icon while playing, the play icon otherwise.
     void PlayIcon(bool playing);
+    // The side-toggle icon for the side panel's state.
+    void SideIcon(const QIcon &icon);
 
+    WGain *VolumeControl() const { return gain; }
+    WRate *RateControl() const { return rate; }
+
+signals:
+    // The play/pause button was pressed.
+    void PauseWanted();
+    // The user released or clicked the seek slider at second.
+    void JumpWanted(int second);
+    // The side-panel button was pressed.
+    void SideWanted();
+
+private:
+    void SetChapters(const Chapters &list);
+
+    // Object names: "playButton", "sideButton", "seekSlider", "timeLabel",
+    // "titleLabel", "chapterLabel".
     bool sliderHeld = false;
     Chapters chapters;
     int currentChapter = -1;  // index into chapters of the label shown; -1 none

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QSignalBlocker>
 
 namespace {
 constexpr int kNarrow = 42;   // px; the button alone
@@ -31,13 +32,24 @@ WGain::WGain()
     slider->hide();
     layout->addWidget(slider);
 
+    button->setObjectName(QStringLiteral("volumeButton"));
+    slider->setObjectName(QStringLiteral("volumeSlider"));
     connect(button, &QPushButton::clicked, this, &WGain::Toggle);
-    connect(slider, &QSlider::valueChanged, this, &WGain::Change);
+    connect(slider, &QSlider::valueChanged, this, &WGain::Changed);
+}
+
+void WGain::Show(int value)
+{
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(value);
+    }
+    Change(slider->value());
 }
 
 void WGain::Toggle()
 {
-    slider->setValue(slider->value() > 0 ? 0 : kRestore);
+    emit Changed(slider->value() > 0 ? 0 : kRestore);
 }
 
 QByteArray WGain::Icon(int value) const

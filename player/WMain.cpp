@@ -3,10 +3,7 @@
 #include "base/Configs.h"
 #include "player/MError.h"
 #include "player/MLoad.h"
-#include "exams/MExam.h"
 #include "widgets/BButton.h"
-#include "library/MImage.h"
-#include "library/MText.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "player/WFoot.h"
@@ -27,20 +24,36 @@ int roundUp(double x)
 
 WMain::WMain(QWidget *parent) : QWidget(parent) {}
 
+void WMain::SetIdle(QWidget *page)
+{
+    logo = page;
+}
+
+void WMain::SetHead(QWidget *bar)
+{
+    head = bar;
+}
+
+void WMain::AddLayer(QWidget *layer)
+{
+    if (layer->parentWidget() != this)
+        layer->setParent(this);
+    layers.append(layer);
+}
+
 void WMain::Init()
 {
-    // The course viewers lie under the overlays: a failure or the loading
+    // The window's screens lie under the overlays: a failure or the loading
     // ring shows over a page or picture.
-    imageView = new MImage(this);
-    textView = new MText(this);
-    examView = new MExam(this);
     loading = new MLoad(this);
     errorView = new MError(this);
     foot = new WFoot();
     foot->setParent(this);
     sideButton = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34);
     sideButton->setParent(this);
+    sideButton->setObjectName(QStringLiteral("sideToggle"));
     sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
+    connect(sideButton, &BButton::clicked, this, &WMain::SideWanted);
     // The title bar was made before the layers; it stays on top so that the
     // window can always be moved and closed.
     if (head)
@@ -56,8 +69,9 @@ void WMain::HideAll()
     started = false;
     if (loading)
         loading->Show(1, QString());
-    for (QWidget *layer : {static_cast<QWidget *>(errorView), examView, textView, imageView,
-                           static_cast<QWidget *>(foot), static_cast<QWidget *>(sideButton)})
+    QList<QWidget *> all = layers;
+    all << errorView << foot << sideButton;
+    for (QWidget *layer : qAsConst(all))
         if (layer)
             layer->hide();
     if (surface)
@@ -91,6 +105,18 @@ void WMain::Controls(bool show)
     setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
+void WMain::Start(int width, int height)
+{
+    started = true;
+    videoWidth = width;
+    videoHeight = height;
+    if (loading)
+        loading->Show(1, QString());
+    if (width > 0 && height > 0 && surface)
+        surface->Show(width, height);
+    Layout();
+}
+
 bool WMain::Fits(const AVFrame *frame) const
 {
     if (surfaceGpu)
@@ -109,6 +135,11 @@ void WMain::Paint(AVFrame *frame)
     surface->Paint(frame);
     if (loading && !loading->isHidden())
         loading->Show(1, QString());
+}
+
+int WMain::Delay() const
+{
+    return surface ? surface->Delay() : 0;
 }
 
 void WMain::Loading(double fraction, const QString &text)
@@ -183,8 +214,9 @@ void WMain::Layout()
             surface->Size(QPoint(0, (h - byWidth) / 2), QSize(w, byWidth));
     }
 
-    for (QWidget *layer : {static_cast<QWidget *>(loading), examView, textView, imageView,
-                           static_cast<QWidget *>(errorView)})
+    QList<QWidget *> covering = layers;
+    covering << loading << errorView;
+    for (QWidget *layer : qAsConst(covering))
         if (layer)
             layer->setGeometry(0, 0, w, h);
     if (sideButton)
@@ -193,12 +225,19 @@ void WMain::Layout()
         foot->setGeometry(0, h - foot->height(), w, foot->height());
 }
 
+void WMain::SideIcons(bool sideShown, bool narrowLayout)
+{
+    sideVisible = sideShown;
+    narrow = narrowLayout ? 1 : 0;
+    SideIcons();
+}
+
 void WMain::SideIcons()
 {
     if (!foot)
         return;
     const QIcon &icon = !sideVisible ? sideIcon : narrow == 1 ? sideOnVIcon : sideOnIcon;
-    foot->sideButton->setIcon(icon);
+    foot->SideIcon(icon);
     sideButton->setIcon(icon);
 }
 
@@ -208,12 +247,9 @@ void WMain::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-void WMain::CoursePicture(const QString &name, const QDir &store)
+void WMain::CoursePicture(const QString &name)
 {
-    auto *image = static_cast<MImage *>(imageView);
-    image->folder = store;
     courseImage = name;
     loading->Show(1, QString());
-    image->Show(name);
     Surface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDir>
 #include <QIcon>
+#include <QList>
 #include <QWidget>
 
 struct AVFrame;
@@ -12,17 +12,28 @@ class MVideo;
 class WFoot;
 
 // The player screen: the video surface under the overlays and panels that
-// share its whole area (loading, error, text, picture, exam, idle page, title
-// bar) and the control bar along its bottom edge. The main window creates it,
-// puts the idle page and the title bar into it, calls Init, and routes the
-// decoder's Paint and Loading signals here.
+// share its whole area (loading, error, the window's text, picture and exam
+// screens, idle page, title bar) and the control bar along its bottom edge.
+// The main window creates it, gives it the idle page, the title bar and its
+// own screens, calls Init, and routes the session's pictures and loading
+// progress here.
 class WMain : public QWidget
 {
     Q_OBJECT
 public:
     explicit WMain(QWidget *parent = nullptr);
 
-    // Builds the layers and the control bar, hides them all and lays out.
+    // The page shown while nothing else occupies the screen, and the title
+    // bar; both are the window's, made before Init.
+    void SetIdle(QWidget *page);
+    void SetHead(QWidget *bar);
+    // A screen of the window's (a viewer, the exam screen) that shares the
+    // whole area: it is placed and hidden here, under the loading and error
+    // layers. Before Init.
+    void AddLayer(QWidget *layer);
+
+    // Builds the loading and error layers, the control bar and the floating
+    // side button, hides them all and lays out.
     void Init();
     // Ends a lesson's display: every layer, the control bar and the
     // floating side button hide, the surface hides keeping its picture.
@@ -31,25 +42,55 @@ public:
     // the controls, title bar and, in full screen, the cursor disappear on
     // the third idle tick in a row.
     void Controls(bool show);
-    // A decoded picture for the surface; the first one ends the loading state.
+    // A lesson started: a video of width x height (0 x 0 for sound) shows
+    // on the surface (made for the run's settings first, Surface); the
+    // loading layer goes and the control bar may show.
+    void Start(int width, int height);
+    // A decoded picture for the surface (the screen owns it from now on);
+    // the first one ends the loading state.
     void Paint(AVFrame *frame);
     // Whether the surface reads frame's pixel format: YUV 4:2:0 planes for
     // the OpenGL surface, RGB32 for the painter.
     bool Fits(const AVFrame *frame) const;
+    // How far ahead of their sound pictures should reach the surface, in
+    // microseconds (MVideo::Delay); 0 without a surface.
+    int Delay() const;
     // Progress of preparing a lesson or waiting for its bytes.
     void Loading(double fraction, const QString &text);
     // Replaces the video surface when none exists or the video settings it
     // was made with changed; answers whether it was replaced.
     bool Surface(bool gpu, bool hwd, int quality);
-    // The open course's picture, now in store, shows on the idle screen.
-    void CoursePicture(const QString &name, const QDir &store);
+    // The open course's picture (a name in its picture store) is in store:
+    // the loading ring goes and the surface follows the settings.
+    void CoursePicture(const QString &name);
+    QString CourseImage() const { return courseImage; }
     // Places every layer and letterboxes the surface for the screen's size.
     void Layout();
-    // Sets the side-toggle icon on both side buttons: side.svg while the
-    // side panel is hidden, side_on_v.svg (narrow) or side_on.svg (wide).
+    // The side panel's state and the window's layout mode: the side-toggle
+    // icon on both side buttons is side.svg while the panel is hidden,
+    // side_on_v.svg (narrow) or side_on.svg (wide).
+    void SideIcons(bool sideShown, bool narrowLayout);
+
+    // A lesson is on screen (from Start until HideAll).
+    bool Started() const { return started; }
+    MVideo *Video() const { return surface; }
+    WFoot *Foot() const { return foot; }
+    MError *ErrorLayer() const { return errorView; }
+    MLoad *LoadingLayer() const { return loading; }
+
+signals:
+    // The floating side button was pressed.
+    void SideWanted();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Makes the window able to show the OpenGL surface.
+    void GlWindow();
     void SideIcons();
 
-    bool initialised = false;
+    bool initialised = false;  // controls and letterboxing act only once Init ran
     bool started = false;
     int videoWidth = 1280;
     int videoHeight = 720;
@@ -61,28 +102,16 @@ public:
     MVideo *surface = nullptr;
     MLoad *loading = nullptr;
     MError *errorView = nullptr;
-    // The text, picture and exam screens are placed and hidden here; they
-    // are created with the course viewers and the exam screen.
-    QWidget *textView = nullptr;
-    QWidget *imageView = nullptr;
-    QWidget *examView = nullptr;
-    QWidget *logo = nullptr;  // the idle page, set by the main window
-    QWidget *head = nullptr;  // the title bar, set by the main window
+    QList<QWidget *> layers;  // the window's screens, in AddLayer order
+    QWidget *logo = nullptr;  // the idle page
+    QWidget *head = nullptr;  // the title bar
     WFoot *foot = nullptr;
-    BButton *sideButton = nullptr;
+    BButton *sideButton = nullptr;  // object name "sideToggle"
 
-    int narrow = -1;           // layout mode of the window: 1 narrow, 0 wide
-    bool sideVisible = true;   // the window's side panel is shown
+    int narrow = -1;            // layout mode of the window: 1 narrow, 0 wide
+    bool sideVisible = true;    // the window's side panel is shown
+    bool controlsShown = true;  // the title bar's state when there is none
     QIcon sideIcon{QStringLiteral(":/img/side.svg")};
     QIcon sideOnIcon{QStringLiteral(":/img/side_on.svg")};
     QIcon sideOnVIcon{QStringLiteral(":/img/side_on_v.svg")};
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    // Makes the window able to show the OpenGL surface.
-    void GlWindow();
-
-    bool controlsShown = true;  // the title bar's state when there is none
 };

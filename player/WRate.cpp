@@ -1,9 +1,12 @@
 #include "WRate.h"
 
+#include "base/Configs.h"
+#include "widgets/WDialog.h"
 #include "widgets/WSlider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 constexpr int kNarrow = 36;  // px; the label alone
@@ -23,6 +26,35 @@ WRate::WRate() : slider(new WSlider(0, 35, 5)), label(new QLabel(QStringLiteral(
     label->setStyleSheet(QStringLiteral(
         "background: #DDD; color: #111; border-radius: 3px; font-size: 12px; padding: 2px 3px; font-weight: bold"));
     layout->addWidget(label);
+    slider->setObjectName(QStringLiteral("rateSlider"));
+    label->setObjectName(QStringLiteral("rateLabel"));
+    connect(slider, &QSlider::valueChanged, this, &WRate::Changed);
+}
+
+void WRate::Show(int index, double rate)
+{
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(index);
+    }
+    label->setText(QString::asprintf("%01.1fx", rate));
+}
+
+void WRate::Warn()
+{
+    // One warning at a time: further steps while it is open add no more.
+    if (warning && warning->isVisible())
+        return;
+    if (warning)
+        warning->deleteLater();
+    warning = new WDialog(window());
+    warning
+        ->Button(tr("Understand"),
+                 [] {
+                     CONFS->pratea = true;
+                     CONFS->Update(QStringLiteral("pratea"), 1);
+                 })
+        ->Message(tr("Rate Computation."), true);
 }
 
 void WRate::enterEvent(QEvent *event)

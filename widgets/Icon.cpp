@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QTransform>
 
-QHash<QString, QPixmap> Icon::Icons;
+QHash<QString, QPixmap> Icon::icons;
 QFontMetrics *Icon::fmetrics = nullptr;
 
 void Icon::Metrics()
@@ -23,11 +23,21 @@ void Icon::Init()
 {
     for (const char *name : {"vid", "aud", "exm", "txt", "dls"}) {
         const QString key = QString::fromLatin1(name);
-        Icons[key] = QIcon(QStringLiteral(":/img/") + key + QStringLiteral(".svg")).pixmap(13, 13);
+        icons[key] = QIcon(QStringLiteral(":/img/") + key + QStringLiteral(".svg")).pixmap(13, 13);
     }
-    Icons[QStringLiteral("uw")] = QIcon(QStringLiteral(":/img/arrow.svg")).pixmap(15, 15);
-    Icons[QStringLiteral("ub")] = QIcon(QStringLiteral(":/img/arrow_b.svg")).pixmap(15, 15);
+    icons[QStringLiteral("uw")] = QIcon(QStringLiteral(":/img/arrow.svg")).pixmap(15, 15);
+    icons[QStringLiteral("ub")] = QIcon(QStringLiteral(":/img/arrow_b.svg")).pixmap(15, 15);
     const QTransform turn = QTransform().rotate(180);
-    Icons[QStringLiteral("dw")] = Icons[QStringLiteral("uw")].transformed(turn);
-    Icons[QStringLiteral("db")] = Icons[QStringLiteral("ub")].transformed(turn);
+    icons[QStringLiteral("dw")] = icons[QStringLiteral("uw")].transformed(turn);
+    icons[QStringLiteral("db")] = icons[QStringLiteral("ub")].transformed(turn);
+}
+
+QPixmap Icon::Get(const QString &name)
+{
+    return icons.value(name);
+}
+
+const QFontMetrics *Icon::Font()
+{
+    return fmetrics;
 }

@@ -10,14 +10,19 @@ class QFontMetrics;
 class Icon
 {
 public:
-    // "vid", "aud", "exm", "txt", "dls" at 13x13; "uw"/"ub" (chevrons
+    // Renders "vid", "aud", "exm", "txt", "dls" at 13x13; "uw"/"ub" (chevrons
     // pointing down, white and dark) at 15x15; "dw"/"db" turned by 180 degrees.
-    static QHash<QString, QPixmap> Icons;
-
     static void Init();
+    // The icon of that name, or a null pixmap before Init or for another name.
+    static QPixmap Get(const QString &name);
 
-    // Metrics of ovfont sized so that an average character is about 78 px
-    // wide; lists elide against multiples of it. Made by Metrics(), once.
-    static QFontMetrics *fmetrics;
+    // Makes the metrics of ovfont sized so that an average character is
+    // about 78 px wide; lists elide against multiples of it. Once.
     static void Metrics();
+    // Those metrics; null before Metrics().
+    static const QFontMetrics *Font();
+
+private:
+    static QHash<QString, QPixmap> icons;
+    static QFontMetrics *fmetrics;
 };

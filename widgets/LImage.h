@@ -9,9 +9,13 @@ class LImage : public QLabel
 public:
     explicit LImage(const QPixmap &pixmap, QWidget *parent = nullptr);
 
-    int naturalWidth = 0;
-    int naturalHeight = 0;
+    // The picture's own size, whatever size the label takes.
+    QSize NaturalSize() const { return QSize(naturalWidth, naturalHeight); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int naturalWidth = 0;
+    int naturalHeight = 0;
 };

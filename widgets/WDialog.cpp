@@ -65,6 +65,22 @@ WDialog *WDialog::Button(const QString &text, const std::function<void()> &actio
     return this;
 }
 
+WDialog *WDialog::Head(const QString &text)
+{
+    head->setText(text);
+    head->setVisible(true);
+    return this;
+}
+
+WDialog *WDialog::Body(QWidget *widget)
+{
+    widget->setParent(this);
+    delete layout->replaceWidget(body, widget);
+    delete body;
+    body = widget;
+    return this;
+}
+
 WDialog *WDialog::Message(const QString &text, bool open)
 {
     auto *label = new QLabel(QStringLiteral("<div>") + text + QStringLiteral("</div>"), this);

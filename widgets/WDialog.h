@@ -27,15 +27,16 @@ public:
     // Sets the message; with open the dialog opens window-modal at once,
     // otherwise the caller shows it (usually with exec()).
     WDialog *Message(const QString &text, bool open);
+    // Shows the head line above the body, with text.
+    WDialog *Head(const QString &text);
+    // Puts widget in place of the body (the dialog takes it over).
+    WDialog *Body(QWidget *widget);
+    // The message label once Message ran, or what Body put there.
+    QWidget *Body() const { return body; }
     // Shows the database error dialog over parent when error carries one
     // (its button resets the library) and answers true; callers then
     // abandon their operation.
     static bool DbError(QWidget *parent, const QSqlError &error);
-
-    QWidget *body;        // placeholder until Message or a caller replaces it
-    QLabel *head;         // object name "head"; hidden until a caller shows it
-    QVBoxLayout *layout;  // head, body, button row
-    QHBoxLayout *buttons; // the button row's layout
 
 protected:
     bool event(QEvent *event) override;
@@ -43,6 +44,10 @@ protected:
 private:
     void FitHeight();
 
+    QWidget *body;        // placeholder until Message or Body replaces it
+    QLabel *head;         // object name "head"; hidden until Head shows it
+    QVBoxLayout *layout;  // head, body, button row
+    QHBoxLayout *buttons; // the button row's layout
     QFrame *row;
     bool dragging = false;
     QPoint last;                // global pointer position at the last drag step

@@ -38,6 +38,11 @@ void WLoad::Show(double value)
     update();
 }
 
+bool WLoad::Spinning() const
+{
+    return animation->state() == QAbstractAnimation::Running;
+}
+
 void WLoad::Animate(const QVariant &value)
 {
     phase = value.toDouble();

@@ -20,9 +20,9 @@ public:
     // One step of the spin animation; phase runs from 0 to 2.
     void Animate(const QVariant &value);
 
-    QColor background;           // filled behind the ring when valid
-    double fraction = 0;
-    QVariantAnimation *animation;
+    double Fraction() const { return fraction; }
+    // The arc turns (between a Show below 1 and one of 1 or more).
+    bool Spinning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,6 +30,10 @@ protected:
 
 private:
     void Recentre();
+
+    QColor background;  // filled behind the ring when valid
+    double fraction = 0;
+    QVariantAnimation *animation;
 
     int diameter;
     int penWidth;

@@ -63,8 +63,8 @@ WPane::WPane()
 
 QString WPane::Elide(const QString &text, int width)
 {
-    if (Icon::fmetrics)
-        return Icon::fmetrics->elidedText(text, Qt::ElideRight, width);
+    if (const QFontMetrics *metrics = Icon::Font())
+        return metrics->elidedText(text, Qt::ElideRight, width);
     return QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, width);
 }
 

@@ -21,6 +21,10 @@ WSPane::WSPane()
     ring->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout->insertWidget(1, ring, 1);
 
+    ring->setObjectName(QStringLiteral("searchRing"));
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    closeButton->setObjectName(QStringLiteral("closeSearch"));
+    field.setObjectName(QStringLiteral("searchField"));
     search.setObjectName(QStringLiteral("search"));
     search.hide();
     auto *row = new QHBoxLayout(&search);

@@ -23,7 +23,10 @@ public:
     // Empties the field and brings the title row back, without filtering.
     void CloseSearch();
 
-    QWidget search;     // object name "search": field and close button
+protected:
+    // Object names: "search" (field and close button), "searchField",
+    // "searchRing", "searchButton", "closeSearch".
+    QWidget search;
     QLineEdit field;
     WLoad *ring;
     QTimer timer;       // the pause after an edit

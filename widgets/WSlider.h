@@ -21,15 +21,19 @@ public:
     // Sets the chapter list (may be empty) and repaints.
     void SetChapters(const Chapters &list);
 
-    QColor background{QStringLiteral("#555")};
-    QColor available{QStringLiteral("#CCC")};
-    QColor played{QStringLiteral("#d3b105")};
-    double fraction = 1;
-    Chapters chapters;
+    double Fraction() const { return fraction; }
+    const Chapters &ChapterList() const { return chapters; }
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QColor background{QStringLiteral("#555")};
+    QColor available{QStringLiteral("#CCC")};
+    QColor played{QStringLiteral("#d3b105")};
+    double fraction = 1;
+    Chapters chapters;
 };

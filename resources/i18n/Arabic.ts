@@ -498,17 +498,6 @@
     </message>
 </context>
 <context>
-    <name>Session</name>
-    <message>
-        <source>Understand</source>
-        <translation>فهمت</translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation>زيادة سرعة التشغيل ترفع حِمل المعالجة بالنسبة نفسها، وقد تسبب تقطّع التشغيل على الأجهزة ذات المعالج الضعيف.</translation>
-    </message>
-</context>
-<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -672,6 +661,17 @@
     <message>
         <source>Back to Courses</source>
         <translation>العودة إلى الدورات</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Understand</source>
+        <translation>فهمت</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>زيادة سرعة التشغيل ترفع حِمل المعالجة بالنسبة نفسها، وقد تسبب تقطّع التشغيل على الأجهزة ذات المعالج الضعيف.</translation>
     </message>
 </context>
 <context>

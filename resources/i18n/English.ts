@@ -498,17 +498,6 @@
     </message>
 </context>
 <context>
-    <name>Session</name>
-    <message>
-        <source>Understand</source>
-        <translation>Understand</translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
-    </message>
-</context>
-<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -672,6 +661,17 @@
     <message>
         <source>Back to Courses</source>
         <translation>Back to Courses</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Understand</source>
+        <translation>Understand</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
     </message>
 </context>
 <context>

@@ -498,17 +498,6 @@
     </message>
 </context>
 <context>
-    <name>Session</name>
-    <message>
-        <source>Understand</source>
-        <translation>متوجه شدم</translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation>بالا بردن سرعت پخش، بار پردازش را به همان نسبت بیشتر می‌کند و در دستگاه‌هایی با پردازندهٔ ضعیف ممکن است باعث وقفه در پخش شود.</translation>
-    </message>
-</context>
-<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -672,6 +661,17 @@
     <message>
         <source>Back to Courses</source>
         <translation>بازگشت به دوره‌ها</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Understand</source>
+        <translation>متوجه شدم</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>بالا بردن سرعت پخش، بار پردازش را به همان نسبت بیشتر می‌کند و در دستگاه‌هایی با پردازندهٔ ضعیف ممکن است باعث وقفه در پخش شود.</translation>
     </message>
 </context>
 <context>

@@ -498,17 +498,6 @@
     </message>
 </context>
 <context>
-    <name>Session</name>
-    <message>
-        <source>Understand</source>
-        <translation>تێگەیشتم</translation>
-    </message>
-    <message>
-        <source>Rate Computation.</source>
-        <translation>زیادکردنی خێرایی لێدان بە هەمان ڕێژە باری پرۆسێسکردن زیاد دەکات و لە ئامێرێکدا کە پرۆسێسەرەکەی لاواز بێت دەکرێت لێدانەکە بپچڕێنێت.</translation>
-    </message>
-</context>
-<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -672,6 +661,17 @@
     <message>
         <source>Back to Courses</source>
         <translation>گەڕانەوە بۆ کۆرسەکان</translation>
+    </message>
+</context>
+<context>
+    <name>WRate</name>
+    <message>
+        <source>Understand</source>
+        <translation>تێگەیشتم</translation>
+    </message>
+    <message>
+        <source>Rate Computation.</source>
+        <translation>زیادکردنی خێرایی لێدان بە هەمان ڕێژە باری پرۆسێسکردن زیاد دەکات و لە ئامێرێکدا کە پرۆسێسەرەکەی لاواز بێت دەکرێت لێدانەکە بپچڕێنێت.</translation>
     </message>
 </context>
 <context>

@@ -233,7 +233,7 @@ private slots:
         win->Side()->courses->OpenFolder(root.path() + "/nowhere");
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("is not a folder."));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("is not a folder."));
         QVERIFY(page->isVisible());
         QCOMPARE(page->cid.toHex(), kCidB.toLatin1());
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);

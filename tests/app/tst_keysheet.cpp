@@ -9,8 +9,6 @@
 #include "app/Win.h"
 #include "player/MKeys.h"
 #include "player/WMain.h"
-#include "player/WFoot.h"
-#include "player/WGain.h"
 #include "widgets/WSlider.h"
 
 #include <QLabel>
@@ -27,7 +25,7 @@ class TestKeySheet : public QObject
     QStringList Lines() const
     {
         QStringList lines;
-        for (QLabel *label : win->Keys()->findChildren<QLabel *>())
+        for (QLabel *label : win->findChild<MKeys *>()->findChildren<QLabel *>())
             lines << label->text();
         return lines;
     }
@@ -52,7 +50,7 @@ private slots:
         QVERIFY(Main::InstallCatalogue(translator, "English"));
         win = new Win();
         QVERIFY(QTest::qWaitForWindowExposed(win));
-        MKeys *sheet = win->Keys();
+        MKeys *sheet = win->findChild<MKeys *>();
         QVERIFY(sheet->isHidden());
 
         QTest::keyClick(win, Qt::Key_F1);
@@ -68,7 +66,7 @@ private slots:
         QTRY_COMPARE(sheet->geometry(), win->Screen()->rect());
 
         // The closing key is used up: the volume stays.
-        WSlider *volume = win->Screen()->foot->gain->slider;
+        WSlider *volume = win->Screen()->findChild<WSlider *>("volumeSlider");
         const int before = volume->value();
         QTest::keyClick(win, Qt::Key_Up);
         QVERIFY(sheet->isHidden());
@@ -94,8 +92,8 @@ private slots:
         QVERIFY(!CONFS->ltr);
         win = new Win();
         QVERIFY(QTest::qWaitForWindowExposed(win));
-        win->Keys()->Show();
-        QCOMPARE(win->Keys()->layoutDirection(), Qt::RightToLeft);
+        win->findChild<MKeys *>()->Show();
+        QCOMPARE(win->findChild<MKeys *>()->layoutDirection(), Qt::RightToLeft);
         QVERIFY(Lines().contains(QString::fromUtf8("صفحه‌کلید و ماوس")));
         // Brackets keep their shape in right-to-left text.
         QVERIFY(Lines().contains(QString(QChar(0x200E)) + "]"));

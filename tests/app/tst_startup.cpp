@@ -115,7 +115,8 @@ private slots:
         QString head, preselected;
         QStringList rows;
         onModal([&](WDialog *dialog) {
-            head = dialog->head->isVisible() ? dialog->head->text() : QString();
+            auto *line = dialog->findChild<QLabel *>("head");
+            head = line->isVisible() ? line->text() : QString();
             auto *list = dialog->findChild<QListWidget *>();
             for (int i = 0; i < list->count(); ++i)
                 rows << list->item(i)->text();
@@ -235,7 +236,7 @@ private slots:
         QStringList buttons;
         int topLevels = -1;
         onModal([&](WDialog *dialog) {
-            message = qobject_cast<QLabel *>(dialog->body)->text();
+            message = qobject_cast<QLabel *>(dialog->Body())->text();
             for (QPushButton *b : dialog->findChildren<QPushButton *>())
                 buttons << b->text();
             topLevels = 0;

@@ -19,10 +19,21 @@
 #include "widgets/WSlider.h"
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QtTest>
+
+namespace {
+
+// An icon as drawn, to compare with an icon file.
+QImage drawn(const QIcon &icon)
+{
+    return icon.pixmap(22, 22).toImage();
+}
+
+} // namespace
 
 class TestWin : public QObject
 {
@@ -30,12 +41,16 @@ class TestWin : public QObject
     TestData *data = nullptr;
     Win *win = nullptr;
 
+    // The player screen's floating side-panel button.
+    BButton *floatingSide() const { return win->Screen()->findChild<BButton *>("sideToggle"); }
+    WSlider *slider(const char *name) const { return win->Screen()->findChild<WSlider *>(name); }
+
     // Pretends a lesson is open and running: a real run of the decoder that
     // waits for bytes which never come (its fetcher asks a closed port on
     // this machine), with the flags its loop would set.
     void fakeRun(int lastSecond, int downloaded)
     {
-        Decoder *decoder = win->Playback()->decoder;
+        Decoder *decoder = win->Playback()->Engine();
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
@@ -74,10 +89,10 @@ private slots:
 
     void cleanup()
     {
-        win->Playback()->decoder->opened = false;
-        win->Playback()->decoder->player->running = false;
-        win->Playback()->decoder->Stop();
-        QTRY_COMPARE(win->Playback()->decoder->pendingStarts.load(), 0);
+        win->Playback()->Engine()->opened = false;
+        win->Playback()->Engine()->player->running = false;
+        win->Playback()->Engine()->Stop();
+        QTRY_COMPARE(win->Playback()->Engine()->pendingStarts.load(), 0);
         delete win;
         win = nullptr;
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -94,48 +109,53 @@ private slots:
             grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
             return QPoint(column, row);
         };
+        const QImage narrowIcon = drawn(QIcon(":/img/side_on_v.svg")), wideIcon = drawn(QIcon(":/img/side_on.svg"));
         win->resize(650, 600);
-        QTRY_COMPARE(win->Screen()->narrow, 1);
-        QCOMPARE(where(win->Side()), QPoint(0, 1));
+        QTRY_COMPARE(where(win->Side()), QPoint(0, 1));
         QCOMPARE(win->Side()->maximumWidth(), QWIDGETSIZE_MAX);
-        QCOMPARE(win->Screen()->narrow, 1);
+        QCOMPARE(drawn(floatingSide()->icon()), narrowIcon);  // the screen knows the layout
 
         win->resize(651, 600);
-        QTRY_COMPARE(win->Screen()->narrow, 0);
-        QCOMPARE(where(win->Side()), QPoint(1, 0));
+        QTRY_COMPARE(where(win->Side()), QPoint(1, 0));
         QCOMPARE(win->Side()->width(), 350);
+        QCOMPARE(drawn(floatingSide()->icon()), wideIcon);
 
         // A resize that stays on one side does not re-insert the panel.
         const int index = grid->indexOf(win->Side());
         win->resize(900, 600);
         QTest::qWait(20);
         QCOMPARE(grid->indexOf(win->Side()), index);
-        QCOMPARE(win->Screen()->narrow, 0);
+        QCOMPARE(drawn(floatingSide()->icon()), wideIcon);
     }
 
     void titleBarButtonsFollowTheWindowState()
     {
-        WHead *head = win->Head();
-        QVERIFY(!head->norm->isVisibleTo(head));
-        QVERIFY(head->max->isVisibleTo(head));
-        QVERIFY(head->full->isVisibleTo(head));
+        auto *head = win->findChild<WHead *>();
+        QVERIFY(head);
+        const auto button = [head](const char *name) { return head->findChild<BButton *>(name); };
+        QVERIFY(!button("norm")->isVisibleTo(head));
+        QVERIFY(button("max")->isVisibleTo(head));
+        QVERIFY(button("full")->isVisibleTo(head));
 
         win->showFullScreen();
-        QTRY_VERIFY(head->norm->isVisibleTo(head));
-        QVERIFY(!head->full->isVisibleTo(head));
-        QVERIFY(head->max->isVisibleTo(head));
+        QTRY_VERIFY(button("norm")->isVisibleTo(head));
+        QVERIFY(!button("full")->isVisibleTo(head));
+        QVERIFY(button("max")->isVisibleTo(head));
 
         win->showNormal();
-        QTRY_VERIFY(!head->norm->isVisibleTo(head));
-        QVERIFY(head->full->isVisibleTo(head));
+        QTRY_VERIFY(!button("norm")->isVisibleTo(head));
+        QVERIFY(button("full")->isVisibleTo(head));
 
-        QTest::mouseClick(head->pin, Qt::LeftButton);
-        QVERIFY(win->Head()->pinned);
+        const QImage pin = drawn(QIcon(":/img/pin.svg")), pinOn = drawn(QIcon(":/img/pin_on.svg"));
+        QTest::mouseClick(button("pin"), Qt::LeftButton);
+        QVERIFY(head->Pinned());
         QVERIFY(win->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(win->isVisible());
-        QTest::mouseClick(head->pin, Qt::LeftButton);
-        QVERIFY(!win->Head()->pinned);
+        QCOMPARE(drawn(button("pin")->icon()), pinOn);
+        QTest::mouseClick(button("pin"), Qt::LeftButton);
+        QVERIFY(!head->Pinned());
         QVERIFY(win->isVisible());
+        QCOMPARE(drawn(button("pin")->icon()), pin);
     }
 
     void homeSiteDropsFirstLabelAndLanguage()
@@ -166,38 +186,45 @@ private slots:
         QFETCH(int, mode);
         fakeRun(last, downloaded);
         QTest::keyClick(win, Qt::Key(key));
-        QCOMPARE(win->Playback()->decoder->seekTarget.load(), target);
-        QCOMPARE(win->Playback()->decoder->seekRequest.load(), jumps);
+        QCOMPARE(win->Playback()->Engine()->seekTarget.load(), target);
+        QCOMPARE(win->Playback()->Engine()->seekRequest.load(), jumps);
         if (jumps)
-            QCOMPARE(win->Playback()->decoder->seekMode.load(), mode);
-        win->Playback()->decoder->seekRequest = false;
+            QCOMPARE(win->Playback()->Engine()->seekMode.load(), mode);
+        win->Playback()->Engine()->seekRequest = false;
     }
 
     void spaceWithoutLessonOnlyShowsControls()
     {
-        win->Screen()->idleTicks = 2;
+        auto *head = win->findChild<WHead *>();
+        win->Screen()->Controls(false);
+        win->Screen()->Controls(false);  // one more idle tick would hide the title bar
         QTest::keyClick(win, Qt::Key_Space);
         QVERIFY(!win->Playback()->PlayingState());
-        QVERIFY(!win->Playback()->decoder->player->playing);
-        QCOMPARE(win->Screen()->idleTicks, 0);
+        QVERIFY(!win->Playback()->Engine()->player->playing);
+        // The count of idle ticks starts again.
+        win->Screen()->Controls(false);
+        win->Screen()->Controls(false);
+        QVERIFY(!head->isHidden());
+        win->Screen()->Controls(false);
+        QVERIFY(head->isHidden());
     }
 
     void spacePausesAndResumes()
     {
         fakeRun(10, 100);
-        win->Playback()->decoder->player->playing = true;
+        win->Playback()->Engine()->player->playing = true;
         QTest::keyClick(win, Qt::Key_Space);
-        QVERIFY(!win->Playback()->decoder->player->playing);
+        QVERIFY(!win->Playback()->Engine()->player->playing);
         QVERIFY(!win->Playback()->PlayingState());
         QTest::keyClick(win, Qt::Key_Space);
-        QVERIFY(win->Playback()->decoder->player->playing);
+        QVERIFY(win->Playback()->Engine()->player->playing);
         QVERIFY(win->Playback()->PlayingState());
     }
 
     void volumeAndRateByKeysAndWheel()
     {
-        WSlider *volume = win->Screen()->foot->gain->slider;
-        WSlider *rate = win->Screen()->foot->rate->slider;
+        WSlider *volume = slider("volumeSlider");
+        WSlider *rate = slider("rateSlider");
         QCOMPARE(volume->value(), 50);
         QCOMPARE(rate->value(), 5);
         QTest::keyClick(win, Qt::Key_Up);
@@ -206,7 +233,7 @@ private slots:
         QTest::keyClick(win, Qt::Key_Down);
         QTest::keyClick(win, Qt::Key_Down);
         QCOMPARE(volume->value(), 49);
-        QCOMPARE(win->Playback()->decoder->volume.load(), 0.49);
+        QCOMPARE(win->Playback()->Engine()->volume.load(), 0.49);
 
         QWheelEvent up(QPointF(50, 50), QPointF(win->Screen()->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -217,10 +244,29 @@ private slots:
         QTest::keyClick(win, Qt::Key_BracketRight);
         QCOMPARE(rate->value(), 6);
         QCOMPARE(CONFS->prate, 6);
-        QCOMPARE(win->Playback()->decoder->rate.load(), 1.1);
-        QCOMPARE(win->Screen()->foot->rate->label->text(), QString("1.1x"));
+        QCOMPARE(win->Playback()->Engine()->rate.load(), 1.1);
+        QCOMPARE(win->Screen()->findChild<QLabel *>("rateLabel")->text(), QString("1.1x"));
         QTest::keyClick(win, Qt::Key_BracketLeft);
         QCOMPARE(rate->value(), 5);
+
+        // Steps stop at the ends, as the sliders do.
+        win->Playback()->Gain(100);
+        QTest::keyClick(win, Qt::Key_Up);
+        QCOMPARE(volume->value(), 100);
+        QCOMPARE(CONFS->pgain, 100);
+        win->Playback()->Rate(0);
+        QTest::keyClick(win, Qt::Key_BracketLeft);
+        QCOMPARE(rate->value(), 0);
+        QCOMPARE(win->Playback()->Engine()->rate.load(), 0.5);
+
+        // The controls' own requests take the same path.
+        volume->setValue(20);
+        QCOMPARE(CONFS->pgain, 20);
+        QCOMPARE(win->Playback()->Engine()->volume.load(), 0.2);
+        rate->setValue(15);
+        QCOMPARE(CONFS->prate, 15);
+        QCOMPARE(win->Playback()->Engine()->rate.load(), 2.0);
+        QCOMPARE(win->Screen()->findChild<QLabel *>("rateLabel")->text(), QString("2.0x"));
     }
 
     void fullScreenKeysAndMiddleClick()
@@ -258,19 +304,19 @@ private slots:
     {
         CONFS->ppause = true;
         fakeRun(10, 100);
-        win->Playback()->decoder->player->playing = true;
+        win->Playback()->Engine()->player->playing = true;
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(win, &deactivate);
-        QVERIFY(!win->Playback()->decoder->player->playing);
+        QVERIFY(!win->Playback()->Engine()->player->playing);
         QVERIFY(!win->Playback()->PlayingState());
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(win, &activate);
-        QVERIFY(win->Playback()->decoder->player->playing);
+        QVERIFY(win->Playback()->Engine()->player->playing);
         QVERIFY(win->Playback()->PlayingState());
 
         CONFS->ppause = false;
         QApplication::sendEvent(win, &deactivate);
-        QVERIFY(win->Playback()->decoder->player->playing);
+        QVERIFY(win->Playback()->Engine()->player->playing);
     }
 
     void autoHideOnTheThirdIdleTick()
@@ -279,7 +325,7 @@ private slots:
         win->Playback()->Activate(true);
         QVERIFY(win->Playback()->PlayingState());
         win->Screen()->Controls(true);
-        WFoot *foot = win->Screen()->foot;
+        WFoot *foot = win->Screen()->Foot();
         foot->show();
         for (int tick = 1; tick <= 3; ++tick) {
             QTimerEvent timer(0);
@@ -293,8 +339,15 @@ private slots:
         QVERIFY(!win->Side()->isHidden());
         win->SideTog();
         QVERIFY(win->Side()->isHidden());
-        QVERIFY(!win->Screen()->sideVisible);
+        QCOMPARE(drawn(floatingSide()->icon()), drawn(QIcon(":/img/side.svg")));
         win->SideTog();
+        QVERIFY(!win->Side()->isHidden());
+        QCOMPARE(drawn(floatingSide()->icon()), drawn(QIcon(":/img/side_on.svg")));
+
+        // Both side buttons toggle it.
+        floatingSide()->click();
+        QVERIFY(win->Side()->isHidden());
+        win->Screen()->Foot()->findChild<BButton *>("sideButton")->click();
         QVERIFY(!win->Side()->isHidden());
     }
 
@@ -305,12 +358,12 @@ private slots:
         win->SideTog();
         QVERIFY(win->Side()->isHidden());
         QVERIFY(win->Playback()->PlayingState());
-        win->Error(11, 0, QString());
+        win->Playback()->Fail(11, 0, QString());
         QVERIFY(!win->Side()->isHidden());
-        QVERIFY(!win->Playback()->decoder->player->playing);
+        QVERIFY(!win->Playback()->Engine()->player->playing);
         QVERIFY(!win->Playback()->PlayingState());
-        QVERIFY(win->Screen()->errorView->isVisible());
-        QVERIFY(!win->Screen()->errorView->message->text().isEmpty());
+        QVERIFY(win->Screen()->ErrorLayer()->isVisible());
+        QVERIFY(!win->Screen()->ErrorLayer()->Text().isEmpty());
     }
 };
 

@@ -72,7 +72,7 @@ struct Seen
 std::function<void(WDialog *)> press(Seen *seen, const QString &which)
 {
     return [seen, which](WDialog *dialog) {
-        if (auto *label = qobject_cast<QLabel *>(dialog->body))  // the language dialog holds a list
+        if (auto *label = qobject_cast<QLabel *>(dialog->Body()))  // the language dialog holds a list
             seen->message = label->text();
         for (QPushButton *b : dialog->findChildren<QPushButton *>())
             seen->buttons << b->text();

@@ -87,8 +87,8 @@ class TestOpenCourse : public QObject
     }
 
     bool opened() const { return win->Side()->course && win->Side()->course->isVisible() && win->Side()->isEnabled(); }
-    QString pageTitle() const { return win->Side()->course->title->text(); }
-    QString errorText() const { return win->Screen()->errorView->message->text(); }
+    QString pageTitle() const { return win->Side()->course->Title()->text(); }
+    QString errorText() const { return win->Screen()->ErrorLayer()->Text(); }
     QString stored(const QString &name) const { return QDir(storage->path()).filePath("data/" + name); }
 
     // Closes the open course the way the page's back button leaves it.
@@ -163,7 +163,7 @@ private slots:
         addCourse(kCid, {{"name", "Stored"}}, descriptor("One"), 10);
         service->refreshFault.status = status;
         win->Course(kLid, kCid);
-        QTRY_VERIFY(win->Screen()->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->ErrorLayer()->isVisible());
         QCOMPARE(errorText(), message);
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
@@ -203,10 +203,10 @@ private slots:
         QCOMPARE(win->Opening()->Current().folder.absolutePath(), QDir(storage->path()).absolutePath());
 
         // The course picture is fetched and shown; the ring is gone.
-        QTRY_VERIFY(win->Screen()->imageView->isVisible());
+        QTRY_VERIFY(win->findChild<MImage *>()->isVisible());
         QVERIFY(QFile::exists(stored("course.png")));
-        QVERIFY(win->Screen()->loading->isHidden());
-        QCOMPARE(win->Screen()->courseImage, QStringLiteral("course.png"));
+        QVERIFY(win->Screen()->LoadingLayer()->isHidden());
+        QCOMPARE(win->Screen()->CourseImage(), QStringLiteral("course.png"));
 
         // Current now: a second opening keeps the row as it is.
         closeCourse();
@@ -227,9 +227,9 @@ private slots:
         QVERIFY(pageTitle().contains("Stored"));
         QCOMPARE(row()[2].toLongLong(), qint64(10));
         QVERIFY(!row()[3].isNull());
-        QTRY_VERIFY(win->Screen()->loading->isHidden());
-        QVERIFY(win->Screen()->imageView->isHidden());
-        QVERIFY(win->Screen()->errorView->isHidden());
+        QTRY_VERIFY(win->Screen()->LoadingLayer()->isHidden());
+        QVERIFY(win->findChild<MImage *>()->isHidden());
+        QVERIFY(win->Screen()->ErrorLayer()->isHidden());
         QVERIFY(win->Opening()->IsOpen());
     }
 
@@ -242,7 +242,7 @@ private slots:
         QTRY_VERIFY(opened());
         QVERIFY(pageTitle().contains("Stored"));
         QCOMPARE(row()[2].toLongLong(), qint64(10));
-        QTRY_VERIFY(win->Screen()->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->ErrorLayer()->isVisible());
         QCOMPARE(errorText(), QStringLiteral("Refresh Unreadable."));
         QVERIFY(win->Opening()->IsOpen());
     }
@@ -302,9 +302,9 @@ private slots:
         win->Course(kLid, kCid);
         QTRY_VERIFY(opened());
         QTRY_COMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 5);
-        QTRY_VERIFY(win->Screen()->loading->isHidden());
+        QTRY_VERIFY(win->Screen()->LoadingLayer()->isHidden());
         QTRY_COMPARE(server->inFlight, 0);
-        QVERIFY(win->Screen()->imageView->isHidden());
+        QVERIFY(win->findChild<MImage *>()->isHidden());
         QCOMPARE(QDir(stored("")).entryList(QDir::Files), QStringList());
     }
 
@@ -326,8 +326,8 @@ private slots:
         QCOMPARE(server->Requests(TP_SERVICE_HOST, "/img/").size(), 1);
         QVERIFY(!outside.exists());
         QCOMPARE(QDir(stored("")).entryList(QDir::Files), QStringList{"p2.png"});
-        QTRY_VERIFY(win->Screen()->loading->isHidden());
-        QVERIFY(win->Screen()->imageView->isHidden());
+        QTRY_VERIFY(win->Screen()->LoadingLayer()->isHidden());
+        QVERIFY(win->findChild<MImage *>()->isHidden());
     }
 
     void linkedImageStoreIsNotWrittenThrough()
@@ -343,7 +343,7 @@ private slots:
         addCourse(kCid, {{"name", "Linked"}, {"img", "course.png"}}, course, 10);
         win->Course(kLid, kCid);
         QTRY_VERIFY(opened());
-        QTRY_VERIFY(win->Screen()->loading->isHidden());
+        QTRY_VERIFY(win->Screen()->LoadingLayer()->isHidden());
         QTRY_COMPARE(server->inFlight, 0);
         QCOMPARE(QDir(users.path()).entryList(QDir::Files), QStringList());
         QVERIFY(QFileInfo(QDir(storage->path()).filePath("data")).isSymLink());
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(win->Opening()->IsOpen());
         QVERIFY(!win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::WaitCursor);
-        QVERIFY(win->Screen()->loading->isVisible());
+        QVERIFY(win->Screen()->LoadingLayer()->isVisible());
         win->Course(kLid, kOtherCid);
         QTRY_VERIFY(opened());
         QCOMPARE(service->refreshes.size(), 1);
@@ -391,7 +391,7 @@ private slots:
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(win->Screen()->loading->isHidden());
+        QVERIFY(win->Screen()->LoadingLayer()->isHidden());
         QVERIFY(service->refreshes.isEmpty());
     }
 
@@ -413,7 +413,7 @@ private slots:
         if (rowExists)
             addCourse(kCid, {{"name", "Nowhere"}}, descriptor("One"), 10, path);
         win->Course(kLid, kCid);
-        QTRY_VERIFY(win->Screen()->errorView->isVisible());
+        QTRY_VERIFY(win->Screen()->ErrorLayer()->isVisible());
         QCOMPARE(errorText(), message);
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->isEnabled());

@@ -14,6 +14,7 @@
 #include "exams/ExamClock.h"
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
+#include "library/MText.h"
 #include "widgets/BButton.h"
 #include "base/UserRecord.h"
 #include "widgets/WPane.h"
@@ -69,7 +70,7 @@ class TestExamSession : public QObject
     Q_OBJECT
     Fixture f;
 
-    MExam *Screen() const { return static_cast<MExam *>(f.win->Screen()->examView); }
+    MExam *Screen() const { return f.win->findChild<MExam *>(); }
 
     void Click(BLoad *button)
     {
@@ -280,7 +281,7 @@ private slots:
         CloseDialogs();
 
         // Leaving the course.
-        f.win->Side()->course->back->click();
+        f.win->Side()->course->BackButton()->click();
         QTRY_COMPARE(Dialogs().size(), 1);
         QVERIFY(f.win->Opening()->IsOpen());
         QVERIFY(f.win->Side()->course->isVisible());
@@ -298,11 +299,12 @@ private slots:
     {
         // Error 5 names the prerequisite; its button opens the exam.
         f.win->Start(f.Item(kGated));
-        MError *error = f.win->Screen()->errorView;
+        MError *error = f.win->Screen()->ErrorLayer();
         QTRY_VERIFY(error->isVisible());
-        QCOMPARE(error->message->text(), QString("App Exam."));
-        QVERIFY(error->exam->isVisible());
-        error->exam->click();
+        QCOMPARE(error->Text(), QString("App Exam."));
+        auto *exam = error->findChild<QPushButton *>("examButton");
+        QVERIFY(exam->isVisible());
+        exam->click();
         QCOMPARE(f.win->Playback()->Content(), f.Item(kGate));
         QVERIFY(Screen()->isVisible());
         QVERIFY(!error->isVisible());
@@ -317,10 +319,10 @@ private slots:
         QCOMPARE(f.service->uploads[0].mid(26, 12), kGate);
         f.win->Start(f.Item(kGated));
         QCOMPARE(f.win->Playback()->Content(), f.Item(kGated));
-        QVERIFY(f.win->Screen()->textView->isVisible());
+        QVERIFY(f.win->findChild<MText *>()->isVisible());
 
         // The course opened again reads the pass from the user record.
-        f.win->Side()->course->back->click();
+        f.win->Side()->course->BackButton()->click();
         QTRY_VERIFY(!f.win->Opening()->IsOpen());
         f.win->Course(kLid, kCid);
         QTRY_VERIFY(f.win->Side()->course->isVisible() && f.win->Side()->isEnabled());

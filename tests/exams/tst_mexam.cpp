@@ -477,13 +477,13 @@ private slots:
         auto *picture = dynamic_cast<LImage *>(screen->questions[0]->findChild<QLabel *>("image"));
         QVERIFY(picture);
         QCOMPARE(picture->objectName(), QString("image"));
-        QCOMPARE(picture->naturalWidth, 200);
-        QCOMPARE(picture->naturalHeight, 100);
+        QCOMPARE(picture->NaturalSize().width(), 200);
+        QCOMPARE(picture->NaturalSize().height(), 100);
         // A picture that cannot be read is an empty area; the exam goes on.
         for (int i : {1, 2}) {
             auto *empty = dynamic_cast<LImage *>(screen->questions[i]->findChild<QLabel *>("image"));
             QVERIFY(empty);
-            QCOMPARE(empty->naturalWidth, 0);
+            QCOMPARE(empty->NaturalSize().width(), 0);
         }
     }
 

@@ -110,7 +110,7 @@ class TestCourseList : public QObject
     QList<WCourse *> Entries()
     {
         QList<WCourse *> list;
-        QLayout *layout = win->Side()->courses->content->layout();
+        QLayout *layout = win->Side()->courses->Content()->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *entry = qobject_cast<WCourse *>(layout->itemAt(i)->widget()))
                 list << entry;
@@ -186,7 +186,7 @@ private slots:
         win->Side()->courses->AddFolder(bad.path());
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("holds no course.json file"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("holds no course.json file"));
         QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
         QVERIFY(win->Side()->empty->isVisible());
@@ -232,16 +232,16 @@ private slots:
 
         // Typed: one filter with the lower-cased text after the pause.
         list->Search("");
-        QTest::mouseClick(list->searchButton, Qt::LeftButton);
-        QTest::keyClicks(&list->field, "NUM");
+        QTest::mouseClick(list->findChild<QPushButton *>("searchButton"), Qt::LeftButton);
+        QTest::keyClicks(list->findChild<QLineEdit *>("searchField"), "NUM");
         QCOMPARE(shown().size(), 3);
-        QVERIFY(list->scroll->isHidden());
+        QVERIFY(list->Scroll()->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringList{"data science"}, 4000);
-        QVERIFY(!list->scroll->isHidden());
+        QVERIFY(!list->Scroll()->isHidden());
 
         win->Side()->Home();
-        QVERIFY(list->field.text().isEmpty());
-        QVERIFY(!list->headRow->isHidden());
+        QVERIFY(list->findChild<QLineEdit *>("searchField")->text().isEmpty());
+        QVERIFY(!list->HeadRow()->isHidden());
         QCOMPARE(shown().size(), 3);
     }
 
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(Entries()[1]->findChild<QLabel *>("desc")->text().contains("<i>new</i>"));
         QVERIFY(gone->isHidden());  // out of sight until the event loop deletes it
         QTRY_VERIFY(!gone);
-        QCOMPARE(win->Side()->courses->content->findChildren<WCourse *>().size(), 2);
+        QCOMPARE(win->Side()->courses->Content()->findChildren<WCourse *>().size(), 2);
     }
 
     void leftClickOpensTheCourse()
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(win->Opening()->IsOpen());
         QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->course->isHidden(), 10000);
         QVERIFY(win->Side()->courses->isHidden());
-        QCOMPARE(win->Side()->course->title->text(), QString("Course"));
+        QCOMPARE(win->Side()->course->Title()->text(), QString("Course"));
         QVERIFY(QFileInfo(folder.path() + "/data").isDir());
         QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
@@ -345,7 +345,7 @@ private slots:
         WDialog *dialog = OpenDialog(entry);
         if (!dialog)
             QSKIP("the desktop opened the folder");
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("/no/such/&lt;folder&gt;"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("/no/such/&lt;folder&gt;"));
         QTest::mouseClick(DialogButton(dialog, "Copy"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("/no/such/<folder>"));
     }
@@ -380,7 +380,7 @@ private slots:
         entry->DeleteFiles();
         WDialog *dialog = OpenDialog(entry);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("course"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("course"));
         QTest::mouseClick(DialogButton(dialog, "Delete Files"), Qt::LeftButton);
 
         QStringList left;
@@ -411,18 +411,18 @@ private slots:
     {
         AddRow(1, "Course", "", 5);
         win->Side()->Home();
-        win->Screen()->errorView->Show(5, 0, QString());
+        win->Screen()->ErrorLayer()->Show(5, 0, QString());
         QTest::mouseClick(win->Side()->courses->downloadButton, Qt::LeftButton);
         auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
         QVERIFY(queue);
         QVERIFY(queue->isVisible());
         QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Screen()->errorView->isHidden());
+        QVERIFY(win->Screen()->ErrorLayer()->isHidden());
         // The stored window is Off (the default): its notice, no pause button.
         QVERIFY(queue->findChild<QWidget *>("offNotice")->isVisible());
         QVERIFY(queue->findChild<QWidget *>("emptyNotice")->isVisible());
         QVERIFY(queue->findChild<QWidget *>("pause")->isHidden());
-        QTest::mouseClick(queue->back, Qt::LeftButton);
+        QTest::mouseClick(queue->BackButton(), Qt::LeftButton);
         QVERIFY(queue->isHidden());
         QVERIFY(win->Side()->courses->isVisible());
     }
@@ -446,7 +446,7 @@ private slots:
         entry->DeleteCourse();
         WDialog *dialog = OpenDialog(entry);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("Are you sure you want to delete gone?"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("Are you sure you want to delete gone?"));
         QTest::mouseClick(DialogButton(dialog, "Cancel"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);
 

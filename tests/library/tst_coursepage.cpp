@@ -62,7 +62,7 @@ QString Line(QWidget *w)
 QString Render(SCourse &page)
 {
     QStringList lines;
-    QLayout *layout = page.content->layout();
+    QLayout *layout = page.Content()->layout();
     for (int i = 0; i < layout->count(); ++i)
         if (QWidget *w = layout->itemAt(i)->widget())
             lines << Line(w);
@@ -71,7 +71,7 @@ QString Render(SCourse &page)
 
 template <class T> T *Item(SCourse &page, const QString &nameKey)
 {
-    for (T *each : page.content->findChildren<T *>())
+    for (T *each : page.Content()->findChildren<T *>())
         if (each->nameKey == nameKey)
             return each;
     return nullptr;
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, label);
         Build("[" + entry.chopped(1) + ",'stat':1,'name':'N','cdn':[1,1],'_id':'" + kA + "'}]");
-        auto *item = page->content->findChild<WContent *>();
+        auto *item = page->Content()->findChild<WContent *>();
         QVERIFY(item);
         auto *time = item->findChild<QLabel *>("time");
         QCOMPARE(time ? time->text() : QString(), label);
@@ -227,8 +227,8 @@ private slots:
         QFETCH(bool, shown);
         Build("[{'type':'seg','stat':1,'name':'S','desc':'" + desc + "'},{'type':'txt','stat':1,'name':'A','desc':'" + desc +
               "'}]");
-        auto *segment = page->content->findChild<WSegment *>();
-        auto *item = page->content->findChild<WContent *>();
+        auto *segment = page->Content()->findChild<WSegment *>();
+        auto *item = page->Content()->findChild<WContent *>();
         QCOMPARE(item->desc != nullptr, shown);
         QCOMPARE(segment->body->findChild<QLabel *>("desc", Qt::FindDirectChildrenOnly) != nullptr, shown);
         if (shown)
@@ -339,8 +339,8 @@ private slots:
     {
         Build("[{'type':'txt','stat':1,'name':'A'},{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'x'}]",
               {}, false);
-        QPointer<QWidget> old = page->content;
-        QPointer<WSegment> oldSegment = page->content->findChild<WSegment *>();
+        QPointer<QWidget> old = page->Content();
+        QPointer<WSegment> oldSegment = page->Content()->findChild<WSegment *>();
         Build("[{'type':'txt','stat':1,'name':'B'}]");
         QCOMPARE(Render(*page), QString("1. B"));
         QVERIFY(old);  // deleted through the event loop, not at once
@@ -355,7 +355,7 @@ private slots:
         Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a','desc':'about a'},"
               "{'type':'txt','stat':1,'name':'b'}]");
         page->show();
-        auto *segment = page->content->findChild<WSegment *>();
+        auto *segment = page->Content()->findChild<WSegment *>();
         auto *item = Item<WContent>(*page, "a");
         QVERIFY(segment->body->isHidden());
         QVERIFY(!segment->expanded);
@@ -395,7 +395,7 @@ private slots:
         // Only the line standing on the page is built; segments hold entries.
         QCOMPARE(Built(*page), QStringList{"top"});
         QCOMPARE(Render(*page), QString("1. top | S1{} | S2{}"));
-        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
         QCOMPARE(segments[0]->Count(), 2);
         QVERIFY(!segments[0]->desc);
 
@@ -406,7 +406,7 @@ private slots:
         // Closing and opening again builds nothing twice.
         QTest::mouseClick(segments[0]->head, Qt::LeftButton);
         QTest::mouseClick(segments[0]->head, Qt::LeftButton);
-        QCOMPARE(page->content->findChildren<WContent *>().size(), 3);
+        QCOMPARE(page->Content()->findChildren<WContent *>().size(), 3);
         QCOMPARE(Built(*page), (QStringList{"top", "a", "b"}));
     }
 
@@ -417,7 +417,7 @@ private slots:
               "{'type':'seg','stat':1,'name':'S2'},{'type':'txt','stat':1,'name':'delta'}]",
               {}, false);
         page->show();
-        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
         page->Search("gamma");
         QVERIFY(!segments[0]->isHidden());
         QVERIFY(segments[1]->isHidden());
@@ -446,7 +446,7 @@ private slots:
               "{'type':'txt','stat':1,'name':'b','desc':'about b'},{'type':'txt','stat':1,'name':'c'}]",
               {}, false);
         page->show();
-        auto *segment = page->content->findChild<WSegment *>();
+        auto *segment = page->Content()->findChild<WSegment *>();
         // Asked for alone (the next lesson, a gate), a line takes its place
         // in the still closed segment.
         WContent *b = page->Item(1);
@@ -475,7 +475,7 @@ private slots:
               "{'type':'seg','stat':1,'name':'S2'},{'type':'vid','stat':1,'name':'c','cdn':[1]}]",
               QJsonObject{{"exams", QJsonArray{kE}}}, false);
         page->show();
-        const QList<WSegment *> segments = page->content->findChildren<WSegment *>();
+        const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
         QTest::mouseClick(segments[1]->head, Qt::LeftButton);
         auto *c = Item<WMedia>(*page, "c");
         QVERIFY(c && c->gate);
@@ -554,12 +554,12 @@ private slots:
         // Lines built after the search take its filter.
         page->BuildAll();
         QStringList shown;
-        for (WSearch *each : page->content->findChildren<WSearch *>())
+        for (WSearch *each : page->Content()->findChildren<WSearch *>())
             if (!each->isHidden())  // the filter sets every line's own visibility
                 shown << each->nameKey;
         QCOMPARE(shown, visible);
         // Filtering leaves segments collapsed.
-        for (WSegment *segment : page->content->findChildren<WSegment *>())
+        for (WSegment *segment : page->Content()->findChildren<WSegment *>())
             QVERIFY(segment->body->isHidden());
     }
 };

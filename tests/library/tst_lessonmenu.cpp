@@ -90,7 +90,7 @@ private slots:
         course.data = descriptor;
         win->Opening()->Adopt(course);
         win->Side()->ShowCourse(course);
-        media = win->Side()->course->content->findChild<WMedia *>();
+        media = win->Side()->course->Content()->findChild<WMedia *>();
         QVERIFY(media);
     }
 
@@ -172,7 +172,7 @@ private slots:
         media->Menu(media->mapToGlobal(media->rect().center()));
         WDialog *dialog = media->findChild<WDialog *>();
         QVERIFY(dialog && dialog->isVisible());
-        QVERIFY(static_cast<QLabel *>(dialog->body)->text().contains("delete Lesson files"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("delete Lesson files"));
         for (QPushButton *button : dialog->findChildren<QPushButton *>())
             if (button->text() == "Delete File")
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -185,13 +185,13 @@ private slots:
         QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
         QVERIFY(!win->Playback()->Content());
         QCOMPARE(win->Playback()->Prerequisite(), static_cast<WContent *>(media->gate));
-        QVERIFY(win->Screen()->errorView->isVisible());
+        QVERIFY(win->Screen()->ErrorLayer()->isVisible());
     }
 
     void backClosesTheCourse()
     {
         QVERIFY(!win->Side()->course->isHidden());
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->course->isHidden());
         QVERIFY(win->Side()->empty->isVisible());  // the library holds no course
@@ -199,7 +199,7 @@ private slots:
 
         // With no course open the button does nothing.
         win->Side()->Show(win->Side()->course);
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
         QVERIFY(!win->Side()->course->isHidden());
     }
 };

@@ -11,6 +11,24 @@
 #include <QTranslator>
 #include <QtTest>
 
+// The overlay's parts, by the object names it gives them.
+struct Parts
+{
+    explicit Parts(const MError &error)
+        : foot(error.findChild<QWidget *>("Foot")), icon(error.findChild<QLabel *>("iconLabel")),
+          retry(error.findChild<QPushButton *>("retryButton")),
+          redownload(error.findChild<QPushButton *>("redownloadButton")),
+          exam(error.findChild<QPushButton *>("examButton")), link(error.findChild<QPushButton *>("linkButton"))
+    {
+    }
+    QWidget *foot;
+    QLabel *icon;
+    QPushButton *retry;
+    QPushButton *redownload;
+    QPushButton *exam;
+    QPushButton *link;
+};
+
 // Stands in for the system browser.
 class Browser : public QObject
 {
@@ -95,20 +113,22 @@ private slots:
 
         QWidget screen;
         MError error(&screen);
+        const Parts parts(error);
         error.Show(code, subcode, text);
         QVERIFY(!error.isHidden());
-        QCOMPARE(error.message->text(), message);
-        QCOMPARE(error.icon->pixmap(Qt::ReturnByValue).cacheKey(), (amber ? error.amberIcon : error.redIcon).cacheKey());
+        QCOMPARE(error.Text(), message);
+        const QPixmap drawn = MError::Render(amber ? ":/img/errory.svg" : ":/img/error.svg");
+        QCOMPARE(parts.icon->pixmap(Qt::ReturnByValue).toImage(), drawn.toImage());
 
         QStringList shown;
-        for (QPushButton *button : {error.redownload, error.retry, error.exam, error.linkButton})
+        for (QPushButton *button : {parts.redownload, parts.retry, parts.exam, parts.link})
             if (!button->isHidden())
                 shown << button->text();
-        QCOMPARE(error.foot->isHidden() ? QString("-") : shown.join(','), buttons);
+        QCOMPARE(parts.foot->isHidden() ? QString("-") : shown.join(','), buttons);
 
         browser.opened.clear();
-        if (!error.foot->isHidden() && !error.linkButton->isHidden()) {
-            error.linkButton->click();
+        if (!parts.foot->isHidden() && !parts.link->isHidden()) {
+            parts.link->click();
             QCOMPARE(browser.opened, QList<QUrl>{QUrl(link)});
         } else {
             QVERIFY(link.isEmpty());
@@ -117,9 +137,9 @@ private slots:
 
     void iconsAreDrawn()
     {
-        MError error(nullptr);
-        QCOMPARE(error.redIcon.size(), QSize(80, 80));
-        const QImage red = error.redIcon.toImage(), amber = error.amberIcon.toImage();
+        const QPixmap redIcon = MError::Render(":/img/error.svg");
+        QCOMPARE(redIcon.size(), QSize(80, 80));
+        const QImage red = redIcon.toImage(), amber = MError::Render(":/img/errory.svg").toImage();
         QVERIFY(red != amber);
         QVERIFY(qAlpha(red.pixel(40, 40)) > 0 || qAlpha(red.pixel(40, 50)) > 0);  // the exclamation mark
     }
@@ -136,52 +156,73 @@ private slots:
     void messageOnlyKeepsTheLink()
     {
         MError error(nullptr);
+        const Parts parts(error);
         error.Show(12, 1, QString());
         error.Show(580, 0, QString());
-        QCOMPARE(error.link, QString("errors#fread"));
+        QCOMPARE(error.Fragment(), QString("errors#fread"));
         error.Show(11, 1, QString());  // a button row from before is replaced, not added to
-        QVERIFY(error.redownload->isHidden());
-        QVERIFY(!error.retry->isHidden());
+        QVERIFY(parts.redownload->isHidden());
+        QVERIFY(!parts.retry->isHidden());
     }
 
     void messageIsPlainText()
     {
         MError error(nullptr);
         error.Show(503, 0, "<b>bold</b>");
-        QCOMPARE(error.message->textFormat(), Qt::PlainText);
-        QCOMPARE(error.message->text(), QString("<b>bold</b>"));
+        QCOMPARE(error.findChild<QLabel *>("messageLabel")->textFormat(), Qt::PlainText);
+        QCOMPARE(error.Text(), QString("<b>bold</b>"));
+    }
+
+    void buttonsAsk()
+    {
+        // The overlay only asks; the window decides what its buttons do.
+        MError error(nullptr);
+        const Parts parts(error);
+        QSignalSpy retry(&error, &MError::RetryWanted);
+        QSignalSpy redownload(&error, &MError::RedownloadWanted);
+        QSignalSpy exam(&error, &MError::ExamWanted);
+        error.Show(602, -2, QString());
+        parts.retry->click();
+        parts.redownload->click();
+        error.Show(5, 0, QString());
+        parts.exam->click();
+        QCOMPARE(retry.count(), 1);
+        QCOMPARE(redownload.count(), 1);
+        QCOMPARE(exam.count(), 1);
     }
 
     void loading()
     {
         QWidget screen;
         MLoad load(&screen);
+        auto *ring = load.findChild<WLoad *>("loadRing");
+        auto *message = load.findChild<QLabel *>("loadMessage");
+        auto *help = load.findChild<QPushButton *>("helpButton");
         QVERIFY(load.isHidden());
 
         load.Show(0.4, QString());
         QVERIFY(!load.isHidden());
-        QVERIFY(!load.ring->isHidden());
-        QCOMPARE(load.ring->fraction, 0.4);
-        QVERIFY(load.ring->animation->state() == QAbstractAnimation::Running);
-        QVERIFY(load.message->isHidden());
-        QVERIFY(load.help->isHidden());
+        QVERIFY(!ring->isHidden());
+        QCOMPARE(ring->Fraction(), 0.4);
+        QVERIFY(ring->Spinning());
+        QVERIFY(message->isHidden());
+        QVERIFY(help->isHidden());
 
         load.Show(0.5, "Error 7 while downloading from dl1");
-        QCOMPARE(load.message->text(), QString("Error 7 while downloading from dl1"));
-        QVERIFY(!load.message->isHidden());
-        QVERIFY(!load.help->isHidden());
-        QCOMPARE(load.help->text(), QString("Network Help"));
+        QCOMPARE(message->text(), QString("Error 7 while downloading from dl1"));
+        QVERIFY(!message->isHidden());
+        QVERIFY(!help->isHidden());
+        QCOMPARE(help->text(), QString("Network Help"));
         browser.opened.clear();
-        load.help->click();
+        help->click();
         QCOMPARE(browser.opened, QList<QUrl>{QUrl("https://help.example/en/player/")});
 
         load.Show(1, QString());
         QVERIFY(load.isHidden());
-        QVERIFY(load.hidden);
-        QVERIFY(load.ring->isHidden());
-        QVERIFY(load.ring->animation->state() == QAbstractAnimation::Stopped);
+        QVERIFY(ring->isHidden());
+        QVERIFY(!ring->Spinning());
 
-        load.show();  // a second end of loading finds the flag set and does nothing
+        load.show();  // a second end of loading finds the hidden flag set and does nothing
         load.Show(1, QString());
         QVERIFY(!load.isHidden());
     }

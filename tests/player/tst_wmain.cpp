@@ -1,9 +1,11 @@
-// The player screen: letterboxing, layer placement, auto-hiding controls,
-// and the routing of pictures and loading progress.
+// The player screen: letterboxing, layer placement (its own and the
+// window's), auto-hiding controls, and the routing of pictures and loading
+// progress.
 #include "player/MError.h"
 #include "player/MLoad.h"
 #include "widgets/BButton.h"
 #include "playback/MVideo.h"
+#include "playback/MVideoC.h"
 #include "player/WFoot.h"
 #include "widgets/WLoad.h"
 #include "player/WMain.h"
@@ -25,6 +27,17 @@ AVFrame *rgbFrame(int width, int height)
 QWidget *view(MVideo *surface)
 {
     return dynamic_cast<QWidget *>(surface);
+}
+
+BButton *sideToggle(const WMain &main)
+{
+    return main.findChild<BButton *>("sideToggle");
+}
+
+// The side-panel icon drawn on a button, to compare with an icon file.
+QImage drawn(const QIcon &icon)
+{
+    return icon.pixmap(22, 22).toImage();
 }
 
 } // namespace
@@ -51,20 +64,27 @@ private slots:
         QFETCH(QSize, video);
         QFETCH(QRect, expected);
         WMain main;
+        auto *page = new QWidget();  // a screen of the window's
+        main.AddLayer(page);
         main.Init();
         QVERIFY(main.Surface(false, false, 1));
-        main.videoWidth = video.width();
-        main.videoHeight = video.height();
+        main.Start(video.width(), video.height());
         main.show();
         main.resize(screen);
-        QCOMPARE(view(main.surface)->geometry(), expected);
+        QCOMPARE(view(main.Video())->geometry(), expected);
 
         // Every layer covers the screen; the bar sits on the bottom edge.
         const QRect all(QPoint(0, 0), screen);
-        QCOMPARE(main.loading->geometry(), all);
-        QCOMPARE(main.errorView->geometry(), all);
-        QCOMPARE(main.foot->geometry(), QRect(0, screen.height() - 125, screen.width(), 125));
-        QCOMPARE(main.sideButton->pos(), QPoint(screen.width() - 48, screen.height() - 48));
+        QCOMPARE(main.LoadingLayer()->geometry(), all);
+        QCOMPARE(main.ErrorLayer()->geometry(), all);
+        QCOMPARE(page->parentWidget(), &main);
+        QCOMPARE(page->geometry(), all);
+        QCOMPARE(main.Foot()->geometry(), QRect(0, screen.height() - 125, screen.width(), 125));
+        QCOMPARE(sideToggle(main)->pos(), QPoint(screen.width() - 48, screen.height() - 48));
+        // The window's screens lie under the loading and error layers.
+        const QObjectList order = main.children();
+        QVERIFY(order.indexOf(page) < order.indexOf(main.LoadingLayer()));
+        QVERIFY(order.indexOf(page) < order.indexOf(main.ErrorLayer()));
     }
 
     void surfaceRenewedOnlyOnChange()
@@ -72,44 +92,46 @@ private slots:
         WMain main;
         main.Init();
         QVERIFY(main.Surface(false, false, 1));
-        QPointer<QWidget> first = view(main.surface);
+        QPointer<QWidget> first = view(main.Video());
         QVERIFY(!main.Surface(false, false, 1));
-        QCOMPARE(view(main.surface), first.data());
+        QCOMPARE(view(main.Video()), first.data());
         QVERIFY(main.Surface(false, false, 2));
         QVERIFY(first.isNull());  // the old surface is gone
-        QCOMPARE(main.surfaceQuality, 2);
-        QVERIFY(main.findChildren<QWidget *>().count(view(main.surface)) == 1);
-        QCOMPARE(main.children().indexOf(view(main.surface)), 0);  // under every other layer
+        QVERIFY(!main.Surface(false, false, 2));  // made with quality 2
+        QVERIFY(dynamic_cast<MVideoC *>(main.Video()));
+        QVERIFY(main.findChildren<QWidget *>().count(view(main.Video())) == 1);
+        QCOMPARE(main.children().indexOf(view(main.Video())), 0);  // under every other layer
     }
 
     void controlsHideOnThirdIdleTick()
     {
         WMain main;
         auto *head = new QWidget(&main);
-        main.head = head;
+        main.SetHead(head);
         main.Init();
         main.show();
-        main.started = true;
+        main.Start(0, 0);
         main.Controls(true);
-        QVERIFY(!main.foot->isHidden());
+        WFoot *foot = main.Foot();
+        QVERIFY(!foot->isHidden());
         QVERIFY(!head->isHidden());
 
         main.Controls(false);
         main.Controls(false);
-        QVERIFY(!main.foot->isHidden());
+        QVERIFY(!foot->isHidden());
         QVERIFY(!head->isHidden());
         main.Controls(false);
-        QVERIFY(main.foot->isHidden());
+        QVERIFY(foot->isHidden());
         QVERIFY(head->isHidden());
         main.Controls(false);
         QVERIFY(head->isHidden());
 
         main.Controls(true);  // activity brings everything back and restarts the count
-        QVERIFY(!main.foot->isHidden());
+        QVERIFY(!foot->isHidden());
         QVERIFY(!head->isHidden());
         main.Controls(false);
         main.Controls(false);
-        QVERIFY(!main.foot->isHidden());
+        QVERIFY(!foot->isHidden());
     }
 
     void barOnlyWhileStarted()
@@ -118,39 +140,62 @@ private slots:
         main.Init();
         main.show();
         main.Controls(true);
-        QVERIFY(main.foot->isHidden());
-        QVERIFY(!main.sideButton->isHidden());  // the side panel stays reachable
-        main.started = true;
+        QVERIFY(!main.Started());
+        QVERIFY(main.Foot()->isHidden());
+        QVERIFY(!sideToggle(main)->isHidden());  // the side panel stays reachable
+        main.Start(0, 0);
+        QVERIFY(main.Started());
         main.Controls(true);
-        QVERIFY(!main.foot->isHidden());
-        QVERIFY(main.sideButton->isHidden());
+        QVERIFY(!main.Foot()->isHidden());
+        QVERIFY(sideToggle(main)->isHidden());
+    }
+
+    void startShowsTheVideoAndEndsLoading()
+    {
+        WMain main;
+        main.Init();
+        main.show();
+        main.resize(640, 360);
+        main.Loading(0.5, QString());
+        QVERIFY(main.Surface(false, false, 1));
+        main.Start(1280, 720);
+        QVERIFY(main.LoadingLayer()->isHidden());
+        QVERIFY(!view(main.Video())->isHidden());
+        QCOMPARE(view(main.Video())->geometry(), QRect(0, 0, 640, 360));
+
+        // Sound: the surface stays hidden.
+        main.HideAll();
+        main.Start(0, 0);
+        QVERIFY(main.Started());
+        QVERIFY(view(main.Video())->isHidden());
     }
 
     void firstPictureEndsLoading()
     {
         WMain main;
         auto *logo = new QWidget(&main);
-        main.logo = logo;
+        main.SetIdle(logo);
         main.Init();
         main.Surface(false, false, 1);
         main.show();
-        main.errorView->Show(11, 2, QString());
+        MLoad *loading = main.LoadingLayer();
+        main.ErrorLayer()->Show(11, 2, QString());
 
         main.Loading(0.4, QString());
-        QVERIFY(!main.loading->isHidden());
+        QVERIFY(!loading->isHidden());
         QVERIFY(logo->isHidden());
-        QVERIFY(main.errorView->isHidden());
+        QVERIFY(main.ErrorLayer()->isHidden());
 
         AVFrame *frame = rgbFrame(16, 16);
         main.Paint(frame);
-        QCOMPARE(main.surface->Current(), frame);
-        QVERIFY(main.loading->isHidden());
-        QVERIFY(main.loading->ring->animation->state() == QAbstractAnimation::Stopped);
+        QCOMPARE(main.Video()->Current(), frame);
+        QVERIFY(loading->isHidden());
+        QVERIFY(!loading->findChild<WLoad *>("loadRing")->Spinning());
 
         main.Loading(0.6, "Waiting");  // later progress shows the layer again
-        QVERIFY(!main.loading->isHidden());
+        QVERIFY(!loading->isHidden());
         main.Loading(1, QString());
-        QVERIFY(main.loading->isHidden());
+        QVERIFY(loading->isHidden());
     }
 
     void paintWithoutSurfaceDropsTheFrame()
@@ -158,7 +203,8 @@ private slots:
         WMain main;
         main.Init();
         main.Paint(rgbFrame(8, 8));  // freed, nothing to show it on
-        QVERIFY(!main.surface);
+        QVERIFY(!main.Video());
+        QCOMPARE(main.Delay(), 0);
     }
 
     void pictureForTheOtherSurfaceIsDropped()
@@ -174,51 +220,64 @@ private slots:
         yuv->height = 16;
         av_frame_get_buffer(yuv, 0);
         main.Paint(yuv);
-        QCOMPARE(main.surface->Current(), nullptr);
+        QCOMPARE(main.Video()->Current(), nullptr);
         AVFrame *rgb = rgbFrame(16, 16);
         main.Paint(rgb);
-        QCOMPARE(main.surface->Current(), rgb);
+        QCOMPARE(main.Video()->Current(), rgb);
     }
 
     void hideAllKeepsThePicture()
     {
         WMain main;
+        auto *page = new QWidget();
+        main.AddLayer(page);
         main.Init();
         main.Surface(false, false, 1);
         main.show();
-        main.started = true;
-        main.surface->Show(1280, 720);
+        main.Start(1280, 720);
         AVFrame *frame = rgbFrame(16, 16);
         main.Paint(frame);
         main.Loading(0.5, QString());
-        main.errorView->Show(12, 1, QString());
+        main.ErrorLayer()->Show(12, 1, QString());
+        page->show();
         main.Controls(true);
 
         main.HideAll();
-        QVERIFY(!main.started);
-        QVERIFY(main.loading->isHidden());
-        QVERIFY(main.errorView->isHidden());
-        QVERIFY(main.foot->isHidden());
-        QVERIFY(main.sideButton->isHidden());
-        QVERIFY(view(main.surface)->isHidden());
-        QCOMPARE(main.surface->Current(), frame);
+        QVERIFY(!main.Started());
+        QVERIFY(main.LoadingLayer()->isHidden());
+        QVERIFY(main.ErrorLayer()->isHidden());
+        QVERIFY(page->isHidden());
+        QVERIFY(main.Foot()->isHidden());
+        QVERIFY(sideToggle(main)->isHidden());
+        QVERIFY(view(main.Video())->isHidden());
+        QCOMPARE(main.Video()->Current(), frame);
     }
 
     void sideIcons()
     {
         WMain main;
         main.Init();
-        main.narrow = 0;
-        main.sideVisible = true;
-        main.SideIcons();
-        QCOMPARE(main.foot->sideButton->icon().cacheKey(), main.sideOnIcon.cacheKey());
-        QCOMPARE(main.sideButton->icon().cacheKey(), main.sideOnIcon.cacheKey());
-        main.narrow = 1;
-        main.SideIcons();
-        QCOMPARE(main.sideButton->icon().cacheKey(), main.sideOnVIcon.cacheKey());
-        main.sideVisible = false;
-        main.SideIcons();
-        QCOMPARE(main.foot->sideButton->icon().cacheKey(), main.sideIcon.cacheKey());
+        auto *inBar = main.Foot()->findChild<BButton *>("sideButton");
+        const QImage on = drawn(QIcon(":/img/side_on.svg")), onV = drawn(QIcon(":/img/side_on_v.svg")),
+                     off = drawn(QIcon(":/img/side.svg"));
+        QVERIFY(on != onV && on != off);
+        main.SideIcons(true, false);
+        QCOMPARE(drawn(inBar->icon()), on);
+        QCOMPARE(drawn(sideToggle(main)->icon()), on);
+        main.SideIcons(true, true);
+        QCOMPARE(drawn(sideToggle(main)->icon()), onV);
+        main.SideIcons(false, true);
+        QCOMPARE(drawn(inBar->icon()), off);
+        QCOMPARE(drawn(sideToggle(main)->icon()), off);
+    }
+
+    void sideButtonsAsk()
+    {
+        WMain main;
+        main.Init();
+        QSignalSpy side(&main, &WMain::SideWanted);
+        sideToggle(main)->click();
+        QCOMPARE(side.count(), 1);
     }
 };
 

@@ -10,9 +10,7 @@
 #include "player/Mpris.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
-#include "player/WGain.h"
 #include "player/WMain.h"
-#include "player/WRate.h"
 #include "widgets/WSlider.h"
 
 #include <QDBusArgument>
@@ -123,7 +121,7 @@ class TestMpris : public QObject
         return QTest::qWaitFor(
             [session, id] {
                 return session->Media() && session->Media()->id == id && session->PlayingState() &&
-                       session->decoder->opened && session->decoder->lastSecond >= 0;
+                       session->Engine()->opened && session->Engine()->lastSecond >= 0;
             },
             15000);
     }
@@ -186,8 +184,8 @@ private slots:
     void cleanup()
     {
         if (f.win) {
-            f.win->Stop(false, false);
-            QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
+            f.win->Playback()->Stop(false, false);
+            QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
         }
         f.Clear();
     }
@@ -313,13 +311,13 @@ private slots:
     {
         f.win->Start(f.Item(kSound));
         QVERIFY(Playing(kSound));
-        WFoot *foot = f.win->Screen()->foot;
+        WFoot *foot = f.win->Screen()->Foot();
 
         changes.clear();
         QVERIFY(Set("Rate", 1.5));
-        QCOMPARE(foot->rate->slider->value(), 10);
-        QCOMPARE(foot->rate->label->text(), QString("1.5x"));
-        QCOMPARE(f.win->Playback()->decoder->rate.load(), 1.5);
+        QCOMPARE(foot->findChild<WSlider *>("rateSlider")->value(), 10);
+        QCOMPARE(foot->findChild<QLabel *>("rateLabel")->text(), QString("1.5x"));
+        QCOMPARE(f.win->Playback()->Engine()->rate.load(), 1.5);
         QCOMPARE(Get(kPlayer, "Rate").toDouble(), 1.5);
         QTRY_VERIFY(Announced("Rate", 1.5));
 
@@ -335,7 +333,7 @@ private slots:
 
         changes.clear();
         QVERIFY(Set("Volume", 0.3));
-        QCOMPARE(foot->gain->slider->value(), 30);
+        QCOMPARE(foot->findChild<WSlider *>("volumeSlider")->value(), 30);
         QCOMPARE(CONFS->pgain, 30);
         QTRY_VERIFY(Announced("Volume", 0.3));
         QVERIFY(Set("Volume", 2.0));
@@ -355,7 +353,7 @@ private slots:
             if (dialog->isVisible())
                 warning = dialog;
         QVERIFY(warning);
-        QVERIFY(static_cast<QLabel *>(warning->body)->text().contains("Rate Computation."));
+        QVERIFY(static_cast<QLabel *>(warning->Body())->text().contains("Rate Computation."));
         warning->close();
         CONFS->pratea = true;
     }

@@ -11,9 +11,8 @@
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 #include "player/WFoot.h"
-#include "player/WGain.h"
 #include "player/WMain.h"
-#include "player/WRate.h"
+#include "base/UploadQueue.h"
 #include "widgets/WSlider.h"
 
 #include <QLabel>
@@ -84,10 +83,13 @@ class TestSession : public QObject
         return media;
     }
 
+    WSlider *Slider(const char *name) const { return f.win->Screen()->findChild<WSlider *>(name); }
+    QString RateLabel() const { return f.win->Screen()->findChild<QLabel *>("rateLabel")->text(); }
+
     void WaitIdle()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.win->Playback()->decoder->downloader->running, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.win->Playback()->Engine()->downloader->running, 5000);
     }
 
 private slots:
@@ -115,7 +117,7 @@ private slots:
         Current(kWatched);
         for (int second : seconds)
             f.win->Playback()->Playing(f.win->Playback()->CurrentRun(), qAbs(second), second < 0);
-        f.win->Stop(false, false);
+        f.win->Playback()->Stop(false, false);
 
         // The resume position is stored whatever was watched.
         QSqlQuery query;
@@ -154,7 +156,7 @@ private slots:
         f.service->uploadFault.status = status;
         f.service->uploadFault.contentType = contentType;
         f.service->uploadFault.body = contentType.isEmpty() ? QByteArray() : QByteArray("<html>Log in</html>");
-        f.win->Upload(-1, QByteArray(), false);
+        f.win->findChild<UploadQueue *>()->Add(-1, kLid, kCid, QByteArray(), false);
         QTRY_VERIFY(!f.server->Requests(TP_SERVICE_HOST).isEmpty() && f.server->inFlight == 0);
         QTest::qWait(100);
         QSqlQuery rows("SELECT body FROM uploads");
@@ -213,8 +215,8 @@ private slots:
         QVERIFY(seed.exec());
         QVERIFY(f.Open());
         Current(kWatched);
-        f.win->Error(11, 0, QString());
-        f.win->Stop(false, false);
+        f.win->Playback()->Fail(11, 0, QString());
+        f.win->Playback()->Stop(false, false);
         QSqlQuery query;
         query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
         query.addBindValue(kWatched);
@@ -234,7 +236,7 @@ private slots:
         for (int second = 0; second <= 7; ++second)
             session->Playing(session->CurrentRun(), second, false);
         f.win->Quit();
-        QVERIFY(session->decoder->isFinished());
+        QVERIFY(session->Engine()->isFinished());
         QCOMPARE(f.Rows("SELECT * FROM uploads"), 1);
         QSqlQuery query;
         query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
@@ -250,7 +252,7 @@ private slots:
         for (int second = 0; second <= 20; ++second)
             f.win->Playback()->Playing(f.win->Playback()->CurrentRun(), second, false);
         // What closing the window does.
-        f.win->Stop(true, true);
+        f.win->Playback()->Stop(true, true);
         QCOMPARE(f.Rows("SELECT * FROM uploads"), 1);
         QTest::qWait(300);
         QVERIFY(f.service->uploads.isEmpty());
@@ -289,15 +291,15 @@ private slots:
         const TestRequest check = f.server->Requests(TP_SERVICE_HOST, "/player/").first();
         QCOMPARE(check.method, QString("GET"));
         QCOMPARE(check.query.queryItemValue("v"), QString("33"));
-        MError *error = f.win->Screen()->errorView;
+        MError *error = f.win->Screen()->ErrorLayer();
         if (notice.isEmpty()) {
             QTRY_COMPARE(f.server->inFlight, 0);
             QTest::qWait(200);
             QVERIFY(!error->isVisible());
         } else {
             QTRY_VERIFY(error->isVisible());
-            QCOMPARE(error->message->text(), notice);
-            QVERIFY(error->linkButton->isVisible());
+            QCOMPARE(error->Text(), notice);
+            QVERIFY(error->findChild<QPushButton *>("linkButton")->isVisible());
         }
         QCOMPARE(f.win->Side()->isVisible(), sideShown);
     }
@@ -305,11 +307,11 @@ private slots:
     void rateAndGain()
     {
         QVERIFY(f.Open());
-        WSlider *rate = f.win->Screen()->foot->rate->slider;
+        WSlider *rate = Slider("rateSlider");
         rate->setValue(6);
-        QCOMPARE(f.win->Screen()->foot->rate->label->text(), QString("1.1x"));
-        QCOMPARE(f.win->Playback()->decoder->rate.load(), 1.1);
-        QVERIFY(f.win->Playback()->decoder->rateChanged);
+        QCOMPARE(RateLabel(), QString("1.1x"));
+        QCOMPARE(f.win->Playback()->Engine()->rate.load(), 1.1);
+        QVERIFY(f.win->Playback()->Engine()->rateChanged);
         QTRY_COMPARE(OpenDialogs().size(), 1);
         // Further steps while it is open add no second warning.
         rate->setValue(7);
@@ -329,22 +331,22 @@ private slots:
         stored.Load();
         QVERIFY(stored.pratea);
         rate->setValue(5);
-        QCOMPARE(f.win->Screen()->foot->rate->label->text(), QString("1.0x"));
+        QCOMPARE(RateLabel(), QString("1.0x"));
         rate->setValue(6);
         QTest::qWait(100);
         QCOMPARE(OpenDialogs().size(), 0);
 
-        WSlider *gain = f.win->Screen()->foot->gain->slider;
+        WSlider *gain = Slider("volumeSlider");
         gain->setValue(100);
-        QCOMPARE(f.win->Playback()->decoder->volume.load(), 1.0);
-        QVERIFY(f.win->Playback()->decoder->volumeChanged);
+        QCOMPARE(f.win->Playback()->Engine()->volume.load(), 1.0);
+        QVERIFY(f.win->Playback()->Engine()->volumeChanged);
         QCOMPARE(CONFS->pgain, 100);
     }
 
     void rateWarningClosedWithEscapeAsksAgain()
     {
         QVERIFY(f.Open());
-        WSlider *rate = f.win->Screen()->foot->rate->slider;
+        WSlider *rate = Slider("rateSlider");
         rate->setValue(6);
         QTRY_COMPARE(OpenDialogs().size(), 1);
         QTest::keyClick(OpenDialogs().first(), Qt::Key_Escape);
@@ -362,42 +364,47 @@ private slots:
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
         WMedia *watched = f.Item<WMedia>(kWatched);
-        MError *error = f.win->Screen()->errorView;
+        Session *session = f.win->Playback();
+        MError *error = f.win->Screen()->ErrorLayer();
+        auto *retry = error->findChild<QPushButton *>("retryButton");
+        auto *redownload = error->findChild<QPushButton *>("redownloadButton");
+        auto *exam = error->findChild<QPushButton *>("examButton");
 
         f.win->Start(watched);
         QTRY_COMPARE(f.Fetches().size(), 1);
-        f.win->Error(13, 28, QString());
-        QVERIFY(error->retry->isVisible());
+        // The decoder's failure of the current run reaches the overlay.
+        emit session->Engine()->Error(session->CurrentRun(), 13, 28, QString());
+        QVERIFY(retry->isVisible());
         WaitIdle();
-        QCOMPARE(f.win->Playback()->Media(), watched);  // kept for the buttons
-        error->retry->click();
+        QCOMPARE(session->Media(), watched);  // kept for the buttons
+        retry->click();
         QTRY_COMPARE(f.Fetches().size(), 2);
-        QCOMPARE(f.win->Playback()->Content(), watched);
+        QCOMPARE(session->Content(), watched);
         QVERIFY(!error->isVisible());
 
-        f.win->Error(602, -2, QString());
-        QVERIFY(error->redownload->isVisible());
+        emit session->Engine()->Error(session->CurrentRun(), 602, -2, QString());
+        QVERIFY(redownload->isVisible());
         WaitIdle();
         // Bytes of a broken file: Redownload must not continue after them.
         QFile broken(f.LocalFile(kWatched));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(QByteArray(1000, 'x'));
         broken.close();
-        error->redownload->click();
+        redownload->click();
         QTRY_COMPARE(f.Fetches().size(), 3);
         QCOMPARE(f.Fetches().last().query.queryItemValue("bytes"), QString("0"));
-        QCOMPARE(f.win->Playback()->Content(), watched);
+        QCOMPARE(session->Content(), watched);
 
         // An item behind an exam that was not passed points to the exam.
         f.win->Start(f.Item(kGated));
         QTRY_VERIFY(error->isVisible());
-        QCOMPARE(error->message->text(), QString("App Exam."));
-        QVERIFY(error->exam->isVisible());
-        QVERIFY(!error->retry->isVisible());
-        QCOMPARE(f.win->Playback()->Content(), nullptr);
+        QCOMPARE(error->Text(), QString("App Exam."));
+        QVERIFY(exam->isVisible());
+        QVERIFY(!retry->isVisible());
+        QCOMPARE(session->Content(), nullptr);
         WaitIdle();
-        error->exam->click();
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kExam));
+        exam->click();
+        QCOMPARE(session->Content(), f.Item(kExam));
     }
 
     void fetchFailuresOnTheOverlay_data()
@@ -415,10 +422,10 @@ private slots:
         f.host->SetDefault(TestDownloadHost::Status(status));
         QVERIFY(f.Open());
         f.win->Start(f.Item(kWatched));
-        MError *error = f.win->Screen()->errorView;
+        MError *error = f.win->Screen()->ErrorLayer();
         QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
-        QCOMPARE(error->message->text(), message);
-        QVERIFY(!error->foot->isVisible());  // nothing to press
+        QCOMPARE(error->Text(), message);
+        QVERIFY(!error->findChild<QWidget *>("Foot")->isVisible());  // nothing to press
         QVERIFY(f.win->Side()->isVisible());
         QCOMPARE(f.Fetches().size(), 1);
         WaitIdle();
@@ -433,10 +440,10 @@ private slots:
         f.win->Start(watched);
         const int left = f.win->Playback()->CurrentRun();
         f.win->Start(f.Item(kExam));
-        emit f.win->Playback()->decoder->Started(left, 640, 360);
-        QVERIFY(!f.win->Screen()->started);
+        emit f.win->Playback()->Engine()->Started(left, 640, 360);
+        QVERIFY(!f.win->Screen()->Started());
         QCOMPARE(f.win->Playback()->Media(), nullptr);
-        QVERIFY(f.win->Screen()->foot->isHidden());
+        QVERIFY(f.win->Screen()->Foot()->isHidden());
     }
 
     void signalsOfAStoppedRunAreDropped()
@@ -448,13 +455,13 @@ private slots:
         Current(kWatched);
         const int left = f.win->Playback()->CurrentRun();
         QVERIFY(left > 0);
-        Decoder *decoder = f.win->Playback()->decoder;
+        Decoder *decoder = f.win->Playback()->Engine();
         f.win->Start(f.Item(kPage));
         QCOMPARE(f.win->Playback()->CurrentRun(), 0);
         emit decoder->Loading(left, 0.5, QString());
         emit decoder->Error(left, 11, 0, QString());
-        QVERIFY(f.win->Screen()->loading->isHidden());
-        QVERIFY(f.win->Screen()->errorView->isHidden());
+        QVERIFY(f.win->Screen()->LoadingLayer()->isHidden());
+        QVERIFY(f.win->Screen()->ErrorLayer()->isHidden());
         QCOMPARE(f.win->Playback()->Content(), f.Item(kPage));
 
         WMedia *other = f.Item<WMedia>(kOther);
@@ -463,8 +470,8 @@ private slots:
         emit decoder->Playing(left, 42, true);
         emit decoder->Error(left, 11, 0, QString());
         QCOMPARE(f.win->Playback()->Media(), other);
-        QVERIFY(f.win->Screen()->errorView->isHidden());
-        f.win->Stop(false, false);
+        QVERIFY(f.win->Screen()->ErrorLayer()->isHidden());
+        f.win->Playback()->Stop(false, false);
         QSqlQuery query;
         query.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
         query.addBindValue(kOther);
@@ -490,7 +497,7 @@ private slots:
         QVERIFY(f.Open());
         WMedia *watched = f.Item<WMedia>(kWatched);
         f.win->Start(watched);
-        QTRY_VERIFY(f.win->Screen()->errorView->isVisible());
+        QTRY_VERIFY(f.win->Screen()->ErrorLayer()->isVisible());
         QVERIFY(f.Fetches().isEmpty());
         f.win->Remove(watched);
         WaitIdle();
@@ -513,7 +520,7 @@ private slots:
         QVERIFY(QFile::exists(f.LocalFile(kWatched)));
         f.win->Remove(watched);
         QCOMPARE(f.win->Playback()->Media(), nullptr);
-        QVERIFY(f.win->Playback()->decoder->Stopping());
+        QVERIFY(f.win->Playback()->Engine()->Stopping());
         WaitIdle();
         QVERIFY(!QFile::exists(f.LocalFile(kWatched)));
         QVERIFY(!QFile::exists(low));

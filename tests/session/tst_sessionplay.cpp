@@ -7,6 +7,7 @@
 #include "library/MImage.h"
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
+#include "playback/MVideoC.h"
 #include "playback/Downloader.h"
 #include "playback/Player.h"
 #include "player/WFoot.h"
@@ -76,7 +77,7 @@ class TestSessionPlay : public QObject
             return false;
         runs.clear();
         seconds.clear();
-        connect(f.win->Playback()->decoder, &Decoder::Playing, this, [this](int, int second, bool) {
+        connect(f.win->Playback()->Engine(), &Decoder::Playing, this, [this](int, int second, bool) {
             if (second == -1)
                 runs << second;
             else if (second >= 0)
@@ -87,8 +88,8 @@ class TestSessionPlay : public QObject
 
     void Halt()
     {
-        f.win->Stop(false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->decoder->pendingStarts.load(), 0, 10000);
+        f.win->Playback()->Stop(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
     }
 
 private slots:
@@ -129,16 +130,17 @@ private slots:
         f.win->Start(lesson);
         // The second open of the same item changes nothing.
         f.win->Start(lesson);
-        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
-        WFoot *foot = f.win->Screen()->foot;
-        QCOMPARE(foot->titleLabel->text(), QChar(0x200F) + QString("A short video lesson"));
-        QCOMPARE(foot->seekSlider->maximum(), 4);
-        QCOMPARE(foot->seekSlider->chapters.size(), 2);
-        QCOMPARE(foot->seekSlider->chapters[1].name, QString("Main"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
+        WFoot *foot = f.win->Screen()->Foot();
+        WSlider *seek = foot->findChild<WSlider *>("seekSlider");
+        QCOMPARE(foot->findChild<QLabel *>("titleLabel")->text(), QChar(0x200F) + QString("A short video lesson"));
+        QCOMPARE(seek->maximum(), 4);
+        QCOMPARE(seek->ChapterList().size(), 2);
+        QCOMPARE(seek->ChapterList()[1].name, QString("Main"));
         QVERIFY(f.win->Playback()->Video());
         QVERIFY(f.win->Playback()->PlayingState());
-        QTRY_COMPARE(foot->seekSlider->fraction, 1.0);  // all of it on disk
-        QVERIFY(f.win->Screen()->imageView->isHidden());
+        QTRY_COMPARE(seek->Fraction(), 1.0);  // all of it on disk
+        QVERIFY(f.win->findChild<MImage *>()->isHidden());
         QTest::qWait(500);
         QCOMPARE(runs.size(), 1);
         QVERIFY(f.Fetches().isEmpty());
@@ -146,7 +148,7 @@ private slots:
         // The pause toggle holds the seconds; pressing it again goes on.
         f.win->Playback()->Pause();
         QVERIFY(!f.win->Playback()->PlayingState());
-        QVERIFY(!f.win->Playback()->decoder->player->playing);
+        QVERIFY(!f.win->Playback()->Engine()->player->playing);
         QTest::qWait(300);
         const int held = seconds.size();
         QTest::qWait(1200);
@@ -166,10 +168,10 @@ private slots:
         CONFS->vgpu = false;
         f.win->Start(f.Item(kVideo));
         CONFS->vgpu = true;
-        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
-        QVERIFY(!f.win->Screen()->surfaceGpu);
-        QTRY_VERIFY(f.win->Screen()->surface->Current());
-        QCOMPARE(f.win->Screen()->surface->Current()->format, int(AV_PIX_FMT_RGB32));
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
+        QVERIFY(dynamic_cast<MVideoC *>(f.win->Screen()->Video()));  // the painter
+        QTRY_VERIFY(f.win->Screen()->Video()->Current());
+        QCOMPARE(f.win->Screen()->Video()->Current()->format, int(AV_PIX_FMT_RGB32));
         CONFS->vgpu = false;
     }
 
@@ -202,7 +204,7 @@ private slots:
         QCOMPARE(fake.calls.size(), 4);
         QCOMPARE(fake.calls.last(), QString("UnInhibit 9"));
         // Nothing held: stopping releases nothing.
-        f.win->Stop(false, false);
+        f.win->Playback()->Stop(false, false);
         QTest::qWait(100);
         QCOMPARE(fake.calls.size(), 4);
 
@@ -215,8 +217,8 @@ private slots:
         Put(kSound, sound);
         QVERIFY(OpenWindow());
         f.win->Start(f.Item(kSound));
-        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
-        auto *image = static_cast<MImage *>(f.win->Screen()->imageView);
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
+        auto *image = f.win->findChild<MImage *>();
         QVERIFY(image->isVisible());
         QCOMPARE(image->picture.size(), QSize(32, 32));
         QVERIFY(!f.win->Playback()->Video());
@@ -252,8 +254,8 @@ private slots:
         QVERIFY2(seconds.first() >= from - 1 && seconds.first() <= from,
                  qPrintable(QString("started at %1").arg(seconds.first())));
         if (onDisk < 100) {
-            QVERIFY(f.win->Playback()->decoder->downloadedSeconds < 50);
-            QVERIFY(f.win->Screen()->foot->seekSlider->fraction < 0.5);
+            QVERIFY(f.win->Playback()->Engine()->downloadedSeconds < 50);
+            QVERIFY(f.win->Screen()->findChild<WSlider *>("seekSlider")->Fraction() < 0.5);
         }
         QTRY_VERIFY_WITH_TIMEOUT(seconds.last() >= from + 1, 5000);
 

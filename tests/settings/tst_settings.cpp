@@ -299,7 +299,7 @@ private slots:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Get<QComboBox>(&p.page, "sampleRate"), &wheel);
         QCOMPARE(Get<QComboBox>(&p.page, "sampleRate")->currentIndex(), index);
-        QVERIFY(p.page.scroll->verticalScrollBar()->value() > 0);
+        QVERIFY(p.page.Scroll()->verticalScrollBar()->value() > 0);
     }
 
     void qualityRadiosAndCombos()
@@ -478,8 +478,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(win));
         WSide *side = win->Side();
         WMain *screen = win->Screen();
-        screen->errorView->Show(11, 5, QString());
-        QVERIFY(screen->errorView->isVisible());
+        screen->ErrorLayer()->Show(11, 5, QString());
+        QVERIFY(screen->ErrorLayer()->isVisible());
         // The library is empty: its notice carries the list's buttons.
         auto *button = side->findChild<BButton *>();
         for (BButton *each : side->findChildren<BButton *>())
@@ -488,7 +488,7 @@ private slots:
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(side->settings->isVisible());
-        QVERIFY(!screen->errorView->isVisible());
+        QVERIFY(!screen->ErrorLayer()->isVisible());
         QVERIFY(!side->downloads->isVisible());
         QVERIFY(!side->courses->isVisible());
         QVERIFY(!side->empty->isVisible());
@@ -499,7 +499,7 @@ private slots:
         QVERIFY(!side->courses->isVisible());
 
         auto *page = static_cast<SSettings *>(side->settings);
-        QTest::mouseClick(page->back, Qt::LeftButton);
+        QTest::mouseClick(page->BackButton(), Qt::LeftButton);
         QVERIFY(!page->isVisible());
         QVERIFY(side->empty->isVisible());
         delete win;
@@ -523,7 +523,7 @@ private slots:
         // This run stays English and goes on; no other instance starts.
         QVERIFY(top.isVisible());
         QVERIFY(CONFS->ltr);
-        QCOMPARE(p.page.title->text(), QString("Settings"));
+        QCOMPARE(p.page.Title()->text(), QString("Settings"));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(reportPath));
         QCoreApplication::removeTranslator(&english);
@@ -576,8 +576,8 @@ private slots:
                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
         QCOMPARE(report.mid(1), QStringList({"db", language, "rtl", title}));
 
-        win->Playback()->decoder->Stop();
-        QTRY_COMPARE(win->Playback()->decoder->pendingStarts.load(), 0);
+        win->Playback()->Engine()->Stop();
+        QTRY_COMPARE(win->Playback()->Engine()->pendingStarts.load(), 0);
         delete win;
     }
 

@@ -79,7 +79,7 @@ private slots:
             auto *dialog = (new WDialog(nullptr))->Button("OK", nullptr)->Message("One line.", open);
             if (!open)
                 dialog->show();
-            auto *label = qobject_cast<QLabel *>(dialog->body);
+            auto *label = qobject_cast<QLabel *>(dialog->Body());
             QVERIFY(label);
             QCOMPARE(label->text(), QString("<div>One line.</div>"));
             QVERIFY(label->height() >= 80);
@@ -94,7 +94,7 @@ private slots:
     {
         const QString text = QString("A long message that wraps over several lines. ").repeated(12);
         auto *dialog = (new WDialog(nullptr))->Button("OK", nullptr)->Message(text, true);
-        auto *label = qobject_cast<QLabel *>(dialog->body);
+        auto *label = qobject_cast<QLabel *>(dialog->Body());
         QVERIFY(label->height() > 80);
         QCOMPARE(dialog->height(), label->height() + 40);
         delete dialog;
@@ -119,7 +119,7 @@ private slots:
         auto *dialog = (new WDialog(nullptr))->Button("OK", nullptr)->Message("Drag me.", true);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         const QPoint start = dialog->pos();
-        auto *label = qobject_cast<QLabel *>(dialog->body);
+        auto *label = qobject_cast<QLabel *>(dialog->Body());
         const QPoint at(20, 20);
         QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, at);
         QMouseEvent move(QEvent::MouseMove, at + QPoint(30, 15), label->mapToGlobal(at + QPoint(30, 15)),

@@ -13,6 +13,18 @@
 class Page : public WSPane
 {
 public:
+    // The frame's parts as the pages themselves reach them.
+    using WPane::back;
+    using WPane::content;
+    using WPane::headRow;
+    using WPane::rowLayout;
+    using WPane::scroll;
+    using WSPane::closeButton;
+    using WSPane::field;
+    using WSPane::ring;
+    using WSPane::search;
+    using WSPane::searchButton;
+
     QStringList searches;
     QElapsedTimer clock;
     qint64 searchedAt = -1;
@@ -40,6 +52,12 @@ private slots:
         QCOMPARE(page.rowLayout->indexOf(page.searchButton), page.rowLayout->count() - 1);
         QVERIFY(page.search.isHidden());
         QCOMPARE(page.search.objectName(), QString("search"));
+        // Whoever shows a page reaches the same parts.
+        QCOMPARE(page.BackButton(), page.back);
+        QCOMPARE(page.Content(), page.content);
+        QCOMPARE(page.Scroll(), page.scroll);
+        QCOMPARE(page.HeadRow(), page.headRow);
+        QCOMPARE(page.Row(), page.rowLayout);
     }
 
     void burstRunsOneSearchAfterPause()

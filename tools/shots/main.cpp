@@ -7,13 +7,9 @@
 #include "base/Database.h"
 #include "app/Main.h"
 #include "player/MError.h"
-#include "player/MLoad.h"
 #include "app/Win.h"
-#include "library/WSide.h"
-#include "player/LTime.h"
 #include "player/WFoot.h"
 #include "player/WMain.h"
-#include "widgets/WSlider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,28 +85,26 @@ int main(int argc, char **argv)
     ok &= save(win, out, "idle-narrow");
     win->resize(900, 600);
 
-    win->Screen()->HideAll();
-    win->Screen()->Loading(0.35, QObject::tr("Waiting for data..."));
+    WMain *screen = win->Screen();
+    screen->HideAll();
+    screen->Loading(0.35, QObject::tr("Waiting for data..."));
     ok &= save(win, out, "loading");
 
-    win->Screen()->HideAll();
-    win->Screen()->errorView->Show(11, 0, QString());
+    screen->HideAll();
+    screen->ErrorLayer()->Show(11, 0, QString());
     ok &= save(win, out, "error-red");
-    win->Screen()->HideAll();
-    win->Screen()->errorView->Show(1, 0, QString());
+    screen->HideAll();
+    screen->ErrorLayer()->Show(1, 0, QString());
     ok &= save(win, out, "error-amber");
 
-    win->Screen()->HideAll();
-    WFoot *foot = win->Screen()->foot;
-    foot->SetChapters({{"Introduction", 0}, {"Setting up", 95}, {"First steps", 240}, {"Summary", 520}});
-    foot->seekSlider->setMaximum(600);
-    foot->seekSlider->setValue(130);
-    foot->seekSlider->Available(0.7);
-    foot->time->Start(600);
+    // A sound lesson of 600 s with four chapters, at 130 s with 70 % on disk.
+    screen->HideAll();
+    WFoot *foot = screen->Foot();
+    foot->Start(QString(), 600, {{"Introduction", 0}, {"Setting up", 95}, {"First steps", 240}, {"Summary", 520}});
     foot->Playing(130);
-    win->Screen()->started = true;
-    win->Screen()->Controls(true);
-    win->Screen()->Layout();
+    foot->Available(0.7);
+    screen->Start(0, 0);
+    screen->Controls(true);
     ok &= save(win, out, "controls-chapters");
 
     delete win;
