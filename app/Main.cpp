@@ -79,11 +79,11 @@ int Main::Run(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::Received, win, [win](const QString &folder) {
         win->Raise();
         if (!folder.isEmpty())
-            win->Side()->courses->OpenFolder(folder);
+            win->Side()->CourseList()->OpenFolder(folder);
     });
     instance.Ready();
     if (!command.folder.isEmpty())
-        win->Side()->courses->OpenFolder(command.folder);
+        win->Side()->CourseList()->OpenFolder(command.folder);
     exitCode = app.exec();
     delete win;
     QCoreApplication::removeTranslator(&translator);

@@ -12,6 +12,7 @@
 #include "exams/MExam.h"
 #include "widgets/BButton.h"
 #include "library/CourseOpening.h"
+#include "library/SCourse.h"
 #include "library/WSide.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
@@ -19,6 +20,7 @@
 #include "player/WGain.h"
 #include "player/WMain.h"
 #include "player/WRate.h"
+#include "settings/SSettings.h"
 #include "widgets/WSlider.h"
 #ifdef Q_OS_LINUX
 #include "player/Mpris.h"
@@ -61,8 +63,13 @@ Win::Win()
     QCoreApplication::processEvents();
     // 9.-10. Icons, pages and the player screen's layers.
     Icon::Init();
-    // The settings page gives the download queue its stored window.
-    side->Init();
+    // The download list with its queue, and the settings page, which gives
+    // the queue its stored window as it is built.
+    downloads = new SDownloads();
+    downloads->helpSite = domain;
+    downloads->SetBuild(kBuild);
+    settings = new SSettings(downloads);
+    side->SetPages(downloads, settings);
     main->Init();
     SideIcons();
     // 11.-17. The jobs behind the window, and what connects them.
@@ -115,10 +122,18 @@ void Win::Wire()
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
     session = new Session(main);
-    session->SetQueue(qobject_cast<SDownloads *>(side->downloads));
+    session->SetQueue(downloads);
     auto *exams = static_cast<MExam *>(main->examView);
     exams->SetService(&network, API);
     connect(exams, &MExam::Report, this, [this](const QByteArray &body) { Upload(-2, body, false); });
+    // The course page shows the item open and the exams passed, and opens
+    // the exam that kept an item closed with that exam's own gate.
+    SCourse *page = side->CoursePage();
+    connect(session, &Session::Current, page, [page](const CourseItem &item) { page->Mark(item.id); });
+    connect(exams, &MExam::Passed, page, &SCourse::Passed);
+    connect(main->errorView->exam, &QPushButton::clicked, page, [this, page] { page->Open(session->Prerequisite().id); });
+    connect(downloads, &WPane::Back, side, &WSide::Home);
+    connect(settings, &WPane::Back, side, &WSide::Home);
 
     session->SetUploads(uploads);
     connect(session, &Session::SideWanted, this, [this] { ShowSide(true); });
@@ -154,7 +169,7 @@ void Win::Wire()
 
 #ifdef Q_OS_LINUX
     // The desktop's media controls act through the session and the sliders.
-    mpris = new Mpris(session, main, opening, side->course, this);
+    mpris = new Mpris(session, main, opening, side->CoursePage(), this);
     connect(mpris, &Mpris::RaiseWanted, this, &Win::Raise);
     connect(mpris, &Mpris::QuitWanted, this, &Win::close);
 #endif
@@ -262,9 +277,10 @@ void Win::Error(int code, int subcode, const QString &text) { session->Fail(code
 bool Win::DbError(const QSqlError &error) { return WDialog::DbError(this, error); }
 void Win::Course(const QByteArray &lid, const QByteArray &cid) { opening->Open(lid, cid); }
 void Win::Home() { side->Home(); }
-void Win::Start(WContent *content) { session->Start(content); }
+void Win::Start(const CourseItem &item, const CourseItem &gate) { session->Start(item, gate); }
 void Win::Stop(bool keepScreen, bool quitting) { session->Stop(keepScreen, quitting); }
-void Win::Remove(WMedia *media) { session->Remove(media); }
+void Win::Remove(const CourseItem &lesson) { session->Remove(lesson); }
+qint64 Win::AddDownload(const CourseItem &lesson) { return downloads->Add(lesson); }
 bool Win::ExamActive() { return session->ExamActive(); }
 
 void Win::Upload(int id, QByteArray body, bool defer)

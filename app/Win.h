@@ -13,12 +13,12 @@ class QGridLayout;
 class QJsonArray;
 class QSizeGrip;
 class QSqlError;
+class SDownloads;
 class Session;
+class SSettings;
 class UploadQueue;
-class WContent;
 class WHead;
 class WMain;
-class WMedia;
 class WSide;
 
 // The player's one window: frameless, with its own title bar, the player
@@ -52,8 +52,9 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid) override;
     void CloseCourse() override;
     void Home() override;
-    void Start(WContent *content) override;
-    void Remove(WMedia *media) override;
+    void Start(const CourseItem &item, const CourseItem &gate) override;
+    void Remove(const CourseItem &lesson) override;
+    qint64 AddDownload(const CourseItem &lesson) override;
 
     // The same operations by the names the rest of the player knows them.
     void CourseLoad(int code, int subcode, const QString &text);
@@ -99,6 +100,8 @@ private:
     QGridLayout *grid = nullptr;
     WMain *main = nullptr;
     WSide *side = nullptr;
+    SDownloads *downloads = nullptr;  // the download list page and its queue
+    SSettings *settings = nullptr;    // the settings page
     WHead *head = nullptr;
     Session *session = nullptr;
     CourseOpening *opening = nullptr;

@@ -56,7 +56,6 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
                              const QJsonArray &passedExams)
 {
     CourseItem item;
-    item.entry = entry;
     item.type = entry.value(QLatin1String("type")).toString();
     item.kind = ParseKind(item.type);
     item.id = CourseStore::Id(entry.value(QLatin1String("_id")));
@@ -104,4 +103,19 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
         item.passed = !item.id.isEmpty() && PassedIn(passedExams, item.id);
     }
     return item;
+}
+
+bool CourseItem::Low() const
+{
+    return CourseStore::Low(sizes[1]);
+}
+
+QString CourseItem::File() const
+{
+    return CourseStore::MediaFile(folder, id, Low());
+}
+
+QString CourseItem::Body() const
+{
+    return CourseStore::PageBody(text, folder);
 }

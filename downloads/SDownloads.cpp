@@ -121,6 +121,27 @@ void SDownloads::Added(qint64 id)
         instance->Next();
 }
 
+qint64 SDownloads::Add(const CourseItem &lesson)
+{
+    if (lesson.lid.isEmpty())
+        return 0;
+    const bool low = lesson.Low();
+    QSqlQuery insert;
+    insert.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(lesson.lid);
+    insert.addBindValue(lesson.cid);
+    insert.addBindValue(lesson.id);
+    insert.addBindValue(low ? 1 : 0);
+    insert.addBindValue(lesson.sizes[low ? 1 : 0]);
+    insert.addBindValue(lesson.name);
+    if (!insert.exec())
+        return 0;  // the unique index refuses a file that is queued already
+    const qint64 row = insert.lastInsertId().toLongLong();
+    if (Add(row))
+        Next();
+    return row;
+}
+
 bool SDownloads::Add(qint64 id)
 {
     query.prepare(QStringLiteral("SELECT id, lid, cid, mid, low, size, name FROM downloads WHERE id=?"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CourseItem.h"
 #include "downloads/WDownload.h"
 #include "widgets/WPane.h"
 
@@ -61,6 +62,10 @@ public:
     static void Added(qint64 id);
     // Appends the stored row id to the list; false when there is none.
     bool Add(qint64 id);
+    // Inserts the "downloads" row of the lesson's file that the settings
+    // choose and appends it; the new row's id, or 0 when the table refused
+    // it (the file is queued already) or the lesson has no course.
+    qint64 Add(const CourseItem &lesson);
 
     // Result code of a row whose course is no longer in the library.
     static constexpr int kCourseGone = WDownload::kCourseGone;

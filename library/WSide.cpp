@@ -1,16 +1,12 @@
 #include "WSide.h"
 
-#include "base/Build.h"
 #include "base/Configs.h"
 #include "library/LibraryHost.h"
-#include "downloads/SDownloads.h"
 #include "widgets/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "widgets/WPane.h"
-#include "player/WMain.h"
-#include "settings/SSettings.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -67,28 +63,19 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     layout->addWidget(empty);
 
     connect(addButton, &QPushButton::clicked, courses, &SCourses::AddCourse);
-    connect(courses->downloadButton, &QPushButton::clicked, this, &WSide::Download);
+    connect(courses, &SCourses::DownloadsWanted, this, &WSide::Download);
     connect(emptyDownloads, &QPushButton::clicked, this, &WSide::Download);
-    connect(courses->settingButton, &QPushButton::clicked, this, &WSide::Setting);
+    connect(courses, &SCourses::SettingsWanted, this, &WSide::Setting);
     connect(emptySettings, &QPushButton::clicked, this, &WSide::Setting);
 }
 
-void WSide::Init()
+void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage)
 {
-    // The download list and its queue; the queue waits for its window,
-    // which the settings page gives it as it is built, so the queue knows
-    // where it reports to before then.
-    auto *queue = new SDownloads();
-    queue->helpSite = domain;
-    queue->SetBuild(kBuild);
-    connect(queue->back, &QPushButton::clicked, this, &WSide::Home);
-    layout->addWidget(queue);
-    downloads = queue;
-
-    auto *page = new SSettings(queue);
-    connect(page->back, &QPushButton::clicked, this, &WSide::Home);
-    layout->addWidget(page);
-    settings = page;
+    downloads = downloadList;
+    settings = settingsPage;
+    for (QWidget *page : {downloads, settings})
+        if (page)
+            layout->addWidget(page);
 }
 
 void WSide::Home()
@@ -114,7 +101,7 @@ void WSide::Home()
     QHash<QByteArray, WCourse *> kept;  // by lid and cid
     while (QLayoutItem *item = list->takeAt(0)) {
         if (auto *entry = qobject_cast<WCourse *>(item->widget()))
-            kept.insert(entry->lid + entry->cid, entry);
+            kept.insert(entry->Lid() + entry->Cid(), entry);
         delete item;
     }
     const auto retire = [](WCourse *entry) {
@@ -137,7 +124,7 @@ void WSide::Home()
             const QString path = query.value(2).toString();
             const QString info = query.value(3).toString();
             WCourse *entry = kept.take(lid + cid);
-            if (entry && (entry->path != path || entry->info != info)) {
+            if (entry && (entry->Path() != path || entry->Info() != info)) {
                 retire(entry);
                 entry = nullptr;
             }

@@ -4,7 +4,6 @@
 #include "library/CourseOpening.h"
 #include "library/MImage.h"
 #include "library/SCourse.h"
-#include "library/WMedia.h"
 #include "playback/Decoder.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
@@ -119,7 +118,7 @@ QVariantMap Mpris::Properties() const
 
 bool Mpris::HasLesson() const
 {
-    return session->Media() != nullptr;
+    return !session->Media().IsNull();
 }
 
 bool Mpris::CanSeek() const
@@ -175,36 +174,36 @@ qlonglong Mpris::Position() const
 
 qlonglong Mpris::Length() const
 {
-    WMedia *media = session->Media();
-    if (!media)
+    const CourseItem &media = session->Media();
+    if (media.IsNull())
         return 0;
     // The file's own duration once the run opened it; the course's word before.
     const int seconds = session->decoder->opened && session->decoder->durationSeconds > 0
                             ? session->decoder->durationSeconds.load()
-                            : media->duration;
+                            : media.duration;
     return qlonglong(qMax(0, seconds)) * kMicro;
 }
 
 QDBusObjectPath Mpris::Track() const
 {
-    WMedia *media = session->Media();
-    return QDBusObjectPath(media ? kTrackPrefix + QString::fromLatin1(media->id.toHex()) : kNoTrack);
+    const CourseItem &media = session->Media();
+    return QDBusObjectPath(!media.IsNull() ? kTrackPrefix + QString::fromLatin1(media.id.toHex()) : kNoTrack);
 }
 
 QVariantMap Mpris::Metadata() const
 {
-    WMedia *media = session->Media();
-    if (!media)
+    const CourseItem &media = session->Media();
+    if (media.IsNull())
         return QVariantMap{{QStringLiteral("mpris:trackid"), QVariant::fromValue(Track())}};
     QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(Track())},
                          {QStringLiteral("mpris:length"), Length()},
-                         {QStringLiteral("xesam:title"), media->title}};
+                         {QStringLiteral("xesam:title"), media.name}};
     const QString course = opening->Current().info.value(QLatin1String("name")).toString();
     if (!course.isEmpty())
         metadata.insert(QStringLiteral("xesam:album"), course);
     // The course picture, once it is in the course's picture store.
     if (!main->courseImage.isEmpty() && main->imageView) {
-        const QFileInfo picture(static_cast<MImage *>(main->imageView)->folder.filePath(main->courseImage));
+        const QFileInfo picture(static_cast<MImage *>(main->imageView)->Folder().filePath(main->courseImage));
         if (picture.isFile())
             metadata.insert(QStringLiteral("mpris:artUrl"),
                             QUrl::fromLocalFile(picture.absoluteFilePath()).toString(QUrl::FullyEncoded));
@@ -212,12 +211,12 @@ QVariantMap Mpris::Metadata() const
     return metadata;
 }
 
-int Mpris::Neighbour(int direction) const
+QByteArray Mpris::Neighbour(int direction) const
 {
     // The open course's page, in page order; a closed course has none.
     if (!page || page->isHidden() || !opening->IsOpen() || !page->content)
-        return -1;
-    return page->LessonRow(session->Content(), direction);
+        return QByteArray();
+    return page->LessonAfter(session->Content().id, direction);
 }
 
 void Mpris::Play()
@@ -246,16 +245,16 @@ void Mpris::Stop()
 
 void Mpris::Next()
 {
-    const int next = Neighbour(1);
-    if (next >= 0)
-        session->Start(page->Item(next));
+    const QByteArray next = Neighbour(1);
+    if (!next.isEmpty())
+        page->Open(next);
 }
 
 void Mpris::Previous()
 {
-    const int previous = Neighbour(-1);
-    if (previous >= 0)
-        session->Start(page->Item(previous));
+    const QByteArray previous = Neighbour(-1);
+    if (!previous.isEmpty())
+        page->Open(previous);
 }
 
 void Mpris::Seek(qlonglong offset)

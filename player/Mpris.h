@@ -44,8 +44,8 @@ public:
     void SetVolume(double volume);
     qlonglong Position() const;  // microseconds
     QVariantMap Metadata() const;
-    bool CanGoNext() const { return Neighbour(1) >= 0; }
-    bool CanGoPrevious() const { return Neighbour(-1) >= 0; }
+    bool CanGoNext() const { return !Neighbour(1).isEmpty(); }
+    bool CanGoPrevious() const { return !Neighbour(-1).isEmpty(); }
     bool HasLesson() const;
     bool CanSeek() const;
     void Play();
@@ -65,9 +65,9 @@ signals:
     void Seeked(qlonglong position);
 
 private:
-    // The page row of the lesson before (-1) or after (+1) the current
-    // item of the open course's page, or -1.
-    int Neighbour(int direction) const;
+    // The lesson before (-1) or after (+1) the current item of the open
+    // course's page, or an empty id.
+    QByteArray Neighbour(int direction) const;
     QDBusObjectPath Track() const;
     qlonglong Length() const;  // microseconds
     QVariantMap Properties() const;

@@ -12,9 +12,6 @@
 #include "base/CourseStore.h"
 #include "library/MImage.h"
 #include "library/MText.h"
-#include "library/WExam.h"
-#include "library/WMedia.h"
-#include "library/WText.h"
 #include "playback/Decoder.h"
 #include "playback/MVideo.h"
 #include "playback/Player.h"
@@ -67,13 +64,13 @@ Session::Session(WMain *main, QObject *parent)
     // The error overlay's way out: the failed lesson again, with its files
     // fetched anew, or the exam that gates it.
     MError *error = main->errorView;
-    connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia); });
+    // (The failed lesson had opened: no exam keeps it closed.)
+    connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia, CourseItem()); });
     connect(error->redownload, &QPushButton::clicked, this, [this] {
-        WMedia *media = currentMedia;
+        const CourseItem media = currentMedia;
         Remove(media);
-        Start(media);
+        Start(media, CourseItem());
     });
-    connect(error->exam, &QPushButton::clicked, this, [this] { Start(currentPrerequisite); });
 }
 
 Session::~Session()
@@ -93,7 +90,7 @@ void Session::SetUploads(UploadQueue *queue)
 
 void Session::Save()
 {
-    if (!currentContent || currentContent->kind != WContent::Media)
+    if (!currentContent.IsLesson())
         return;
     unsaved = 0;
     QVector<QPair<int, int>> spans = views;
@@ -106,73 +103,73 @@ void Session::Save()
     if (positionKnown) {
         QSqlQuery query;
         query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
-        query.addBindValue(currentContent->id);
+        query.addBindValue(currentContent.id);
         query.addBindValue(lastPosition);
         query.exec();
     }
     if (!spans.isEmpty() && uploads) {
-        pendingBody = UploadQueue::ViewRecord(currentContent->id, spans);
+        pendingBody = UploadQueue::ViewRecord(currentContent.id, spans);
         pendingRecord = uploads->Keep(pendingRecord, -1, runLid, runCid, pendingBody);
     }
     if (transaction)
         database.commit();
 }
 
-void Session::Start(WContent *content)
+void Session::Start(const CourseItem &item, const CourseItem &gate)
 {
     // 1. The same item, a second run already waiting, or a running exam.
-    if (!content || content == currentContent || ExamActive() || decoder->pendingStarts > 1)
+    if (item.IsNull() || (!currentContent.IsNull() && item.id == currentContent.id) || ExamActive() ||
+        decoder->pendingStarts > 1)
         return;
     // 2.-3. The screen is cleared; a gated item shows why it does not open.
     Stop(false, false);
     main->Loading(0, QString());
-    if (content->gate && !content->gate->passed) {
+    if (!gate.IsNull()) {
         main->HideAll();
         main->errorView->Show(kPrerequisite, 0, QString());
-        currentPrerequisite = content->gate;
+        currentPrerequisite = gate;
         return;
     }
     // 4.-5. Pages and exams have screens of their own.
-    currentContent = content;
-    content->Mark(true);
-    if (content->kind != WContent::Media) {
+    currentContent = item;
+    emit Current(item);
+    if (!item.IsLesson()) {
         main->HideAll();
-        if (content->kind == WContent::Text)
-            static_cast<MText *>(main->textView)->Show(content->nameKey, static_cast<WText *>(content)->body);
-        else if (content->kind == WContent::Exam)
-            static_cast<MExam *>(main->examView)->Show(static_cast<WExam *>(content));
+        if (item.IsPage())
+            static_cast<MText *>(main->textView)->Show(item.NameKey(), item.Body());
+        else if (item.kind == CourseItem::Kind::Exam)
+            static_cast<MExam *>(main->examView)->Show(item);
         main->Controls(true);
         return;
     }
     // 6. A lesson: its file is released by the download queue, and the run
     // is queued from where it stopped last time.
-    auto *media = static_cast<WMedia *>(content);
     if (queue)
-        queue->Pause(true, media->id);
-    currentMedia = media;
+        queue->Pause(true, item.id);
+    currentMedia = item;
     // Known from the item, so that the run's first Playing already keeps
     // the display awake; Started corrects it from the file.
-    currentVideo = !media->audio;
+    currentVideo = item.kind != CourseItem::Kind::Audio;
     Decoder::Lesson lesson;
-    lesson.id = media->id;
+    lesson.id = item.id;
     for (int i = 0; i < 2; ++i) {
-        lesson.sizes[i] = media->sizes[i];
-        lesson.hosts[i] = media->hosts[i];
+        lesson.sizes[i] = item.sizes[i];
+        lesson.hosts[i] = item.hosts[i];
     }
     for (int low = 0; low < 2; ++low)
-        lesson.files[low] = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
-    lesson.remoteFolder = CourseStore::RemoteFolder(media->lid, media->cid);
+        lesson.files[low] = CourseStore::LessonPath(item.folder.absolutePath(), item.id, low);
+    lesson.remoteFolder = CourseStore::RemoteFolder(item.lid, item.cid);
     int resume = 0;
     if (CONFS->pcont) {
         QSqlQuery query;
         query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
-        query.addBindValue(media->id);
+        query.addBindValue(item.id);
         if (query.exec() && query.next())
             resume = query.value(0).toInt();
     }
     settings = CONFS->Play();
-    runLid = media->lid;
-    runCid = media->cid;
+    runLid = item.lid;
+    runCid = item.cid;
     run = decoder->Queue(lesson, resume, settings);
 }
 
@@ -192,12 +189,12 @@ void Session::Stop(bool keepScreen, bool quitting)
         if (main->imageView)
             static_cast<MImage *>(main->imageView)->Show(main->courseImage);
     }
-    if (!currentContent) {
+    if (currentContent.IsNull()) {
         Clear();
         return;
     }
-    currentContent->Mark(false);
-    if (currentContent->kind == WContent::Media) {
+    emit Current(CourseItem());
+    if (currentContent.IsLesson()) {
         // The record kept while the lesson played becomes final and, unless
         // the program is quitting, goes now; else at the next start.
         Save();
@@ -225,10 +222,10 @@ void Session::Stop(bool keepScreen, bool quitting)
 
 void Session::Clear()
 {
-    currentMedia = nullptr;
+    currentMedia = CourseItem();
     currentVideo = false;
-    currentContent = nullptr;
-    currentPrerequisite = nullptr;
+    currentContent = CourseItem();
+    currentPrerequisite = CourseItem();
     emit Changed();
 }
 
@@ -236,7 +233,7 @@ void Session::Fail(int code, int subcode, const QString &text)
 {
     // Stopping ends the session, but the overlay's Retry and Redownload
     // still need the lesson that failed.
-    WMedia *failed = currentMedia;
+    const CourseItem failed = currentMedia;
     Stop(false, false);
     currentMedia = failed;
     emit SideWanted();
@@ -244,15 +241,15 @@ void Session::Fail(int code, int subcode, const QString &text)
     main->errorView->Show(code, subcode, text);
 }
 
-void Session::Remove(WMedia *media)
+void Session::Remove(const CourseItem &lesson)
 {
-    if (!media)
+    if (!lesson.IsLesson())
         return;
-    if (media == currentMedia)
+    if (!currentMedia.IsNull() && lesson.id == currentMedia.id)
         Stop(false, false);
     // Only the course's own files: a link planted in the folder stays.
     for (const bool low : {false, true}) {
-        const QString file = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
+        const QString file = CourseStore::LessonPath(lesson.folder.absolutePath(), lesson.id, low);
         if (!file.isEmpty())
             QFile::remove(file);
     }
@@ -262,9 +259,9 @@ void Session::Started(int startedRun, int width, int height)
 {
     // A run that was stopped before this arrived belongs to a lesson that
     // is no longer the one to show.
-    if (startedRun != run || !currentMedia)
+    if (startedRun != run || currentMedia.IsNull())
         return;
-    WMedia *media = currentMedia;
+    const CourseItem media = currentMedia;
     currentVideo = width > 0 && height > 0;
     Assertion();
     main->started = true;
@@ -278,11 +275,11 @@ void Session::Started(int startedRun, int width, int height)
         foot->seekSlider->setValue(0);
     }
     foot->seekSlider->Available(0);
-    foot->SetChapters(media->chapters);
+    foot->SetChapters(media.chapters);
     foot->titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
     foot->titleLabel->ensurePolished();
     foot->titleLabel->setText(QChar(0x200F) +
-                              foot->titleLabel->fontMetrics().elidedText(media->title, Qt::ElideRight, kTitleWidth));
+                              foot->titleLabel->fontMetrics().elidedText(media.name, Qt::ElideRight, kTitleWidth));
     foot->chapterLabel->hide();
     foot->time->Start(duration);
     main->loading->Show(1, QString());
@@ -293,7 +290,7 @@ void Session::Started(int startedRun, int width, int height)
     main->Surface(settings.vgpu, CONFS->vhwd, settings.vquality);
     if (!currentVideo && main->imageView) {
         // A sound lesson shows its picture, or the course's when it has none.
-        static_cast<MImage *>(main->imageView)->Show(media->picture.isEmpty() ? main->courseImage : media->picture);
+        static_cast<MImage *>(main->imageView)->Show(media.picture.isEmpty() ? main->courseImage : media.picture);
     } else if (currentVideo && main->surface) {
         main->surface->Show(width, height);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CourseItem.h"
 #include "base/SleepAssertion.h"
 #include "playback/PlaySettings.h"
 
@@ -14,10 +15,8 @@ struct AVFrame;
 class Decoder;
 class SDownloads;
 class UploadQueue;
-class WContent;
 class WDialog;
 class WMain;
-class WMedia;
 
 // The playback session: opens the items of the course page on the player
 // screen, plays lessons with the one decoder it owns, carries out jumps,
@@ -44,8 +43,10 @@ public:
     void Save();
     static constexpr int kSaveEvery = 10;  // seconds of playback between saves
 
-    // Opens an item: a lesson plays, a text page or an exam shows.
-    void Start(WContent *content);
+    // Opens an item: a lesson plays, a text page or an exam shows. gate:
+    // the prerequisite exam not yet passed that keeps item closed (its
+    // error shows instead), or CourseItem() when item may open.
+    void Start(const CourseItem &item, const CourseItem &gate);
     // Ends the current item: its resume position is stored and its watched
     // spans are reported. quitting also ends the decoder's thread.
     void Stop(bool keepScreen, bool quitting);
@@ -53,7 +54,7 @@ public:
     // Retry and Redownload act on) and the error overlay shows.
     void Fail(int code, int subcode, const QString &text);
     // Deletes both files of a lesson, stopping it first when it plays.
-    void Remove(WMedia *media);
+    void Remove(const CourseItem &lesson);
 
     void Jump(int second);
     // Jumps 10 s back (-1) or forward (+1) from the last reported second.
@@ -80,9 +81,11 @@ public:
 
     Decoder *const decoder;
 
-    WContent *Content() const { return currentContent; }
-    WMedia *Media() const { return currentMedia; }
-    WContent *Prerequisite() const { return currentPrerequisite; }
+    // The item shown, the lesson playing and the exam that kept the last
+    // item closed; CourseItem() when there is none.
+    const CourseItem &Content() const { return currentContent; }
+    const CourseItem &Media() const { return currentMedia; }
+    const CourseItem &Prerequisite() const { return currentPrerequisite; }
     bool PlayingState() const { return playingState; }
     bool Video() const { return currentVideo; }
     int CurrentRun() const { return run; }
@@ -95,6 +98,8 @@ signals:
     void Changed();
     // A jump of the current lesson landed at second.
     void Seeked(int second);
+    // The item now open (CourseItem() when none): the course page marks it.
+    void Current(const CourseItem &item);
 
 private:
     // Keeps the display awake exactly while a video plays.
@@ -104,9 +109,9 @@ private:
 
     WMain *main;
     SDownloads *queue = nullptr;
-    WContent *currentContent = nullptr;
-    WMedia *currentMedia = nullptr;
-    WContent *currentPrerequisite = nullptr;
+    CourseItem currentContent;
+    CourseItem currentMedia;
+    CourseItem currentPrerequisite;
     bool playingState = false;
     bool currentVideo = false;  // the playing lesson has pictures
     int run = 0;                // the decoder run of the current lesson; 0 when none

@@ -211,7 +211,7 @@ void WMain::resizeEvent(QResizeEvent *event)
 void WMain::CoursePicture(const QString &name, const QDir &store)
 {
     auto *image = static_cast<MImage *>(imageView);
-    image->folder = store;
+    image->SetFolder(store);
     courseImage = name;
     loading->Show(1, QString());
     image->Show(name);

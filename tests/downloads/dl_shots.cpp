@@ -145,10 +145,10 @@ int main(int argc, char **argv)
         return 1;
     win->move(0, 0);
     win->resize(1100, 700);
-    auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+    auto *queue = win->findChild<SDownloads *>();
     if (!queue)
         return 1;
-    win->Side()->courses->downloadButton->click();
+    win->Side()->CourseList()->findChild<QPushButton *>("downloads")->click();
     Wait([&] { return queue->rows.size() == 4 && queue->rows[2]->percent->text().size() > 2; }, 30000);
 
     win->move(0, 0);  // again: the window manager placed it when it appeared

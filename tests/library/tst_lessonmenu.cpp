@@ -17,7 +17,6 @@
 #include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
-#include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "player/WMain.h"
@@ -90,7 +89,7 @@ private slots:
         course.data = descriptor;
         win->Opening()->Adopt(course);
         win->Side()->ShowCourse(course);
-        media = win->Side()->course->content->findChild<WMedia *>();
+        media = win->Side()->CoursePage()->content->findChild<WMedia *>();
         QVERIFY(media);
     }
 
@@ -149,7 +148,7 @@ private slots:
         CONFS->vlow = false;
         QVERIFY(media->AddDownload() > row);  // the other variant is another file
         // Each new row reaches the queue's list, in order.
-        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        auto *queue = win->findChild<SDownloads *>();
         QVERIFY(queue);
         QCOMPARE(queue->rows.size(), 2);
         QCOMPARE(queue->rows[0]->id, int(row));
@@ -183,24 +182,26 @@ private slots:
     void gatedLessonDoesNotOpen()
     {
         QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
-        QVERIFY(!win->Playback()->Content());
-        QCOMPARE(win->Playback()->Prerequisite(), static_cast<WContent *>(media->gate));
+        QVERIFY(win->Playback()->Content().IsNull());
+        QCOMPARE(win->Playback()->Prerequisite().id, CourseStore::Id("eeeeeeeeeeeeeeeeeeeeeeee"));
+        QCOMPARE(win->Playback()->Prerequisite().kind, CourseItem::Kind::Exam);
         QVERIFY(win->Screen()->errorView->isVisible());
     }
 
     void backClosesTheCourse()
     {
-        QVERIFY(!win->Side()->course->isHidden());
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
+        SCourse *page = win->Side()->CoursePage();
+        QVERIFY(!page->isHidden());
+        QTest::mouseClick(page->back, Qt::LeftButton);
         QVERIFY(!win->Opening()->IsOpen());
-        QVERIFY(win->Side()->course->isHidden());
-        QVERIFY(win->Side()->empty->isVisible());  // the library holds no course
+        QVERIFY(page->isHidden());
+        QVERIFY(win->Side()->EmptyNotice()->isVisible());  // the library holds no course
         QVERIFY(!win->Side()->isHidden());
 
         // With no course open the button does nothing.
-        win->Side()->Show(win->Side()->course);
-        QTest::mouseClick(win->Side()->course->back, Qt::LeftButton);
-        QVERIFY(!win->Side()->course->isHidden());
+        win->Side()->Show(page);
+        QTest::mouseClick(page->back, Qt::LeftButton);
+        QVERIFY(!page->isHidden());
     }
 };
 

@@ -76,11 +76,11 @@ class TestSession : public QObject
 
     // Starts the lesson against servers that never answer: its run waits
     // for its first bytes, and the test reports seconds in its name.
-    WMedia *Current(const QByteArray &id)
+    CourseItem Current(const QByteArray &id)
     {
         f.host->SetDefault(TestDownloadHost::Stall());
-        WMedia *media = f.Item<WMedia>(id);
-        f.win->Start(media);
+        const CourseItem media = f.Item(id);
+        f.Start(media.id);
         return media;
     }
 
@@ -361,18 +361,18 @@ private slots:
         // Servers that never answer: a run waits for its first bytes.
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
+        const CourseItem watched = f.Item(kWatched);
         MError *error = f.win->Screen()->errorView;
 
-        f.win->Start(watched);
+        f.Start(watched.id);
         QTRY_COMPARE(f.Fetches().size(), 1);
         f.win->Error(13, 28, QString());
         QVERIFY(error->retry->isVisible());
         WaitIdle();
-        QCOMPARE(f.win->Playback()->Media(), watched);  // kept for the buttons
+        QCOMPARE(f.win->Playback()->Media().id, watched.id);  // kept for the buttons
         error->retry->click();
         QTRY_COMPARE(f.Fetches().size(), 2);
-        QCOMPARE(f.win->Playback()->Content(), watched);
+        QCOMPARE(f.win->Playback()->Content().id, watched.id);
         QVERIFY(!error->isVisible());
 
         f.win->Error(602, -2, QString());
@@ -386,18 +386,18 @@ private slots:
         error->redownload->click();
         QTRY_COMPARE(f.Fetches().size(), 3);
         QCOMPARE(f.Fetches().last().query.queryItemValue("bytes"), QString("0"));
-        QCOMPARE(f.win->Playback()->Content(), watched);
+        QCOMPARE(f.win->Playback()->Content().id, watched.id);
 
         // An item behind an exam that was not passed points to the exam.
-        f.win->Start(f.Item(kGated));
+        f.Start(kGated);
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->message->text(), QString("App Exam."));
         QVERIFY(error->exam->isVisible());
         QVERIFY(!error->retry->isVisible());
-        QCOMPARE(f.win->Playback()->Content(), nullptr);
+        QVERIFY(f.win->Playback()->Content().IsNull());
         WaitIdle();
         error->exam->click();
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kExam));
+        QCOMPARE(f.win->Playback()->Content().id, kExam);
     }
 
     void fetchFailuresOnTheOverlay_data()
@@ -414,7 +414,7 @@ private slots:
         QFETCH(QString, message);
         f.host->SetDefault(TestDownloadHost::Status(status));
         QVERIFY(f.Open());
-        f.win->Start(f.Item(kWatched));
+        f.Start(kWatched);
         MError *error = f.win->Screen()->errorView;
         QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
         QCOMPARE(error->message->text(), message);
@@ -429,13 +429,13 @@ private slots:
         // The user went on to a page while the lesson's run was starting:
         // its Started arrives after the switch and must not cover the page.
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
-        f.win->Start(watched);
+        const CourseItem watched = f.Item(kWatched);
+        f.Start(watched.id);
         const int left = f.win->Playback()->CurrentRun();
-        f.win->Start(f.Item(kExam));
+        f.Start(kExam);
         emit f.win->Playback()->decoder->Started(left, 640, 360);
         QVERIFY(!f.win->Screen()->started);
-        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Playback()->Media().IsNull());
         QVERIFY(f.win->Screen()->foot->isHidden());
     }
 
@@ -449,20 +449,20 @@ private slots:
         const int left = f.win->Playback()->CurrentRun();
         QVERIFY(left > 0);
         Decoder *decoder = f.win->Playback()->decoder;
-        f.win->Start(f.Item(kPage));
+        f.Start(kPage);
         QCOMPARE(f.win->Playback()->CurrentRun(), 0);
         emit decoder->Loading(left, 0.5, QString());
         emit decoder->Error(left, 11, 0, QString());
         QVERIFY(f.win->Screen()->loading->isHidden());
         QVERIFY(f.win->Screen()->errorView->isHidden());
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kPage));
+        QCOMPARE(f.win->Playback()->Content().id, kPage);
 
-        WMedia *other = f.Item<WMedia>(kOther);
-        f.win->Start(other);
+        const CourseItem other = f.Item(kOther);
+        f.Start(other.id);
         QVERIFY(f.win->Playback()->CurrentRun() > left);
         emit decoder->Playing(left, 42, true);
         emit decoder->Error(left, 11, 0, QString());
-        QCOMPARE(f.win->Playback()->Media(), other);
+        QCOMPARE(f.win->Playback()->Media().id, other.id);
         QVERIFY(f.win->Screen()->errorView->isHidden());
         f.win->Stop(false, false);
         QSqlQuery query;
@@ -488,8 +488,8 @@ private slots:
         file.close();
         QVERIFY(QFile::link(precious, f.LocalFile(kWatched)));
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
-        f.win->Start(watched);
+        const CourseItem watched = f.Item(kWatched);
+        f.Start(watched.id);
         QTRY_VERIFY(f.win->Screen()->errorView->isVisible());
         QVERIFY(f.Fetches().isEmpty());
         f.win->Remove(watched);
@@ -503,16 +503,16 @@ private slots:
     {
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
+        const CourseItem watched = f.Item(kWatched);
         const QString low = f.storage->filePath(kWatched.toHex() + "L.orvi");
         QFile lowFile(low);
         QVERIFY(lowFile.open(QIODevice::WriteOnly));
         lowFile.close();
-        f.win->Start(watched);
+        f.Start(watched.id);
         QTRY_COMPARE(f.Fetches().size(), 1);
         QVERIFY(QFile::exists(f.LocalFile(kWatched)));
         f.win->Remove(watched);
-        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Playback()->Media().IsNull());
         QVERIFY(f.win->Playback()->decoder->Stopping());
         WaitIdle();
         QVERIFY(!QFile::exists(f.LocalFile(kWatched)));

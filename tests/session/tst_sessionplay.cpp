@@ -125,10 +125,10 @@ private slots:
     {
         Put(kVideo, video);
         QVERIFY(OpenWindow());
-        WMedia *lesson = f.Item<WMedia>(kVideo);
-        f.win->Start(lesson);
+        const CourseItem lesson = f.Item(kVideo);
+        f.Start(lesson.id);
         // The second open of the same item changes nothing.
-        f.win->Start(lesson);
+        f.Start(lesson.id);
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
         WFoot *foot = f.win->Screen()->foot;
         QCOMPARE(foot->titleLabel->text(), QChar(0x200F) + QString("A short video lesson"));
@@ -164,7 +164,7 @@ private slots:
         Put(kVideo, video);
         QVERIFY(OpenWindow());
         CONFS->vgpu = false;
-        f.win->Start(f.Item(kVideo));
+        f.Start(kVideo);
         CONFS->vgpu = true;
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
         QVERIFY(!f.win->Screen()->surfaceGpu);
@@ -185,7 +185,7 @@ private slots:
         Put(kSound, sound);
         QVERIFY(OpenWindow());
 
-        f.win->Start(f.Item(kVideo));
+        f.Start(kVideo);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QTRY_COMPARE(fake.calls, QStringList({"Inhibit Palying Video"}));
         f.win->Playback()->Pause();
@@ -196,7 +196,7 @@ private slots:
 
         // Another lesson stops this one; sound alone lets the display sleep.
         seconds.clear();
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QTest::qWait(300);
         QCOMPARE(fake.calls.size(), 4);
@@ -214,11 +214,11 @@ private slots:
     {
         Put(kSound, sound);
         QVERIFY(OpenWindow());
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->started && !seconds.isEmpty(), 10000);
         auto *image = static_cast<MImage *>(f.win->Screen()->imageView);
         QVERIFY(image->isVisible());
-        QCOMPARE(image->picture.size(), QSize(32, 32));
+        QCOMPARE(image->Picture().size(), QSize(32, 32));
         QVERIFY(!f.win->Playback()->Video());
     }
 
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(OpenWindow());
         CONFS->pcont = pcont;
 
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QVERIFY2(seconds.first() >= from - 1 && seconds.first() <= from,
                  qPrintable(QString("started at %1").arg(seconds.first())));

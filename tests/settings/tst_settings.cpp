@@ -423,8 +423,8 @@ private slots:
         Store("dltill", dltill);
         CONFS->Load();
         auto *win = new Win();
-        auto *page = qobject_cast<SSettings *>(win->Side()->settings);
-        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        auto *page = win->findChild<SSettings *>();
+        auto *queue = win->findChild<SDownloads *>();
         QVERIFY(page && queue);
         QCOMPARE(page->from->currentText(), from);
         QCOMPARE(page->till->currentText(), till);
@@ -455,21 +455,21 @@ private slots:
                 button = each;
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(side->settings->isVisible());
+        QVERIFY(win->findChild<SSettings *>()->isVisible());
         QVERIFY(!screen->errorView->isVisible());
-        QVERIFY(!side->downloads->isVisible());
-        QVERIFY(!side->courses->isVisible());
-        QVERIFY(!side->empty->isVisible());
+        QVERIFY(!win->findChild<SDownloads *>()->isVisible());
+        QVERIFY(!side->CourseList()->isVisible());
+        QVERIFY(!side->EmptyNotice()->isVisible());
         // And from the course list itself.
-        side->Show(side->courses);
-        QTest::mouseClick(side->courses->settingButton, Qt::LeftButton);
-        QVERIFY(side->settings->isVisible());
-        QVERIFY(!side->courses->isVisible());
+        side->Show(side->CourseList());
+        QTest::mouseClick(side->CourseList()->findChild<QPushButton *>("settings"), Qt::LeftButton);
+        QVERIFY(win->findChild<SSettings *>()->isVisible());
+        QVERIFY(!side->CourseList()->isVisible());
 
-        auto *page = static_cast<SSettings *>(side->settings);
+        auto *page = win->findChild<SSettings *>();
         QTest::mouseClick(page->back, Qt::LeftButton);
         QVERIFY(!page->isVisible());
-        QVERIFY(side->empty->isVisible());
+        QVERIFY(side->EmptyNotice()->isVisible());
         delete win;
     }
 
@@ -527,7 +527,7 @@ private slots:
         auto *win = new Win();
         QVERIFY(QTest::qWaitForWindowExposed(win));
         CONFS->pgain = 73;
-        auto *page = static_cast<SSettings *>(win->Side()->settings);
+        auto *page = win->findChild<SSettings *>();
         win->Side()->Setting();
         page->language->setCurrentText(language);
         QTRY_VERIFY(DialogButton("Restart"));
