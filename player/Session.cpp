@@ -115,8 +115,11 @@ void Session::Save()
         database.commit();
 }
 
-void Session::Start(const CourseItem &item, const CourseItem &gate)
+void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
 {
+    // Copies: a caller may hand in the session's own items, which Stop clears.
+    const CourseItem item = wanted;
+    const CourseItem gate = wantedGate;
     // 1. The same item, a second run already waiting, or a running exam.
     if (item.IsNull() || (!currentContent.IsNull() && item.id == currentContent.id) || ExamActive() ||
         decoder->pendingStarts > 1)
@@ -241,8 +244,9 @@ void Session::Fail(int code, int subcode, const QString &text)
     main->errorView->Show(code, subcode, text);
 }
 
-void Session::Remove(const CourseItem &lesson)
+void Session::Remove(const CourseItem &wanted)
 {
+    const CourseItem lesson = wanted;  // a copy: Stop clears the session's own
     if (!lesson.IsLesson())
         return;
     if (!currentMedia.IsNull() && lesson.id == currentMedia.id)
