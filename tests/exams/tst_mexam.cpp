@@ -273,6 +273,34 @@ private slots:
         }
     }
 
+    void passedNamesTheExamOnce()
+    {
+        // The screen writes nothing into the course: a first pass is a
+        // signal with the exam's id, a failure none.
+        const CourseItem first = Make({{"mark", 100}}, Questions(1));
+        const CourseItem second = Make({{"mark", 100}}, Questions(1), kOtherId);
+        QSignalSpy passed(screen, &MExam::Passed);
+        screen->Show(first);
+        Click(Start());
+        Click(End());  // unanswered: failed
+        QCOMPARE(passed.size(), 0);
+        QVERIFY(!screen->Shown().passed);
+        Click(Start());
+        AnswerCorrectly(1, 1);
+        Click(End());
+        QCOMPARE(passed.size(), 1);
+        QCOMPARE(passed[0][0].toByteArray(), QByteArray::fromHex(kExamId.toLatin1()));
+        QVERIFY(screen->Shown().passed);
+        QVERIFY(!first.passed);  // the value handed in is the caller's
+
+        screen->Show(second);
+        Click(Start());
+        AnswerCorrectly(1, 1);
+        Click(End());
+        QCOMPARE(passed.size(), 2);
+        QCOMPARE(passed[1][0].toByteArray(), QByteArray::fromHex(kOtherId.toLatin1()));
+    }
+
     void recordLeavesUnansweredOut()
     {
         const CourseItem exam = Make({{"mark", 0}}, Questions(4));
