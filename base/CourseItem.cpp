@@ -23,6 +23,17 @@ int Minutes(const QJsonValue &value)
     return qBound(-kBound, CourseStore::Int(value), kBound);
 }
 
+// The "type" of an entry of kind: one shared string per known kind, as a
+// course of thousands of items would otherwise hold thousands of copies.
+QString Written(CourseItem::Kind kind, const QString &type)
+{
+    // In the order of Kind.
+    static const QString names[] = {QStringLiteral("seg"), QStringLiteral("vid"), QStringLiteral("aud"),
+                                    QStringLiteral("txt"), QStringLiteral("dls"), QStringLiteral("exm")};
+    static_assert(int(CourseItem::Kind::Exam) == 5 && int(CourseItem::Kind::Other) == 6, "names follow Kind");
+    return kind == CourseItem::Kind::Other ? type : names[int(kind)];
+}
+
 // The passed list holds lower-case identifiers; the descriptor may write an
 // identifier in either case, and both name the same exam.
 bool PassedIn(const QJsonArray &list, const QByteArray &id)
@@ -56,8 +67,9 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
                              const QJsonArray &passedExams)
 {
     CourseItem item;
-    item.type = entry.value(QLatin1String("type")).toString();
-    item.kind = ParseKind(item.type);
+    const QString type = entry.value(QLatin1String("type")).toString();
+    item.kind = ParseKind(type);
+    item.type = Written(item.kind, type);
     item.id = CourseStore::Id(entry.value(QLatin1String("_id")));
     item.name = entry.value(QLatin1String("name")).toString();
     item.description = entry.value(QLatin1String("desc")).toString();
@@ -82,7 +94,9 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
                                                std::numeric_limits<int>::max()));
         }
         item.picture = entry.value(QLatin1String("img")).toString();
-        for (const QJsonValue &value : entry.value(QLatin1String("items")).toArray()) {
+        const QJsonArray chapters = entry.value(QLatin1String("items")).toArray();
+        item.chapters.reserve(chapters.size());
+        for (const QJsonValue &value : chapters) {
             const QJsonObject chapter = value.toObject();
             item.chapters.append({chapter.value(QLatin1String("name")).toString(),
                                   CourseStore::Int(chapter.value(QLatin1String("time")))});

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 SCourse::SCourse(LibraryHost *host) : host(host)
 {
     connect(this, &WPane::Back, this, &SCourse::Back);
@@ -34,35 +36,40 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     // prerequisite exam gates the items after it.
     const QJsonArray passed = user.value(QLatin1String("exams")).toArray();
     rows.clear();
+    rows.reserve(descriptor.size());
     marked = -1;
     int n = 0;
     WSegment *segment = nullptr;
     int gate = -1;
     for (const QJsonValue &value : descriptor) {
-        const CourseItem item = CourseItem::Parse(value.toObject(), lid, cid, folder, passed);
+        CourseItem item = CourseItem::Parse(value.toObject(), lid, cid, folder, passed);
         if (!item.Listed())
             continue;
         if (item.kind == CourseItem::Kind::Segment) {
             // Rows of an earlier page are gone: its segments build nothing.
             const int first = rows.size();
             const QWidget *owner = content;
-            segment = new WSegment(item, [this, first, owner](int place) -> WSearch * {
-                return content == owner ? Make(first + place) : nullptr;
-            });
+            segment = new WSegment(
+                item,
+                [this, first, owner](int place) -> WSearch * { return content == owner ? Make(first + place) : nullptr; },
+                [this, first, owner](int place) -> const CourseItem * {
+                    return content == owner ? &rows[first + place].item : nullptr;
+                });
             page->addWidget(segment);
             continue;
         }
         ++n;
         if (item.kind == CourseItem::Kind::Other)
             continue;
+        const bool gates = item.kind == CourseItem::Kind::Exam && item.exam.prerequisite;
         Row row;
-        row.item = item;
+        row.item = std::move(item);
         row.number = n;
         row.gate = gate;
         row.segment = segment;
-        row.place = segment ? segment->Add(item) : 0;
-        rows.append(row);
-        if (item.kind == CourseItem::Kind::Exam && item.exam.prerequisite)
+        row.place = segment ? segment->Add() : 0;
+        rows.append(std::move(row));
+        if (gates)
             gate = rows.size() - 1;
         // Items before the first segment stand on the page and show at once.
         if (!segment)

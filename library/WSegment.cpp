@@ -7,7 +7,8 @@
 
 #include <utility>
 
-WSegment::WSegment(const CourseItem &segment, Build build) : build(std::move(build))
+WSegment::WSegment(const CourseItem &segment, Build build, Value value)
+    : build(std::move(build)), value(std::move(value))
 {
     SetKeys(segment.name, segment.description);
 
@@ -30,11 +31,10 @@ WSegment::WSegment(const CourseItem &segment, Build build) : build(std::move(bui
     head->Expand(false);
 }
 
-int WSegment::Add(const CourseItem &item)
+int WSegment::Add()
 {
-    waiting.append(item);
     items.append(nullptr);
-    return waiting.size() - 1;
+    return items.size() - 1;
 }
 
 WSearch *WSegment::Item(int place)
@@ -84,10 +84,12 @@ bool WSegment::Search(const QString &text)
     filter = text;
     bool any = false;
     for (int place = 0; place < items.size(); ++place) {
-        if (items[place])
+        if (items[place]) {
             any = items[place]->Search(text) || any;
-        else if (!any)
-            any = Matches(waiting[place].NameKey(), waiting[place].DescriptionKey(), text);
+        } else if (!any) {
+            const CourseItem *item = value ? value(place) : nullptr;
+            any = item && Matches(item->NameKey(), item->DescriptionKey(), text);
+        }
     }
     Show(any || Matches(NameKey(), DescKey(), text));
     return false;
