@@ -87,9 +87,10 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
 
     if (item.IsLesson()) {
         const QJsonValue cdn = entry.value(QLatin1String("cdn"));
+        const QJsonValue size = entry.value(QLatin1String("size"));
         item.hasHosts = !cdn.toArray().isEmpty();
         for (int i = 0; i < 2; ++i) {
-            item.sizes[i] = CourseStore::Pair(entry.value(QLatin1String("size")), i);
+            item.sizes[i] = CourseStore::Pair(size, i);
             item.hosts[i] = int(qBound<qint64>(std::numeric_limits<int>::min(), CourseStore::Pair(cdn, i),
                                                std::numeric_limits<int>::max()));
         }
