@@ -62,9 +62,9 @@ Session::Session(WMain *main, QObject *parent)
     foot->rate->slider->setValue(CONFS->prate);
 
     // The error overlay's way out: the failed lesson again, with its files
-    // fetched anew, or the exam that gates it.
+    // fetched anew (it had opened: no exam keeps it closed). The exam that
+    // keeps an item closed is opened by the window, through the course page.
     MError *error = main->errorView;
-    // (The failed lesson had opened: no exam keeps it closed.)
     connect(error->retry, &QPushButton::clicked, this, [this] { Start(currentMedia, CourseItem()); });
     connect(error->redownload, &QPushButton::clicked, this, [this] {
         const CourseItem media = currentMedia;
