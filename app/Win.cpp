@@ -15,7 +15,6 @@
 #include "library/MText.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
-#include "library/WExam.h"
 #include "library/WSide.h"
 #include "player/MError.h"
 #include "player/MKeys.h"
@@ -79,7 +78,9 @@ Win::Win(SingleInstance *instance)
     // wired.
     downloads = new DownloadQueue(kBuild, this);
     downloads->setObjectName(QStringLiteral("downloadQueue"));
-    side->SetPages(new SDownloads(domain), new SSettings());
+    downloadList = new SDownloads(domain);
+    settingsPage = new SSettings();
+    side->SetPages(downloadList, settingsPage);
     Layers();
     main->Init();
     SideIcons();
@@ -145,12 +146,18 @@ void Win::Wire(SingleInstance *instance)
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
     session = new Session();
+    // The course page shows the item open and the exams passed, and opens
+    // the exam that kept an item closed with that exam's own gate.
+    SCourse *page = side->CoursePage();
+    connect(session, &Session::Current, page, [page](const CourseItem &item) { page->Mark(item.id); });
+    connect(exams, &MExam::Passed, page, &SCourse::Passed);
+    connect(session, &Session::GateWanted, page, &SCourse::Open);
     session->SetUploads(uploads);
     session->SetGuard([this] { return exams->Guard(); });
     // The download list shows the queue and hands it the user's requests;
     // the settings page asks for its window. Then the stored rows and the
     // stored window.
-    auto *list = static_cast<SDownloads *>(side->downloads);
+    SDownloads *list = downloadList;
     connect(downloads, &DownloadQueue::Appended, list, &SDownloads::Append);
     connect(downloads, &DownloadQueue::Removed, list, &SDownloads::Remove);
     connect(downloads, &DownloadQueue::Active, list, &SDownloads::Active);
@@ -164,7 +171,7 @@ void Win::Wire(SingleInstance *instance)
     connect(list, &SDownloads::PauseRequested, downloads,
             [this](bool paused) { downloads->Pause(paused, QByteArray()); });
     connect(list, &SDownloads::DeleteRequested, downloads, &DownloadQueue::Delete);
-    auto *settings = static_cast<SSettings *>(side->settings);
+    SSettings *settings = settingsPage;
     connect(settings, &SSettings::WindowChanged, downloads, &DownloadQueue::Set);
     downloads->Load();
     settings->Announce();
@@ -250,7 +257,7 @@ void Win::Wire(SingleInstance *instance)
     connect(opening, &CourseOpening::Loaded, this, &Win::Loaded);
     connect(opening, &CourseOpening::Picture, this,
             [this, errors](const QString &name, const QDir &store, bool unreadable) {
-                image->folder = store;
+                image->SetFolder(store);
                 main->CoursePicture(name);
                 image->Show(name);
                 if (unreadable)
@@ -271,9 +278,9 @@ void Win::Wire(SingleInstance *instance)
     connect(mpris, &Mpris::ToggleWanted, session, &Session::Pause);
     connect(mpris, &Mpris::StopWanted, session, [this] { session->Stop(false, false); });
     connect(mpris, &Mpris::LessonWanted, this, [this](int direction) {
-        const int row = LessonRow(direction);
-        if (row >= 0)
-            session->Start(side->course->Item(row));
+        const QByteArray id = LessonAfter(direction);
+        if (!id.isEmpty())
+            side->CoursePage()->Open(id);
     });
     connect(mpris, &Mpris::JumpWanted, session, &Session::Jump);
     connect(mpris, &Mpris::RateWanted, session, &Session::Rate);
@@ -289,7 +296,7 @@ void Win::Wire(SingleInstance *instance)
     // The course's name and picture, once it opened and once its picture is
     // in store.
     const auto course = [this] {
-        const QFileInfo picture(image->folder.filePath(main->CourseImage()));
+        const QFileInfo picture(image->Folder().filePath(main->CourseImage()));
         mpris->ShowCourse(opening->Current().info.value(QLatin1String("name")).toString(),
                           !main->CourseImage().isEmpty() && picture.isFile() ? picture.absoluteFilePath() : QString());
     };
@@ -412,22 +419,22 @@ void Win::CloseCourse()
 
 void Win::OpenFolder(const QString &folder)
 {
-    side->courses->OpenFolder(folder);
+    side->CourseList()->OpenFolder(folder);
 }
 
-int Win::LessonRow(int direction) const
+QByteArray Win::LessonAfter(int direction) const
 {
     // The open course's page, in page order; a closed course has none.
-    SCourse *page = side->course;
+    SCourse *page = side->CoursePage();
     if (!page || page->isHidden() || !opening->IsOpen() || !page->Content())
-        return -1;
-    return page->LessonRow(session->Content(), direction);
+        return QByteArray();
+    return page->LessonAfter(session->Content().id, direction);
 }
 
 void Win::Neighbours()
 {
 #ifdef Q_OS_LINUX
-    mpris->ShowNeighbours(LessonRow(-1) >= 0, LessonRow(1) >= 0);
+    mpris->ShowNeighbours(!LessonAfter(-1).isEmpty(), !LessonAfter(1).isEmpty());
 #endif
 }
 
@@ -436,8 +443,8 @@ void Win::Neighbours()
 bool Win::DbError(const QSqlError &error) { return WDialog::DbError(this, error); }
 void Win::Course(const QByteArray &lid, const QByteArray &cid) { opening->Open(lid, cid); }
 void Win::Home() { side->Home(); }
-void Win::Start(WContent *content) { session->Start(content); }
-void Win::Remove(WMedia *media) { session->Remove(media); }
+void Win::Start(const CourseItem &item, const CourseItem &gate) { session->Start(item, gate); }
+void Win::Remove(const CourseItem &lesson) { session->Remove(lesson); }
 qint64 Win::AddDownload(const CourseItem &lesson) { return downloads->Add(lesson); }
 bool Win::ExamActive() { return exams->Guard(); }
 

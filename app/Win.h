@@ -17,13 +17,13 @@ class QGridLayout;
 class QKeyEvent;
 class QSizeGrip;
 class QSqlError;
+class SDownloads;
 class Session;
+class SSettings;
 class SingleInstance;
 class UploadQueue;
-class WContent;
 class WHead;
 class WMain;
-class WMedia;
 class WSide;
 
 // The player's one window: frameless, with its own title bar, the player
@@ -52,8 +52,8 @@ public:
     void Course(const QByteArray &lid, const QByteArray &cid) override;
     void CloseCourse() override;
     void Home() override;
-    void Start(WContent *content) override;
-    void Remove(WMedia *media) override;
+    void Start(const CourseItem &item, const CourseItem &gate) override;
+    void Remove(const CourseItem &lesson) override;
     qint64 AddDownload(const CourseItem &lesson) override;
 
     // Ends the program as the close button does, but whatever the screen
@@ -94,10 +94,10 @@ private:
     void CloseRequest();
     void KeyPress(QKeyEvent *event);
     void Upload(int id, QByteArray body, bool defer);
-    // The row of the open course's page of the lesson after (+1) or before
-    // (-1) the current item, or -1; and what the desktop's controls show of
+    // The id of the lesson after (1) or before (-1) the current item on the
+    // open course's page, or empty; and what the desktop's controls show of
     // it.
-    int LessonRow(int direction) const;
+    QByteArray LessonAfter(int direction) const;
     void Neighbours();
 
     bool dragging = false;
@@ -115,6 +115,8 @@ private:
     MImage *image = nullptr;  // the course's and sound lessons' pictures
     MText *text = nullptr;    // text pages
     MExam *exams = nullptr;   // the exam screen
+    SDownloads *downloadList = nullptr;  // the download list page
+    SSettings *settingsPage = nullptr;   // the settings page
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;

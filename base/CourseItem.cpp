@@ -23,6 +23,17 @@ int Minutes(const QJsonValue &value)
     return qBound(-kBound, CourseStore::Int(value), kBound);
 }
 
+// The "type" of an entry of kind: one shared string per known kind, as a
+// course of thousands of items would otherwise hold thousands of copies.
+QString Written(CourseItem::Kind kind, const QString &type)
+{
+    // In the order of Kind.
+    static const QString names[] = {QStringLiteral("seg"), QStringLiteral("vid"), QStringLiteral("aud"),
+                                    QStringLiteral("txt"), QStringLiteral("dls"), QStringLiteral("exm")};
+    static_assert(int(CourseItem::Kind::Exam) == 5 && int(CourseItem::Kind::Other) == 6, "names follow Kind");
+    return kind == CourseItem::Kind::Other ? type : names[int(kind)];
+}
+
 // The passed list holds lower-case identifiers; the descriptor may write an
 // identifier in either case, and both name the same exam.
 bool PassedIn(const QJsonArray &list, const QByteArray &id)
@@ -56,9 +67,9 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
                              const QJsonArray &passedExams)
 {
     CourseItem item;
-    item.entry = entry;
-    item.type = entry.value(QLatin1String("type")).toString();
-    item.kind = ParseKind(item.type);
+    const QString type = entry.value(QLatin1String("type")).toString();
+    item.kind = ParseKind(type);
+    item.type = Written(item.kind, type);
     item.id = CourseStore::Id(entry.value(QLatin1String("_id")));
     item.name = entry.value(QLatin1String("name")).toString();
     item.description = entry.value(QLatin1String("desc")).toString();
@@ -76,14 +87,17 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
 
     if (item.IsLesson()) {
         const QJsonValue cdn = entry.value(QLatin1String("cdn"));
+        const QJsonValue size = entry.value(QLatin1String("size"));
         item.hasHosts = !cdn.toArray().isEmpty();
         for (int i = 0; i < 2; ++i) {
-            item.sizes[i] = CourseStore::Pair(entry.value(QLatin1String("size")), i);
+            item.sizes[i] = CourseStore::Pair(size, i);
             item.hosts[i] = int(qBound<qint64>(std::numeric_limits<int>::min(), CourseStore::Pair(cdn, i),
                                                std::numeric_limits<int>::max()));
         }
         item.picture = entry.value(QLatin1String("img")).toString();
-        for (const QJsonValue &value : entry.value(QLatin1String("items")).toArray()) {
+        const QJsonArray chapters = entry.value(QLatin1String("items")).toArray();
+        item.chapters.reserve(chapters.size());
+        for (const QJsonValue &value : chapters) {
             const QJsonObject chapter = value.toObject();
             item.chapters.append({chapter.value(QLatin1String("name")).toString(),
                                   CourseStore::Int(chapter.value(QLatin1String("time")))});
@@ -104,4 +118,19 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
         item.passed = !item.id.isEmpty() && PassedIn(passedExams, item.id);
     }
     return item;
+}
+
+bool CourseItem::Low() const
+{
+    return CourseStore::Low(sizes[1]);
+}
+
+QString CourseItem::File() const
+{
+    return CourseStore::MediaFile(folder, id, Low());
+}
+
+QString CourseItem::Body() const
+{
+    return CourseStore::PageBody(text, folder);
 }

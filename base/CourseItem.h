@@ -33,7 +33,8 @@ struct ExamDefinition
 // One entry of a course descriptor as a value: what the course page shows,
 // what the session plays, what the exam screen runs and what the download
 // queue fetches. Built once when a course opens; copies are cheap (the
-// strings and arrays are implicitly shared).
+// strings and arrays are implicitly shared). Within a course an item is
+// known by its id.
 struct CourseItem
 {
     // The entry kinds of the descriptor's "type"; Kind::Other is any other
@@ -53,6 +54,17 @@ struct CourseItem
     bool IsNull() const { return id.isEmpty() && kind == Kind::Other && name.isEmpty(); }
     // Shown on the page: "stat" is not 0, and a lesson has a download host.
     bool Listed() const { return stat != 0 && (!IsLesson() || hasHosts); }
+
+    // The search keys of an item: "name" and "desc" lower-cased, markup
+    // included. The text viewer heads a page with the name key too.
+    QString NameKey() const { return name.toLower(); }
+    QString DescriptionKey() const { return description.toLower(); }
+    // A lesson's file variant (the settings' choice, when it has a
+    // low-complexity file) and that file in the storage folder.
+    bool Low() const;
+    QString File() const;
+    // A page's text with its image sources pointing into the image store.
+    QString Body() const;
 
     Kind kind = Kind::Other;
     QString type;          // "type" as written; the kind icon is looked up by it
@@ -82,6 +94,4 @@ struct CourseItem
     // Exams, and whether the learner passed this one.
     ExamDefinition exam;
     bool passed = false;
-
-    QJsonObject entry;     // the descriptor entry itself, for search keys and tools
 };

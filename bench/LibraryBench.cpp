@@ -324,7 +324,7 @@ double CpuMs()
 QList<WCourse *> Entries(Win *win)
 {
     QList<WCourse *> entries;
-    QLayout *list = win->Side()->courses->Content()->layout();
+    QLayout *list = win->Side()->CourseList()->Content()->layout();
     for (int i = 0; list && i < list->count(); ++i)
         if (auto *entry = qobject_cast<WCourse *>(list->itemAt(i)->widget()))
             entries << entry;
@@ -363,7 +363,7 @@ int Run(int argc, char **argv)
     Win *win = Main::Boot(translator, &exitCode);
     if (!win)
         return 1;
-    const double startup = UntilIdle(app, clock, [win] { return win->isVisible() && win->Side()->courses->isVisible(); });
+    const double startup = UntilIdle(app, clock, [win] { return win->isVisible() && win->Side()->CourseList()->isVisible(); });
     const double startupCpu = CpuMs() - cpu;
     QTest::qWait(500);
     const QList<WCourse *> entries = Entries(win);
@@ -373,27 +373,27 @@ int Run(int argc, char **argv)
     cpu = CpuMs();
     clock.start();
     win->Home();
-    const double list = UntilIdle(app, clock, [win] { return win->Side()->courses->isVisible(); });
+    const double list = UntilIdle(app, clock, [win] { return win->Side()->CourseList()->isVisible(); });
     const double listCpu = CpuMs() - cpu;
     QTest::qWait(500);
 
     // 3. A click on the big course.
     WCourse *big = nullptr;
     for (WCourse *entry : Entries(win))
-        if (entry->nameKey == kBigName.toLower())
+        if (entry->NameKey() == kBigName.toLower())
             big = entry;
     if (!big) {
         std::fprintf(stderr, "library_bench: the big course is not in the list\n");
         return 1;
     }
-    win->Side()->courses->Scroll()->ensureWidgetVisible(big);
+    win->Side()->CourseList()->Scroll()->ensureWidgetVisible(big);
     QTest::qWait(300);
-    SCourse *page = win->Side()->course;
+    SCourse *page = win->Side()->CoursePage();
     const qint64 before = Memory::Rss();
     memory.Reset();
     cpu = CpuMs();
     clock.start();
-    QTest::mouseClick(big->title, Qt::LeftButton);
+    QTest::mouseClick(big->findChild<QLabel *>("name"), Qt::LeftButton);
     const double open = UntilIdle(app, clock, [win, page] {
         return win->Opening()->IsOpen() && page->isVisible() && win->Side()->isEnabled();
     });
@@ -407,11 +407,12 @@ int Run(int argc, char **argv)
     double expand = -1;
     if (segments.size() > 40) {
         WSegment *segment = segments[40];
-        page->Scroll()->ensureWidgetVisible(segment->head);
+        QWidget *head = segment->findChild<QWidget *>("head");
+        page->Scroll()->ensureWidgetVisible(head);
         QTest::qWait(300);
         clock.start();
-        QTest::mouseClick(segment->head, Qt::LeftButton);
-        expand = UntilIdle(app, clock, [segment] { return segment->expanded; });
+        QTest::mouseClick(head, Qt::LeftButton);
+        expand = UntilIdle(app, clock, [segment] { return segment->Expanded(); });
         QTest::qWait(300);
     }
 

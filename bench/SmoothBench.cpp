@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     Win *win = f.win;
     win->showFullScreen();
     QTest::qWait(500);
-    win->Start(f.Item<WMedia>(kLesson));
+    f.Start(kLesson);
     Player *player = win->Playback()->Engine()->player;
     // When each picture leaves the presentation thread and when the GUI
     // thread takes it: the spread of each, beside the screen's, shows where

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Win *win = f.win;
-    WMedia *item = f.Item<WMedia>(kLesson);
+    const CourseItem item = f.Item(kLesson);
     bool started = false;
     QObject::connect(win->Playback()->Engine(), &Decoder::Started, [&started] { started = true; });
 
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
         started = false;
         QElapsedTimer clock;
         clock.start();
-        win->Start(item);
+        win->Start(item, CourseItem());
         startedAt << WaitFor(clock, [&] { return started; });
         return WaitFor(clock, [&] { return started && win->Screen()->Video() && win->Screen()->Video()->Current(); });
     };

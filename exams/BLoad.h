@@ -16,10 +16,7 @@ public:
 
     // Busy: the ring spins and releases are ignored.
     void Busy(bool on);
-
-    bool busy = false;
-    WLoad *load;
-    QLabel *label;
+    bool IsBusy() const { return busy; }
 
 signals:
     void Clicked();
@@ -27,4 +24,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool busy = false;
+    WLoad *load;
+    QLabel *label;
 };

@@ -26,10 +26,9 @@ public:
     // Manual clock: seconds steps of one second each.
     void Step(int seconds = 1);
 
-    bool manual = false;
-
 private:
     friend class ExamBeat;
+    bool manual = false;
     qint64 now = 0;                    // manual time, s since the epoch
     QList<QPointer<ExamBeat>> beats;   // every beat made on this clock
 };

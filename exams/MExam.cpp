@@ -7,7 +7,6 @@
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
 #include "base/UserRecord.h"
-#include "library/WExam.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,9 +77,9 @@ void MExam::SetCourse(const QByteArray &courseLid, const QDir &imageFolder)
 {
     lid = courseLid;
     folder = imageFolder;
-    // The shown exam belonged to the page of the course before.
+    // The shown exam belonged to the course before.
     Drop();
-    exam = nullptr;
+    exam = CourseItem();
 }
 
 void MExam::Drop()
@@ -108,12 +107,12 @@ void MExam::SetService(QNetworkAccessManager *manager, const QString &serviceAdd
     address = serviceAddress;
 }
 
-void MExam::Show(WExam *shown)
+void MExam::Show(const CourseItem &shown)
 {
-    if (!shown)
+    if (shown.kind != CourseItem::Kind::Exam)
         return;
     // 1. The exam shown: fresh choices, everything else as it was.
-    if (shown == exam && content) {
+    if (!exam.IsNull() && shown.id == exam.id && content) {
         for (WQuestion *question : questions)
             question->Clear();
         show();
@@ -131,7 +130,7 @@ QLabel *MExam::Note(const QString &text, const QString &name)
     return label;
 }
 
-void MExam::Build(WExam *shown)
+void MExam::Build(const CourseItem &shown)
 {
     // 2. A new page; the old one goes once control is back in the loop.
     Drop();
@@ -150,12 +149,12 @@ void MExam::Build(WExam *shown)
     headLayout->setContentsMargins(20, 20, 20, 20);
     headLayout->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>") +
-                                 shown->title + QStringLiteral("</div>"),
+                                 shown.exam.title + QStringLiteral("</div>"),
                              head);
     title->setWordWrap(true);
     headLayout->addWidget(title);
     const QString features =
-        ExamRules::Features(shown->passed, shown->prerequisite, shown->mark, shown->duration, shown->wait);
+        ExamRules::Features(shown.passed, shown.exam.prerequisite, shown.exam.mark, shown.exam.minutes, shown.exam.wait);
     if (!features.isEmpty()) {
         featureLabel = new QLabel(
             QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + features +
@@ -169,12 +168,13 @@ void MExam::Build(WExam *shown)
 
     // 4. The questions, hidden until an attempt begins.
     container = new QWidget(content);
+    container->setObjectName(QStringLiteral("questions"));
     container->hide();
     auto *list = new QVBoxLayout(container);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     int number = 0;
-    for (const QJsonValue &each : shown->questions) {
+    for (const QJsonValue &each : shown.exam.questions) {
         if (!each.isObject())
             continue;
         auto *question = new WQuestion(each.toObject(), ++number, folder, container);
@@ -185,9 +185,11 @@ void MExam::Build(WExam *shown)
 
     // 5. Buttons and notes.
     endButton = new BLoad(tr("End Exam"), content);
+    endButton->setObjectName(QStringLiteral("end"));
     endButton->hide();
     layout->addWidget(endButton);
     startButton = new BLoad(tr("Start Exam"), content);
+    startButton->setObjectName(QStringLiteral("start"));
     startButton->hide();
     layout->addWidget(startButton);
     layout->addSpacing(5);
@@ -216,7 +218,7 @@ void MExam::Build(WExam *shown)
 
     // 7. Within the retake wait only the countdown shows.
     const qint64 reference = Reference();
-    const qint64 left = reference < 0 ? 0 : reference + qint64(shown->wait) * kMinute - clock->Now();
+    const qint64 left = reference < 0 ? 0 : reference + qint64(shown.exam.wait) * kMinute - clock->Now();
     if (left > 0) {
         retakeLabel->show();
         Retake(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
@@ -227,10 +229,10 @@ void MExam::Build(WExam *shown)
 
 void MExam::StartRequest()
 {
-    if (!exam)
+    if (exam.IsNull())
         return;
     // 1. Nothing to clear with the service.
-    if (exam->passed || !exam->online) {
+    if (exam.passed || !exam.exam.online) {
         Begin();
         return;
     }
@@ -239,14 +241,14 @@ void MExam::StartRequest()
     errorLabel->hide();
     const quint64 run = ++checks;
     Check([this, run](int error, int wait) {
-        if (run != checks || !exam)
+        if (run != checks || exam.IsNull())
             return;  // the page changed or was left meanwhile
         startButton->Busy(false);
         if (error != 0) {
             errorLabel->show();
         } else if (wait != 0) {
             // Exactly wait seconds remain, on this screen and on a later one.
-            SetReference(clock->Now() + wait - qint64(exam->wait) * kMinute);
+            SetReference(clock->Now() + wait - qint64(exam.exam.wait) * kMinute);
             startButton->hide();
             retakeLabel->show();
             Retake(wait);
@@ -258,13 +260,13 @@ void MExam::StartRequest()
 
 void MExam::Check(const std::function<void(int error, int wait)> &done)
 {
-    if (!network || !exam) {
+    if (!network || exam.IsNull()) {
         done(int(QNetworkReply::UnknownNetworkError), 0);
         return;
     }
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    QNetworkReply *reply = network->post(request, ExamRules::CheckBody(lid, exam->id));
+    QNetworkReply *reply = network->post(request, ExamRules::CheckBody(lid, exam.id));
     const bool deleteReply = !network->autoDeleteReplies();
     connect(reply, &QNetworkReply::finished, this, [reply, done, deleteReply] {
         const int error = int(reply->error());
@@ -288,7 +290,7 @@ void MExam::Begin()
     startButton->hide();
     endButton->show();
     // 3. The time limit; the label shows the full time now and at the first beat.
-    const int minutes = exam ? exam->duration : 0;
+    const int minutes = exam.exam.minutes;
     if (minutes > 0) {
         remaining = minutes * kMinute;
         timeLabel->setText(ExamRules::Clock(remaining));
@@ -312,7 +314,7 @@ void MExam::Tick()
 
 void MExam::End()
 {
-    if (!exam || !active)
+    if (exam.IsNull() || !active)
         return;
     // 1. The attempt is over.
     active = false;
@@ -325,11 +327,11 @@ void MExam::End()
     // 2. Grading.
     QVector<ExamRules::Answer> answers;
     for (WQuestion *question : questions)
-        answers.append({question->idText, question->Chosen()});
+        answers.append({question->IdText(), question->Chosen()});
     const int correct = ExamRules::Correct(answers);
     const int count = questions.size();
-    const bool passedNow = ExamRules::Passes(ExamRules::Percent(correct, count), exam->mark);
-    const bool passedBefore = exam->passed;
+    const bool passedNow = ExamRules::Passes(ExamRules::Percent(correct, count), exam.exam.mark);
+    const bool passedBefore = exam.passed;
 
     if (passedNow) {
         // 3. The correct options in green beside the user's own choices.
@@ -343,23 +345,23 @@ void MExam::End()
         resultLabel->setText(QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
                                  .arg(correct)
                                  .arg(count));
-        if (!passedBefore && exam->wait != 0) {
+        if (!passedBefore && exam.exam.wait != 0) {
             SetReference(clock->Now());
             startButton->hide();
             retakeLabel->show();
-            Retake(exam->wait * kMinute);
+            Retake(exam.exam.wait * kMinute);
         } else {
             startButton->show();
         }
     }
 
     // 5. Report, and remember a first pass.
-    if (ExamRules::Reported(exam->validId, passedBefore, passedNow, exam->online))
-        emit Report(ExamRules::Record(exam->id, answers));
+    if (ExamRules::Reported(exam.exam.validId, passedBefore, passedNow, exam.exam.online))
+        emit Report(ExamRules::Record(exam.id, answers));
     if (passedNow && !passedBefore) {
-        exam->passed = true;
+        exam.passed = true;
         StorePassed();
-        emit Passed(exam);
+        emit Passed(exam.id);
     }
 }
 
@@ -390,12 +392,12 @@ void MExam::Ready()
 
 bool MExam::Active() const
 {
-    return active && exam;
+    return active && !exam.IsNull();
 }
 
 bool MExam::Guard()
 {
-    if (!exam || !active)
+    if (exam.IsNull() || !active)
         return false;
     (new WDialog(window()))->Button(tr("Close"), [] {})->Message(tr("Exam Active."), true);
     return true;
@@ -403,11 +405,11 @@ bool MExam::Guard()
 
 qint64 MExam::Reference() const
 {
-    if (!exam || !exam->validId)
+    if (exam.IsNull() || !exam.exam.validId)
         return -1;
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
-    query.addBindValue(exam->id);
+    query.addBindValue(exam.id);
     query.addBindValue(MetaKeys::kItem);
     if (!query.exec() || !query.next())
         return -1;
@@ -416,11 +418,11 @@ qint64 MExam::Reference() const
 
 void MExam::SetReference(qint64 seconds)
 {
-    if (!exam || !exam->validId)
+    if (exam.IsNull() || !exam.exam.validId)
         return;  // an id the library cannot key is never stored
     QSqlQuery query;
     query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-    query.addBindValue(exam->id);
+    query.addBindValue(exam.id);
     query.addBindValue(MetaKeys::kItem);
     query.addBindValue(seconds);
     query.exec();
@@ -428,11 +430,11 @@ void MExam::SetReference(qint64 seconds)
 
 void MExam::StorePassed()
 {
-    if (!exam->validId || lid.isEmpty())
+    if (!exam.exam.validId || lid.isEmpty())
         return;
     QJsonObject record = UserRecord::Load(lid);
     QJsonArray passed = record.value(QLatin1String("exams")).toArray();
-    passed.append(CourseStore::Hex(exam->id));
+    passed.append(CourseStore::Hex(exam.id));
     record.insert(QStringLiteral("exams"), passed);
     UserRecord::Save(lid, record);
 }
@@ -448,7 +450,7 @@ void MExam::hideEvent(QHideEvent *event)
     // A check still under way would begin an attempt on a screen the user
     // has left: its answer is dropped, and Start Exam is ready again. A
     // minimised window is not a screen left.
-    if (!event->spontaneous() && startButton && startButton->busy) {
+    if (!event->spontaneous() && startButton && startButton->IsBusy()) {
         ++checks;
         startButton->Busy(false);
     }

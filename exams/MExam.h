@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/CourseItem.h"
 #include "exams/ExamRules.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QList>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -15,11 +15,11 @@ class ExamBeat;
 class ExamClock;
 class QLabel;
 class QNetworkAccessManager;
-class WExam;
 class WQuestion;
 
 // The exam screen: a white, right-to-left scrolling page in the player
-// screen in place of the video. It shows an exam's head, starts
+// screen in place of the video. It shows an exam (a course item's value:
+// its rules, questions and whether it was passed) with its head, starts
 // attempts (after the online check for an online exam not yet passed),
 // runs the attempt timer, grades, shows the result with the correct
 // options in green after a pass, keeps the retake wait, stores the retake
@@ -43,8 +43,8 @@ public:
     void SetService(QNetworkAccessManager *network, const QString &address);
 
     // Shows an exam, building the screen unless it is the exam shown
-    // already; that one only has its choices cleared.
-    void Show(WExam *exam);
+    // already (the same id); that one only has its choices cleared.
+    void Show(const CourseItem &exam);
     // An attempt is running.
     bool Active() const;
     // Win::ExamActive: while an attempt runs, tells the user ("Exam
@@ -60,43 +60,26 @@ public:
     void Begin();
     void End();
 
-    // The exam shown; it belongs to the course page, which may go away.
-    QPointer<WExam> exam;
-    ExamClock *clock;
-    QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
-    QDir folder;        // the course's image folder
-    QByteArray lid;
-    QList<WQuestion *> questions;
-    QWidget *content = nullptr;  // the page; rebuilt for every other exam
-    QLabel *featureLabel = nullptr;  // the head's rules line, null when none applies
-    QWidget *container = nullptr;    // the questions
-    BLoad *endButton = nullptr;
-    BLoad *startButton = nullptr;
-    QLabel *errorLabel = nullptr;     // the check could not reach the service
-    QLabel *timeOverLabel = nullptr;
-    QLabel *resultLabel = nullptr;
-    QLabel *retakeLabel = nullptr;
-    ExamBeat *attemptTimer = nullptr;
-    ExamBeat *retakeTimer = nullptr;
-    bool active = false;
-    int remaining = 0;        // s of the attempt still to show
-    int retakeRemaining = 0;  // s of the retake wait still to show
-    QNetworkAccessManager *network = nullptr;
-    QString address;
+    // The exam shown (CourseItem() when none), as it stands now.
+    const CourseItem &Shown() const { return exam; }
+    // Where time comes from; tests make it manual.
+    ExamClock *Clock() const { return clock; }
+    // The shown exam's questions, in order.
+    const QList<WQuestion *> &Questions() const { return questions; }
 
 signals:
     // The result record of an ended attempt (upload kind -2).
     void Report(const QByteArray &body);
-    // The exam was passed for the first time: its passed flag is set (so the
-    // items it gates open) and, for a valid id, the user record holds it.
-    void Passed(WExam *exam);
+    // The exam examId was passed for the first time: for a valid id the
+    // user record holds it now, and the items it gates may open.
+    void Passed(const QByteArray &examId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void Build(WExam *shown);
+    void Build(const CourseItem &shown);
     // Empties the screen: the page goes, beats stop, a pending check is dropped.
     void Drop();
     QLabel *Note(const QString &text, const QString &name);
@@ -109,5 +92,29 @@ private:
     void SetReference(qint64 seconds);
     void StorePassed();
 
+    CourseItem exam;    // the exam shown; its passed flag follows this screen's attempts
+    ExamClock *clock;
+    QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
+    QDir folder;        // the course's image folder
+    QByteArray lid;
+    QList<WQuestion *> questions;
+    QWidget *content = nullptr;      // the page; rebuilt for every other exam
+    QLabel *featureLabel = nullptr;  // object name "feature": the head's rules line, null when none applies
+    QWidget *container = nullptr;    // object name "questions"
+    BLoad *endButton = nullptr;      // object name "end"
+    BLoad *startButton = nullptr;    // object name "start"
+    // The notes under the buttons, in page order; the page's style sheet
+    // colours them by object name: "error" but the result's "result".
+    QLabel *errorLabel = nullptr;     // the check could not reach the service
+    QLabel *timeOverLabel = nullptr;
+    QLabel *resultLabel = nullptr;
+    QLabel *retakeLabel = nullptr;
+    ExamBeat *attemptTimer = nullptr;
+    ExamBeat *retakeTimer = nullptr;
+    bool active = false;
+    int remaining = 0;        // s of the attempt still to show
+    int retakeRemaining = 0;  // s of the retake wait still to show
+    QNetworkAccessManager *network = nullptr;
+    QString address;
     quint64 checks = 0;  // numbers the online checks; a stale answer is dropped
 };

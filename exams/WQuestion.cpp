@@ -26,7 +26,6 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
     if (number != 1)
         setObjectName(QStringLiteral("question"));
     idText = question.value(QLatin1String("_id")).toString();
-    id = CourseStore::Id(idText);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(15);

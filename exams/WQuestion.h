@@ -31,9 +31,12 @@ public:
     // (cell c is row c / 2, column c % 2).
     static std::array<int, 4> Placement();
 
-    QByteArray id;     // 12 bytes, from "_id"
-    QString idText;    // "_id" as written, for the result record
-    QButtonGroup *group;
-    QGridLayout *grid;
+    // "_id" as written, for the result record.
+    const QString &IdText() const { return idText; }
+
+private:
+    QString idText;
+    QButtonGroup *group;  // the option buttons, ids as the options' indices
+    QGridLayout *grid;    // of the "answers" widget
     std::array<int, 4> placement;
 };

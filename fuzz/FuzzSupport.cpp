@@ -105,8 +105,9 @@ void FuzzSupport::CoursePage(const QJsonObject &info, const QJsonArray &descript
     course->Search(QStringLiteral("a"));
     course->BuildAll();
     for (WMedia *media : course->findChildren<WMedia *>()) {
-        media->File();
-        CourseStore::LessonPath(folder.path(), media->id, media->Low());
+        const CourseItem &lesson = media->Value();
+        lesson.File();
+        CourseStore::LessonPath(folder.path(), lesson.id, lesson.Low());
     }
     course->Search(QString());
     // The page's old content went with deleteLater: free it now, as the

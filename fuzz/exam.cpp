@@ -12,7 +12,7 @@
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
 #include "base/CourseStore.h"
-#include "library/WExam.h"
+#include "base/CourseItem.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -57,10 +57,15 @@ void Screen(const QJsonObject &entry)
         screen->SetCourse(QByteArray(12, 'l'), QDir(FuzzSupport::Folder()));
     }
     {
-        WExam line(1, entry, nullptr, nullptr, QJsonArray{QStringLiteral("0123456789abcdef01234567")});
-        screen->Show(&line);
+        // Read as an exam whatever its "type", as the course page reads "exm".
+        QJsonObject asExam = entry;
+        asExam.insert(QStringLiteral("type"), QStringLiteral("exm"));
+        const CourseItem exam = CourseItem::Parse(asExam, QByteArray(12, 'l'), QByteArray(12, 'c'),
+                                                  QDir(FuzzSupport::Folder()),
+                                                  QJsonArray{QStringLiteral("0123456789abcdef01234567")});
+        screen->Show(exam);
         screen->Begin();
-        for (WQuestion *question : screen->questions) {
+        for (WQuestion *question : screen->Questions()) {
             const QList<QAbstractButton *> options = question->findChildren<QAbstractButton *>();
             if (!options.isEmpty())
                 options.first()->click();

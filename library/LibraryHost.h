@@ -5,12 +5,10 @@
 class QByteArray;
 class QSqlError;
 struct CourseItem;
-class WContent;
-class WMedia;
 
 // What the side panel's pages and the course page's items ask of the window
 // that holds them. The window implements it; pages are given it when they
-// are made, items reach it through their top-level window. GUI thread.
+// are made, lesson lines reach it through their top-level window. GUI thread.
 class LibraryHost
 {
 public:
@@ -24,11 +22,13 @@ public:
     // Rebuilds the course list from the database and shows it.
     virtual void Home() = 0;
     // Opens an item of the course page: a lesson plays, other items show.
-    virtual void Start(WContent *content) = 0;
+    // gate: the prerequisite exam not yet passed that keeps item closed, or
+    // CourseItem() when item may open.
+    virtual void Start(const CourseItem &item, const CourseItem &gate) = 0;
     // Deletes both files of a lesson, stopping it first when it plays.
-    virtual void Remove(WMedia *media) = 0;
-    // Puts the lesson's file on the download queue; the new row's id, or 0
-    // when refused.
+    virtual void Remove(const CourseItem &lesson) = 0;
+    // Puts the lesson's chosen file on the download queue; answers the new
+    // row's id, or 0 when the queue refused it.
     virtual qint64 AddDownload(const CourseItem &lesson) = 0;
     // Shows the database error dialog when error carries one and answers
     // true; callers then abandon their operation.

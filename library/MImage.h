@@ -24,10 +24,17 @@ public:
     static QRect BackdropRect(int w, int h);
     static QRect PictureRect(int w, int h);
 
-    QDir folder;       // the image store of the open course
-    QPixmap picture;
-    QPixmap backdrop;  // the picture blurred
+    // The image store of the open course.
+    void SetFolder(const QDir &store) { folder = store; }
+    const QDir &Folder() const { return folder; }
+    const QPixmap &Picture() const { return picture; }
+    const QPixmap &Backdrop() const { return backdrop; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QDir folder;
+    QPixmap picture;
+    QPixmap backdrop;  // the picture blurred
 };

@@ -26,7 +26,7 @@ public:
     static QString Html(const QString &heading, const QString &body);
 
     // The picture fragments of the shown page, in document order.
-    QList<QTextFragment> images;
+    const QList<QTextFragment> &Images() const { return images; }
 
 protected:
     // Fits the pictures to the page; also called with nullptr once a page
@@ -37,4 +37,6 @@ private:
     // Re-reads the picture fragments: changing a format may merge or split
     // the document's fragments, so stored ones would go stale.
     void FindImages();
+
+    QList<QTextFragment> images;
 };

@@ -1,36 +1,25 @@
 #include "SCourse.h"
 
 #include "library/LibraryHost.h"
-#include "widgets/BButton.h"
-#include "base/CourseStore.h"
-#include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
-#include "library/WText.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-bool IsMedia(const QString &type)
-{
-    return type == QLatin1String("vid") || type == QLatin1String("aud");
-}
-} // namespace
+#include <utility>
 
 SCourse::SCourse(LibraryHost *host) : host(host)
 {
-    connect(back, &QPushButton::clicked, this, &SCourse::Back);
+    connect(this, &WPane::Back, this, &SCourse::Back);
 }
 
-void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &courseFolder,
+void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &folder,
                      const QJsonObject &info, const QJsonArray &descriptor, const QJsonObject &user)
 {
     lid = courseLid;
     cid = courseCid;
-    folder = courseFolder;
     // 1.-2. Title and a new content widget; the old one goes through the
     // event loop, as a click on one of its lines may still be on the stack.
     title->setText(Elide(info.value(QLatin1String("name")).toString()));
@@ -45,41 +34,42 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     // 3.-4. Items are numbered across segments; hidden entries take no
     // number, entries of unknown kinds take one and show nothing. A
     // prerequisite exam gates the items after it.
-    passed = user.value(QLatin1String("exams")).toArray();
+    const QJsonArray passed = user.value(QLatin1String("exams")).toArray();
     rows.clear();
+    rows.reserve(descriptor.size());
+    marked = -1;
     int n = 0;
     WSegment *segment = nullptr;
     int gate = -1;
     for (const QJsonValue &value : descriptor) {
-        const QJsonObject entry = value.toObject();
-        if (CourseStore::Number(entry.value(QLatin1String("stat"))) == 0)
+        CourseItem item = CourseItem::Parse(value.toObject(), lid, cid, folder, passed);
+        if (!item.Listed())
             continue;
-        const QString type = entry.value(QLatin1String("type")).toString();
-        if (IsMedia(type) && entry.value(QLatin1String("cdn")).toArray().isEmpty())
-            continue;
-        if (type == QLatin1String("seg")) {
-            segment = new WSegment(entry);
+        if (item.kind == CourseItem::Kind::Segment) {
             // Rows of an earlier page are gone: its segments build nothing.
             const int first = rows.size();
             const QWidget *owner = content;
-            segment->build = [this, first, owner](int place) -> WSearch * {
-                return content == owner ? Make(first + place) : nullptr;
-            };
+            segment = new WSegment(
+                item,
+                [this, first, owner](int place) -> WSearch * { return content == owner ? Make(first + place) : nullptr; },
+                [this, first, owner](int place) -> const CourseItem * {
+                    return content == owner ? &rows[first + place].item : nullptr;
+                });
             page->addWidget(segment);
             continue;
         }
         ++n;
-        const bool exam = type == QLatin1String("exm");
-        if (!IsMedia(type) && !exam && type != QLatin1String("txt") && type != QLatin1String("dls"))
+        if (item.kind == CourseItem::Kind::Other)
             continue;
+        const bool gates = item.kind == CourseItem::Kind::Exam && item.exam.prerequisite;
         Row row;
-        row.entry = entry;
+        row.item = std::move(item);
         row.number = n;
         row.gate = gate;
         row.segment = segment;
-        row.place = segment ? segment->Add(entry) : 0;
-        rows.append(row);
-        if (exam && WExam::Prerequisite(entry))
+        row.place = segment ? segment->Add() : 0;
+        rows.append(std::move(row));
+        if (gates)
             gate = rows.size() - 1;
         // Items before the first segment stand on the page and show at once.
         if (!segment)
@@ -93,29 +83,35 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
 
 WContent *SCourse::Make(int row)
 {
-    // The gate stands earlier on the page; it is built first so the line
-    // can point at it.
-    WExam *gate = rows[row].gate >= 0 ? static_cast<WExam *>(Item(rows[row].gate)) : nullptr;
     const Row &at = rows[row];
-    const QString type = at.entry.value(QLatin1String("type")).toString();
-    WContent *item = nullptr;
-    if (IsMedia(type))
-        item = new WMedia(at.number, at.entry, at.segment, gate, lid, cid, folder);
-    else if (type == QLatin1String("exm"))
-        item = new WExam(at.number, at.entry, at.segment, gate, passed);
-    else
-        item = new WText(at.number, at.entry, at.segment, gate, folder);
-    rows[row].item = item;
-    return item;
+    WContent *line = at.item.IsLesson() ? new WMedia(at.number, at.item, at.segment)
+                                        : new WContent(at.number, at.item, at.segment);
+    connect(line, &WContent::OpenWanted, this, [this, row, line] {
+        // A line of a page rebuilt meanwhile opens nothing.
+        if (row < rows.size() && rows[row].line == line)
+            OpenRow(row);
+    });
+    rows[row].line = line;
+    return line;
 }
 
-WContent *SCourse::Item(int row)
+WContent *SCourse::Line(int row)
 {
     if (row < 0 || row >= rows.size())
         return nullptr;
-    if (!rows[row].item && rows[row].segment)
+    if (!rows[row].line && rows[row].segment)
         rows[row].segment->Item(rows[row].place);  // builds it through Make and places it
-    return rows[row].item;
+    return rows[row].line;
+}
+
+int SCourse::RowOf(const QByteArray &id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row].item.id == id)
+            return row;
+    return -1;
 }
 
 void SCourse::BuildAll()
@@ -124,18 +120,65 @@ void SCourse::BuildAll()
         segment->Fill();
 }
 
-int SCourse::LessonRow(const WContent *from, int direction) const
+void SCourse::Mark(const QByteArray &id)
 {
-    int current = -1;
-    for (int row = 0; from && row < rows.size() && current < 0; ++row)
-        if (rows[row].item == from)
-            current = row;
+    if (marked >= 0 && rows[marked].line)
+        rows[marked].line->Mark(false);
+    marked = -1;
+    const int row = RowOf(id);
+    WContent *line = Line(row);
+    if (!line)
+        return;
+    line->Mark(true);
+    marked = row;
+}
+
+void SCourse::Passed(const QByteArray &examId)
+{
+    for (Row &row : rows) {
+        if (row.item.kind != CourseItem::Kind::Exam || row.item.id != examId || examId.isEmpty())
+            continue;
+        row.item.passed = true;
+        if (row.line)
+            row.line->SetValue(row.item);
+    }
+}
+
+void SCourse::Open(const QByteArray &id)
+{
+    OpenRow(RowOf(id));
+}
+
+void SCourse::OpenRow(int row)
+{
+    if (!host || row < 0 || row >= rows.size())
+        return;
+    const int gate = rows[row].gate;
+    const bool closed = gate >= 0 && !rows[gate].item.passed;
+    host->Start(rows[row].item, closed ? rows[gate].item : CourseItem());
+}
+
+CourseItem SCourse::Value(const QByteArray &id) const
+{
+    const int row = RowOf(id);
+    return row >= 0 ? rows[row].item : CourseItem();
+}
+
+CourseItem SCourse::Gate(const QByteArray &id) const
+{
+    const int row = RowOf(id);
+    return row >= 0 && rows[row].gate >= 0 ? rows[rows[row].gate].item : CourseItem();
+}
+
+QByteArray SCourse::LessonAfter(const QByteArray &fromId, int direction) const
+{
+    const int current = RowOf(fromId);
     if (current < 0 && direction < 0)
-        return -1;
+        return QByteArray();
     for (int row = current + direction; row >= 0 && row < rows.size(); row += direction)
-        if (IsMedia(rows[row].entry.value(QLatin1String("type")).toString()))
-            return row;
-    return -1;
+        if (rows[row].item.IsLesson())
+            return rows[row].item.id;
+    return QByteArray();
 }
 
 void SCourse::Search(const QString &text)

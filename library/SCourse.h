@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/CourseItem.h"
 #include "widgets/WSPane.h"
 
-#include <QDir>
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVector>
@@ -12,60 +13,78 @@ class WContent;
 class WSegment;
 
 // The course page of the side panel: the open course's title over its
-// segments and items, built from the course descriptor. Rebuilt for every
-// opened course; the back button closes the course and returns to the
-// course list. Items standing on the page are built with it; the items of
-// a segment are built when the segment first shows them or when they are
-// asked for here (WSegment), so a course of thousands of lessons opens
-// with only its segment heads built.
+// segments and items. Opening a course builds every item's value from the
+// descriptor once; lines show them. Items standing on the page are built
+// with it; the lines of a segment are built when the segment first shows
+// them, so a course of thousands of lessons opens with only its segment
+// heads built. Rebuilt for every opened course; the back button closes the
+// course and returns to the course list.
 class SCourse : public WSPane
 {
     Q_OBJECT
 public:
-    // One shown item of the course, in page order.
-    struct Row
-    {
-        QJsonObject entry;            // its descriptor entry
-        int number = 0;               // the number it shows
-        int gate = -1;                // the row of its gate exam, or -1
-        WSegment *segment = nullptr;  // null on the page's top level
-        int place = 0;                // its place in the segment
-        WContent *item = nullptr;     // its line, once built
-    };
-
     explicit SCourse(LibraryHost *host);
 
-    // Builds the page for the course stored in folder, from its info object,
-    // its descriptor and the user record of its issuing identifier (only
-    // its "exams" list is read), and shows it.
+    // Builds the page for the course (lid, cid) stored in folder, from its
+    // info object, its descriptor and the user record of its issuing
+    // identifier (only its "exams" list is read), and shows it.
     void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                 const QJsonArray &descriptor, const QJsonObject &user);
     // Filters the page's segments and items.
     void Search(const QString &text) override;
 
-    const QVector<Row> &Rows() const { return rows; }
-    // The line of row, built (with its gate) when it is not yet; null for a
-    // row out of range.
-    WContent *Item(int row);
+    // Highlights the item id as the current one (building its line and
+    // holding its segment open) and unmarks the one before; an empty id
+    // only unmarks.
+    void Mark(const QByteArray &id);
+    // The exam examId was passed: its value says so, and the items it
+    // gates open.
+    void Passed(const QByteArray &examId);
+    // Asks the host to open the item id, with the exam that keeps it
+    // closed while that is not passed.
+    void Open(const QByteArray &id);
+    // The item's value, or CourseItem() when the page has no item id.
+    CourseItem Value(const QByteArray &id) const;
+    // The prerequisite exam standing before the item id, passed or not, or
+    // CourseItem() when none does.
+    CourseItem Gate(const QByteArray &id) const;
+    // The lesson (video or audio) after (direction 1) or before (-1) the
+    // item fromId in page order, from the top when fromId is not on the
+    // page and direction is 1; empty when there is none. Builds nothing.
+    QByteArray LessonAfter(const QByteArray &fromId, int direction) const;
     // Builds every segment's description and items, as tools and tests
     // that walk the whole page need.
     void BuildAll();
-    // The row of the lesson (video or audio) after (direction 1) or before
-    // (-1) from in page order, from the top when from is not on the page
-    // and direction is 1; -1 when there is none. Builds nothing.
-    int LessonRow(const WContent *from, int direction) const;
 
-    LibraryHost *host;
-    QByteArray lid;  // the course shown
-    QByteArray cid;
+    // The course shown.
+    const QByteArray &Lid() const { return lid; }
+    const QByteArray &Cid() const { return cid; }
 
 private:
+    // One shown item of the course, in page order.
+    struct Row
+    {
+        CourseItem item;
+        int number = 0;               // the number it shows
+        int gate = -1;                // the row of its gate exam, or -1
+        WSegment *segment = nullptr;  // null on the page's top level
+        int place = 0;                // its place in the segment
+        WContent *line = nullptr;     // once built
+    };
+
     // The back button: close the course unless an exam attempt runs.
     void Back();
-    // Makes the line of row, its gate first; the caller places it.
+    // The row of id, or -1.
+    int RowOf(const QByteArray &id) const;
+    // The line of row, built when it is not yet; null for a row out of range.
+    WContent *Line(int row);
+    // Makes the line of row; the caller places it.
     WContent *Make(int row);
+    void OpenRow(int row);
 
-    QVector<Row> rows;  // of the course shown
-    QDir folder;        // its storage folder
-    QJsonArray passed;  // its passed exams, from the user record
+    LibraryHost *host;
+    QByteArray lid;     // the course shown
+    QByteArray cid;
+    QVector<Row> rows;  // of its items
+    int marked = -1;    // the row of the current item, or -1
 };

@@ -19,11 +19,16 @@ SCourses::SCourses(LibraryHost *host) : host(host)
     addButton = new BButton(QStringLiteral("add"), tr("Add Course"), 18, 30);
     downloadButton = new BButton(QStringLiteral("download"), tr("Scheduled Downloads"), 18, 30);
     settingButton = new BButton(QStringLiteral("setting"), tr("Settings"), 18, 30);
+    addButton->setObjectName(QStringLiteral("add"));
+    downloadButton->setObjectName(QStringLiteral("downloads"));
+    settingButton->setObjectName(QStringLiteral("settings"));
     // After the stretch, before the search button the frame appended.
     rowLayout->insertWidget(rowLayout->indexOf(searchButton), addButton);
     rowLayout->addWidget(downloadButton);
     rowLayout->addWidget(settingButton);
     connect(addButton, &QPushButton::clicked, this, &SCourses::AddCourse);
+    connect(downloadButton, &QPushButton::clicked, this, &SCourses::DownloadsWanted);
+    connect(settingButton, &QPushButton::clicked, this, &SCourses::SettingsWanted);
 }
 
 void SCourses::Search(const QString &text)
@@ -35,7 +40,7 @@ void SCourses::Search(const QString &text)
         auto *entry = qobject_cast<WCourse *>(list->itemAt(i)->widget());
         if (!entry)
             continue;
-        const bool shown = WSearch::Matches(entry->nameKey, entry->descKey, text);
+        const bool shown = WSearch::Matches(entry->NameKey(), entry->DescKey(), text);
         // Showing an entry again polishes and lays it out: only on a change.
         if (entry->isHidden() == shown)
             entry->setVisible(shown);

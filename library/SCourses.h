@@ -27,12 +27,17 @@ public:
     // place of the open course (unless an exam attempt holds that one).
     void OpenFolder(const QString &folder);
 
-    LibraryHost *host;
-    BButton *settingButton;
-    BButton *downloadButton;
-    BButton *addButton;
+signals:
+    // The header's downloads and settings buttons were clicked.
+    void DownloadsWanted();
+    void SettingsWanted();
 
 private:
     // CourseImport::Add, with its message in a dialog when it fails.
     bool Import(const QString &folder, QByteArray *lid, QByteArray *cid);
+
+    LibraryHost *host;
+    BButton *settingButton;   // object name "settings"
+    BButton *downloadButton;  // object name "downloads"
+    BButton *addButton;       // object name "add"
 };

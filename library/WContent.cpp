@@ -1,20 +1,14 @@
 #include "WContent.h"
 
 #include "widgets/Icon.h"
-#include "library/LibraryHost.h"
-#include "base/CourseStore.h"
 #include "widgets/WPane.h"
 #include "library/WSegment.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace {
 // Built once for every line of every page.
@@ -22,27 +16,15 @@ const QRegularExpression dropz(QStringLiteral("^0:0?"));
 
 const QString kMarked = QStringLiteral(
     "WContent {background: #8e8e90} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
-
-// Seconds from a count of units, clamped to the field.
-int Seconds(qint64 units, int perUnit, bool divide)
-{
-    // Clamped before the product too: a descriptor's count may be near the
-    // end of the 64-bit range.
-    const qint64 bound = std::numeric_limits<qint64>::max() / perUnit;
-    const qint64 s = divide ? units / perUnit : qBound(-bound, units, bound) * perUnit;
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), s, std::numeric_limits<int>::max()));
-}
 } // namespace
 
-WContent::WContent(int number, const QJsonObject &entry, WSegment *segment, WExam *gate, TYPE kind)
-    : kind(kind), gate(gate), segment(segment)
+WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item(item), segment(segment)
 {
     // The marked style sheet colours the line's own background.
     setAttribute(Qt::WA_StyledBackground);
-    id = CourseStore::Id(entry.value(QLatin1String("_id")));
-    const QString name = entry.value(QLatin1String("name")).toString();
-    const QString description = entry.value(QLatin1String("desc")).toString();
-    ItemKeys(entry, &nameKey, &descKey);
+    const QString &name = item.name;
+    const QString &description = item.description;
+    SetKeys(item.NameKey(), item.DescriptionKey());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 6, 15, 6);
@@ -62,22 +44,15 @@ WContent::WContent(int number, const QJsonObject &entry, WSegment *segment, WExa
     rowLayout->addWidget(title);
     rowLayout->addStretch(1);
 
-    // Lessons count milliseconds, text pages and exams minutes.
-    const QString type = entry.value(QLatin1String("type")).toString();
-    const qint64 time = kind == Exam
-                            ? CourseStore::Number(entry.value(QLatin1String("exam")).toObject().value(QLatin1String("time")))
-                            : CourseStore::Number(entry.value(QLatin1String("time")));
-    if (time != 0)
-        duration = kind == Media ? Seconds(time, 1000, true) : Seconds(time, 60, false);
-    if (duration > 0) {
-        auto *label = new QLabel(Duration(duration), row);
+    if (item.duration > 0) {
+        auto *label = new QLabel(Duration(item.duration), row);
         label->setObjectName(QStringLiteral("time"));
         label->setContentsMargins(4, 3, 4, 0);
         rowLayout->addWidget(label);
     }
 
     auto *icon = new QLabel(row);
-    icon->setPixmap(Icon::Get(type));
+    icon->setPixmap(Icon::Get(item.type));
     rowLayout->addWidget(icon);
 
     if (Shown(description)) {
@@ -116,7 +91,7 @@ void WContent::Mark(bool on)
 
 bool WContent::Search(const QString &text)
 {
-    const bool visible = Matches(nameKey, descKey, text);
+    const bool visible = Matches(NameKey(), DescKey(), text);
     Show(visible);
     return visible;
 }
@@ -124,11 +99,5 @@ bool WContent::Search(const QString &text)
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Open();
-}
-
-void WContent::Open()
-{
-    if (auto *host = dynamic_cast<LibraryHost *>(window()))
-        host->Start(this);
+        emit OpenWanted();
 }

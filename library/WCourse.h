@@ -34,16 +34,23 @@ public:
     // files of the folder stay. Answers whether every such file is gone.
     static bool RemoveFiles(const QString &folder, const QByteArray &descriptor, const QString &info);
 
+    const QString &NameKey() const { return nameKey; }
+    const QString &DescKey() const { return descKey; }
+    const QString &Path() const { return path; }
+    const QString &Info() const { return info; }
+    const QByteArray &Lid() const { return lid; }
+    const QByteArray &Cid() const { return cid; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
     LibraryHost *host;
-    QLabel *title;
+    QLabel *title;    // object name "name"
     QString nameKey;  // "name" lower-cased: search key, tool tip, %1 of the confirmations
     QString descKey;  // "desc" lower-cased, markup included
     QString path;
     QString info;     // the info object as the row holds it
     QByteArray lid;
     QByteArray cid;
-
-protected:
-    bool event(QEvent *event) override;
-
 };

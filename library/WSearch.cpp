@@ -1,6 +1,5 @@
 #include "WSearch.h"
 
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
@@ -17,10 +16,10 @@ bool WSearch::Matches(const QString &nameKey, const QString &descKey, const QStr
     return text.isEmpty() || nameKey.contains(text, Qt::CaseSensitive) || descKey.contains(text, Qt::CaseSensitive);
 }
 
-void WSearch::ItemKeys(const QJsonObject &entry, QString *nameKey, QString *descKey)
+void WSearch::SetKeys(const QString &name, const QString &description)
 {
-    *nameKey = entry.value(QLatin1String("name")).toString().toLower();
-    *descKey = entry.value(QLatin1String("desc")).toString().toLower();
+    nameKey = name;
+    descKey = description;
 }
 
 void WSearch::Show(bool visible)

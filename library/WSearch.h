@@ -3,8 +3,6 @@
 #include <QFrame>
 #include <QString>
 
-class QJsonObject;
-
 // A row of the course page that a search can hide: segments and items.
 class WSearch : public QFrame
 {
@@ -19,16 +17,19 @@ public:
     static bool Shown(const QString &html);
     // Whether the text is empty or one of the keys contains it, as written.
     static bool Matches(const QString &nameKey, const QString &descKey, const QString &text);
-    // The search keys of an item's descriptor entry: "name" and "desc"
-    // lower-cased, markup included.
-    static void ItemKeys(const QJsonObject &entry, QString *nameKey, QString *descKey);
 
-    QString nameKey;  // matched against the search text
-    QString descKey;
+    // The keys matched against the search text.
+    const QString &NameKey() const { return nameKey; }
+    const QString &DescKey() const { return descKey; }
 
 protected:
+    void SetKeys(const QString &name, const QString &description);
     // Shows or hides the row, touching it only when that changes: showing
     // a row again polishes it and lays out its parent, which for thousands
     // of rows costs more than the search.
     void Show(bool visible);
+
+private:
+    QString nameKey;
+    QString descKey;
 };

@@ -8,7 +8,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-WSegHead::WSegHead(QWidget *segment, const QString &name) : QWidget(segment)
+#include <utility>
+
+namespace {
+constexpr double kDimmed = 0.3;      // arrow opacity while the segment holds the current item
+constexpr double kUndimmed = 0.999;  // below 1 so the effect stays in place
+} // namespace
+
+WSegHead::WSegHead(QWidget *segment, const QString &name, std::function<void()> clicked)
+    : QWidget(segment), clicked(std::move(clicked))
 {
     setObjectName(QStringLiteral("head"));
     setCursor(Qt::PointingHandCursor);
@@ -35,6 +43,12 @@ WSegHead::WSegHead(QWidget *segment, const QString &name) : QWidget(segment)
 void WSegHead::Expand(bool expanded)
 {
     arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
+}
+
+void WSegHead::Hold(bool on)
+{
+    clickable = !on;
+    effect->setOpacity(on ? kDimmed : kUndimmed);
 }
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event)

@@ -2,29 +2,25 @@
 
 #include "library/WSegHead.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double kDimmed = 0.3;      // arrow opacity while the segment holds the current item
-constexpr double kUndimmed = 0.999;  // below 1 so the effect stays in place
-} // namespace
+#include <utility>
 
-WSegment::WSegment(const QJsonObject &entry)
+WSegment::WSegment(const CourseItem &segment, Build build, Value value)
+    : build(std::move(build)), value(std::move(value))
 {
-    nameKey = entry.value(QLatin1String("name")).toString();
-    descKey = entry.value(QLatin1String("desc")).toString();
+    SetKeys(segment.name, segment.description);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    head = new WSegHead(this, nameKey);
-    head->clicked = [this] { Toggle(); };
+    head = new WSegHead(this, NameKey(), [this] { Toggle(); });
     layout->addWidget(head);
 
     // The description and the items come when the body first shows.
     body = new QWidget(this);
+    body->setObjectName(QStringLiteral("body"));
     bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 7, 0, 7);
     bodyLayout->setSpacing(0);
@@ -35,11 +31,10 @@ WSegment::WSegment(const QJsonObject &entry)
     head->Expand(false);
 }
 
-int WSegment::Add(const QJsonObject &entry)
+int WSegment::Add()
 {
-    entries.append(entry);
     items.append(nullptr);
-    return entries.size() - 1;
+    return items.size() - 1;
 }
 
 WSearch *WSegment::Item(int place)
@@ -51,8 +46,8 @@ WSearch *WSegment::Item(int place)
     WSearch *item = build ? build(place) : nullptr;
     if (!item)
         return nullptr;
-    // Building it may have built earlier items (its gate): the place in
-    // the layout is counted afterwards.
+    // Items come in any order (the current item first): the place in the
+    // layout is counted among those built.
     int index = desc ? 1 : 0;
     for (int i = 0; i < place; ++i)
         if (items[i])
@@ -69,11 +64,11 @@ void WSegment::Fill()
     if (filled)
         return;
     filled = true;
-    if (Shown(descKey)) {
+    if (Shown(DescKey())) {
         desc = new QLabel(body);
         desc->setObjectName(QStringLiteral("desc"));
         desc->setTextFormat(Qt::RichText);
-        desc->setText(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + descKey +
+        desc->setText(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + DescKey() +
                       QStringLiteral("</div>"));
         desc->setContentsMargins(15, 0, 15, 7);
         desc->setWordWrap(true);
@@ -88,23 +83,21 @@ bool WSegment::Search(const QString &text)
 {
     filter = text;
     bool any = false;
-    QString name, description;
     for (int place = 0; place < items.size(); ++place) {
         if (items[place]) {
             any = items[place]->Search(text) || any;
         } else if (!any) {
-            ItemKeys(entries[place], &name, &description);
-            any = Matches(name, description, text);
+            const CourseItem *item = value ? value(place) : nullptr;
+            any = item && Matches(item->NameKey(), item->DescriptionKey(), text);
         }
     }
-    Show(any || Matches(nameKey, descKey, text));
+    Show(any || Matches(NameKey(), DescKey(), text));
     return false;
 }
 
 void WSegment::Hold(bool on)
 {
-    head->clickable = !on;
-    head->effect->setOpacity(on ? kDimmed : kUndimmed);
+    head->Hold(on);
     holdsCurrent = on;
     if (on) {
         Fill();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/CourseItem.h"
 #include "library/WSearch.h"
 
-#include <QJsonObject>
 #include <QVector>
 
 #include <functional>
@@ -13,22 +13,28 @@ class WSegHead;
 
 // A collapsible block of the course page: a head line and a body holding
 // the segment's description and items. Built collapsed, with its items
-// waiting as their descriptor entries: an item line is built when the body
-// first shows (expanded, or held open by the current item) or when the
-// page asks for it (a gate, the next lesson), so a course of thousands of
-// lessons opens without building them. A search matches waiting items by
-// their entries, and items built later take the last search's filter.
+// waiting as places: an item line is built when the body first shows
+// (expanded, or held open by the current item), so a course of thousands
+// of lessons opens without building them. A search matches waiting items
+// by their values, which the page keeps, and items built later take the
+// last search's filter.
 class WSegment : public WSearch
 {
     Q_OBJECT
 public:
-    // From a "seg" entry of the descriptor; the keys are its "name" and
-    // "desc" as written (not lower-cased).
-    explicit WSegment(const QJsonObject &entry);
+    // What the page tells of the item at place: its line, made (the page
+    // knows numbers and the course), and its value. Both answer null for a
+    // page no longer shown.
+    using Build = std::function<WSearch *(int place)>;
+    using Value = std::function<const CourseItem *(int place)>;
 
-    // Appends an item, waiting as its entry; answers its place.
-    int Add(const QJsonObject &entry);
-    int Count() const { return entries.size(); }
+    // From a "seg" entry; the keys are its name and description as written
+    // (not lower-cased).
+    WSegment(const CourseItem &segment, Build build, Value value);
+
+    // Appends an item, waiting; answers its place.
+    int Add();
+    int Count() const { return items.size(); }
     // The item at place, built and put in its place in the body when it is
     // not yet; null when place is out of range or it cannot be built.
     WSearch *Item(int place);
@@ -44,18 +50,18 @@ public:
     // A click on the head: opens or closes the body.
     void Toggle();
 
-    bool expanded = false;
-    bool holdsCurrent = false;  // one of its items is the current item
-    WSegHead *head;
-    QWidget *body;
-    QVBoxLayout *bodyLayout;
-    QLabel *desc = nullptr;     // the description, once the body was filled; null when blank
-    // Makes the line of the item at place (the page knows numbers, gates
-    // and the course); it may answer null for a page no longer shown.
-    std::function<WSearch *(int place)> build;
+    bool Expanded() const { return expanded; }
+    bool HoldsCurrent() const { return holdsCurrent; }
 
 private:
-    QVector<QJsonObject> entries;  // the items' descriptor entries, in order
+    Build build;
+    Value value;
+    bool expanded = false;
+    bool holdsCurrent = false;     // one of its items is the current item
+    WSegHead *head;
+    QWidget *body;                 // object name "body"
+    QVBoxLayout *bodyLayout;
+    QLabel *desc = nullptr;        // the description, once the body was filled; null when blank
     QVector<WSearch *> items;      // by place; null while waiting
     QString filter;                // the last search text
     bool filled = false;

@@ -1,6 +1,5 @@
 #include "WSide.h"
 
-#include "base/Build.h"
 #include "base/Configs.h"
 #include "library/LibraryHost.h"
 #include "widgets/BButton.h"
@@ -8,7 +7,6 @@
 #include "library/SCourses.h"
 #include "library/WCourse.h"
 #include "widgets/WPane.h"
-#include "player/WMain.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -65,21 +63,23 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     layout->addWidget(empty);
 
     connect(addButton, &QPushButton::clicked, courses, &SCourses::AddCourse);
-    connect(courses->downloadButton, &QPushButton::clicked, this, &WSide::Download);
+    connect(courses, &SCourses::DownloadsWanted, this, &WSide::Download);
     connect(emptyDownloads, &QPushButton::clicked, this, &WSide::Download);
-    connect(courses->settingButton, &QPushButton::clicked, this, &WSide::Setting);
+    connect(courses, &SCourses::SettingsWanted, this, &WSide::Setting);
     connect(emptySettings, &QPushButton::clicked, this, &WSide::Setting);
 }
 
-void WSide::SetPages(QWidget *downloads, QWidget *settings)
+void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage)
 {
+    downloads = downloadList;
+    settings = settingsPage;
     for (QWidget *page : {downloads, settings}) {
+        if (!page)
+            continue;
         if (auto *pane = qobject_cast<WPane *>(page))
             connect(pane, &WPane::Back, this, &WSide::Home);
         layout->addWidget(page);
     }
-    this->downloads = downloads;
-    this->settings = settings;
 }
 
 void WSide::Home()
@@ -105,7 +105,7 @@ void WSide::Home()
     QHash<QByteArray, WCourse *> kept;  // by lid and cid
     while (QLayoutItem *item = list->takeAt(0)) {
         if (auto *entry = qobject_cast<WCourse *>(item->widget()))
-            kept.insert(entry->lid + entry->cid, entry);
+            kept.insert(entry->Lid() + entry->Cid(), entry);
         delete item;
     }
     const auto retire = [](WCourse *entry) {
@@ -128,7 +128,7 @@ void WSide::Home()
             const QString path = query.value(2).toString();
             const QString info = query.value(3).toString();
             WCourse *entry = kept.take(lid + cid);
-            if (entry && (entry->path != path || entry->info != info)) {
+            if (entry && (entry->Path() != path || entry->Info() != info)) {
                 retire(entry);
                 entry = nullptr;
             }

@@ -12,8 +12,10 @@ class WPane;
 class LibraryHost;
 
 // The side panel: it holds the pages (course list, course page, download
-// list, settings) and shows at most one of them. While the library holds
-// no course a notice that offers to add one stands in for the course list.
+// list, settings) and shows at most one of them. The library's pages are
+// its own; the download list and the settings page are made by the window
+// and given to it. While the library holds no course a notice that offers
+// to add one stands in for the course list.
 class WSide : public QWidget
 {
     Q_OBJECT
@@ -36,17 +38,23 @@ public:
     // course list.
     void ShowCourse(const CourseOpening::Course &opened);
 
-    LibraryHost *host;
-    QVBoxLayout *layout;
-    SCourses *courses;             // the course list page
-    SCourse *course;               // the open course's page, rebuilt per course
-    WPane *empty;                  // the notice of an empty library
-    QPushButton *addButton;        // the notice's "Add Course"
-    QWidget *downloads = nullptr;  // the download list page
-    QWidget *settings = nullptr;   // the settings page
+    SCourses *CourseList() const { return courses; }
+    SCourse *CoursePage() const { return course; }
+    // The notice of an empty library.
+    WPane *EmptyNotice() const { return empty; }
 
 signals:
     // The download list or the settings page is about to show: the player
     // screen drops its overlays.
     void PageOpening();
+
+private:
+    LibraryHost *host;
+    QVBoxLayout *layout;
+    SCourses *courses;             // the course list page
+    SCourse *course;               // the open course's page, rebuilt per course
+    WPane *empty;                  // the notice of an empty library
+    QPushButton *addButton;        // the notice's "Add Course", object name "submit"
+    QWidget *downloads = nullptr;  // the download list page
+    QWidget *settings = nullptr;   // the settings page
 };

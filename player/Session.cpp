@@ -5,9 +5,6 @@
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
 #include "base/UploadQueue.h"
-#include "library/WExam.h"
-#include "library/WMedia.h"
-#include "library/WText.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 
@@ -59,7 +56,7 @@ void Session::SetGuard(const std::function<bool()> &examRunning)
 
 void Session::Save()
 {
-    if (!currentContent || currentContent->kind != WContent::Media)
+    if (!currentContent.IsLesson())
         return;
     unsaved = 0;
     QVector<QPair<int, int>> spans = views;
@@ -72,75 +69,77 @@ void Session::Save()
     if (positionKnown) {
         QSqlQuery query;
         query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-        query.addBindValue(currentContent->id);
+        query.addBindValue(currentContent.id);
         query.addBindValue(MetaKeys::kItem);
         query.addBindValue(lastPosition);
         query.exec();
     }
     if (!spans.isEmpty() && uploads) {
-        pendingBody = UploadQueue::ViewRecord(currentContent->id, spans);
+        pendingBody = UploadQueue::ViewRecord(currentContent.id, spans);
         pendingRecord = uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid, pendingBody);
     }
     if (transaction)
         database.commit();
 }
 
-void Session::Start(WContent *content)
+void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
 {
+    // Copies: a caller may hand in the session's own items, which Stop clears.
+    const CourseItem item = wanted;
+    const CourseItem gate = wantedGate;
     // 1. The same item, a second run already waiting, or a running exam.
-    if (!content || content == currentContent || (guard && guard()) || decoder->pendingStarts > 1)
+    if (item.IsNull() || (!currentContent.IsNull() && item.id == currentContent.id) || (guard && guard()) ||
+        decoder->pendingStarts > 1)
         return;
     // 2.-3. The screen is cleared; a gated item shows why it does not open.
     Stop(false, false);
     emit Progress(0, QString());
-    if (content->gate && !content->gate->passed) {
+    if (!gate.IsNull()) {
         emit Failed(kPrerequisite, 0, QString());
-        currentPrerequisite = content->gate;
+        currentPrerequisite = gate;
         return;
     }
     // 4.-5. Pages and exams have screens of their own.
-    currentContent = content;
-    content->Mark(true);
-    emit Current(content);
-    if (content->kind != WContent::Media) {
+    currentContent = item;
+    emit Current(item);
+    if (!item.IsLesson()) {
         emit Cleared();
-        if (content->kind == WContent::Text)
-            emit PageOpened(content->nameKey, static_cast<WText *>(content)->body);
-        else if (content->kind == WContent::Exam)
-            emit ExamOpened(static_cast<WExam *>(content));
+        if (item.IsPage())
+            emit PageOpened(item.NameKey(), item.Body());
+        else if (item.kind == CourseItem::Kind::Exam)
+            emit ExamOpened(item);
         emit Activity();
         return;
     }
     // 6. A lesson: its file is released by the download queue, and the run
     // is queued from where it stopped last time.
-    auto *media = static_cast<WMedia *>(content);
-    emit Holding(true, media->id);
-    currentMedia = media;
+    emit Holding(true, item.id);
+    currentMedia = item;
     // Known from the item, so that the run's first Playing already keeps
     // the display awake; Started corrects it from the file.
-    currentVideo = !media->audio;
+    currentVideo = item.kind != CourseItem::Kind::Audio;
     const CourseStore::LessonFile file =
-        CourseStore::Lesson(media->folder.absolutePath(), media->lid, media->cid, media->id, media->Low());
+        CourseStore::Lesson(item.folder.absolutePath(), item.lid, item.cid, item.id, item.Low());
     Decoder::Lesson lesson;
     lesson.file = file.path;
-    lesson.size = media->sizes[file.low ? 1 : 0];
-    lesson.hosts = media->hosts[file.low ? 1 : 0];
+    lesson.size = item.sizes[file.low ? 1 : 0];
+    lesson.hosts = item.hosts[file.low ? 1 : 0];
     lesson.server = file.server;
     lesson.remote = file.remote;
     int resume = 0;
     if (CONFS->pcont) {
         QSqlQuery query;
         query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
-        query.addBindValue(media->id);
+        query.addBindValue(item.id);
         query.addBindValue(MetaKeys::kItem);
         if (query.exec() && query.next())
             resume = query.value(0).toInt();
     }
     settings = CONFS->Play();
-    runLid = media->lid;
-    runCid = media->cid;
+    runLid = item.lid;
+    runCid = item.cid;
     run = decoder->Queue(lesson, resume, settings);
-    emit Track(media->id, media->title, media->duration);
+    emit Track(item.id, item.name, item.duration);
 }
 
 void Session::Stop(bool keepScreen, bool quitting)
@@ -151,12 +150,12 @@ void Session::Stop(bool keepScreen, bool quitting)
     SetPlaying(false);
     if (!keepScreen)
         emit Idle();
-    if (!currentContent) {
+    if (currentContent.IsNull()) {
         Clear();
         return;
     }
-    currentContent->Mark(false);
-    if (currentContent->kind == WContent::Media) {
+    emit Current(CourseItem());
+    if (currentContent.IsLesson()) {
         // The record kept while the lesson played becomes final and, unless
         // the program is quitting, goes now; else at the next start.
         Save();
@@ -183,40 +182,38 @@ void Session::Stop(bool keepScreen, bool quitting)
 
 void Session::Clear()
 {
-    const bool hadMedia = currentMedia;
-    const bool hadContent = currentContent;
-    currentMedia = nullptr;
+    const bool hadMedia = !currentMedia.IsNull();
+    currentMedia = CourseItem();
     currentVideo = false;
-    currentContent = nullptr;
-    currentPrerequisite = nullptr;
+    currentContent = CourseItem();
+    currentPrerequisite = CourseItem();
     if (hadMedia)
         emit Track(QByteArray(), QString(), 0);
-    if (hadContent)
-        emit Current(nullptr);
 }
 
 void Session::Fail(int code, int subcode, const QString &text)
 {
     // Stopping ends the session, but the overlay's Retry and Redownload
     // still need the lesson that failed.
-    WMedia *failed = currentMedia;
+    const CourseItem failed = currentMedia;
     Stop(false, false);
     currentMedia = failed;
-    if (failed)
-        emit Track(failed->id, failed->title, failed->duration);
+    if (!failed.IsNull())
+        emit Track(failed.id, failed.name, failed.duration);
     emit SideWanted();
     emit Failed(code, subcode, text);
 }
 
-void Session::Remove(WMedia *media)
+void Session::Remove(const CourseItem &wanted)
 {
-    if (!media)
+    const CourseItem lesson = wanted;  // a copy: Stop clears the session's own
+    if (!lesson.IsLesson())
         return;
-    if (media == currentMedia)
+    if (!currentMedia.IsNull() && lesson.id == currentMedia.id)
         Stop(false, false);
     // Only the course's own files: a link planted in the folder stays.
     for (const bool low : {false, true}) {
-        const QString file = CourseStore::LessonPath(media->folder.absolutePath(), media->id, low);
+        const QString file = CourseStore::LessonPath(lesson.folder.absolutePath(), lesson.id, low);
         if (!file.isEmpty())
             QFile::remove(file);
     }
@@ -224,35 +221,38 @@ void Session::Remove(WMedia *media)
 
 void Session::Retry()
 {
-    Start(currentMedia);
+    // The failed lesson had opened: no exam keeps it closed.
+    Start(currentMedia, CourseItem());
 }
 
 void Session::Redownload()
 {
-    WMedia *media = currentMedia;
+    const CourseItem media = currentMedia;
     Remove(media);
-    Start(media);
+    Start(media, CourseItem());
 }
 
 void Session::OpenGate()
 {
-    Start(currentPrerequisite);
+    // The course page knows whether an earlier exam keeps this one closed.
+    if (!currentPrerequisite.IsNull())
+        emit GateWanted(currentPrerequisite.id);
 }
 
 void Session::Started(int startedRun, int width, int height)
 {
     // A run that was stopped before this arrived belongs to a lesson that
     // is no longer the one to show.
-    if (startedRun != run || !currentMedia)
+    if (startedRun != run || currentMedia.IsNull())
         return;
-    WMedia *media = currentMedia;
+    const CourseItem media = currentMedia;
     currentVideo = width > 0 && height > 0;
     Assertion();
     duration = qMax(0, decoder->durationSeconds.load());
-    emit LessonStarted(media->title, duration, media->chapters);
-    emit Screen(width, height, settings, media->picture);
+    emit LessonStarted(media.name, duration, media.chapters);
+    emit Screen(width, height, settings, media.picture);
     emit Activity();
-    emit Track(media->id, media->title, duration > 0 ? duration : media->duration);
+    emit Track(media.id, media.name, duration > 0 ? duration : media.duration);
 }
 
 void Session::Downloading(int fromRun, int seconds)

@@ -14,9 +14,6 @@
 struct AVFrame;
 class Decoder;
 class UploadQueue;
-class WContent;
-class WExam;
-class WMedia;
 
 // The playback session: opens the items of the course page, plays lessons
 // with the one decoder it owns, carries out jumps, volume, rate and the
@@ -48,8 +45,10 @@ public:
     void Save();
     static constexpr int kSaveEvery = 10;  // seconds of playback between saves
 
-    // Opens an item: a lesson plays, a text page or an exam shows.
-    void Start(WContent *content);
+    // Opens an item: a lesson plays, a text page or an exam shows. gate:
+    // the prerequisite exam not yet passed that keeps item closed (its
+    // error shows instead), or CourseItem() when item may open.
+    void Start(const CourseItem &item, const CourseItem &gate);
     // Ends the current item: its resume position is stored and its watched
     // spans are reported. quitting also ends the decoder's thread.
     void Stop(bool keepScreen, bool quitting);
@@ -57,7 +56,7 @@ public:
     // Retry and Redownload act on) and the failure is shown.
     void Fail(int code, int subcode, const QString &text);
     // Deletes both files of a lesson, stopping it first when it plays.
-    void Remove(WMedia *media);
+    void Remove(const CourseItem &lesson);
     // The error overlay's ways out: the failed lesson again, the same with
     // its files fetched anew, and the exam that keeps an item closed.
     void Retry();
@@ -99,9 +98,11 @@ public:
     static int IndexOf(double rate);
 
     Decoder *Engine() const { return decoder; }
-    WContent *Content() const { return currentContent; }
-    WMedia *Media() const { return currentMedia; }
-    WContent *Prerequisite() const { return currentPrerequisite; }
+    // The item shown, the lesson playing and the exam that kept the last
+    // item closed; CourseItem() when there is none.
+    const CourseItem &Content() const { return currentContent; }
+    const CourseItem &Media() const { return currentMedia; }
+    const CourseItem &Prerequisite() const { return currentPrerequisite; }
     bool PlayingState() const { return playingState; }
     bool Video() const { return currentVideo; }
     int CurrentRun() const { return run; }
@@ -121,11 +122,9 @@ signals:
     // A failure (codes of the error overlay), or 5 for an item whose
     // prerequisite exam was not passed: the screen shows it instead.
     void Failed(int code, int subcode, const QString &text);
-    // The item now open (null when none).
-    void Current(WContent *item);
     // A text page or an exam opened.
     void PageOpened(const QString &heading, const QString &body);
-    void ExamOpened(WExam *exam);
+    void ExamOpened(const CourseItem &exam);
     // The lesson's file is in use (holding) or free again (an empty id):
     // the download queue lets go of it meanwhile.
     void Holding(bool holding, const QByteArray &id);
@@ -158,6 +157,11 @@ signals:
     void SideWanted();
     // A jump of the current lesson landed at second.
     void Seeked(int second);
+    // The item now open (CourseItem() when none): the course page marks it.
+    void Current(const CourseItem &item);
+    // The error overlay asked for the exam that keeps an item closed; the
+    // course page opens it (with whatever keeps that one closed).
+    void GateWanted(const QByteArray &examId);
 
 private:
     static constexpr double kFirstRate = 0.5;  // the factor of rate index 0
@@ -170,9 +174,9 @@ private:
 
     Decoder *const decoder;
     std::function<bool()> guard;
-    WContent *currentContent = nullptr;
-    WMedia *currentMedia = nullptr;
-    WContent *currentPrerequisite = nullptr;
+    CourseItem currentContent;
+    CourseItem currentMedia;
+    CourseItem currentPrerequisite;
     bool playingState = false;
     bool currentVideo = false;  // the playing lesson has pictures
     int run = 0;                // the decoder run of the current lesson; 0 when none

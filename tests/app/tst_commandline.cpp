@@ -217,25 +217,25 @@ private slots:
         QTemporaryDir root;
         Package(root.path() + "/a", kCidA, "First Course");
         Package(root.path() + "/b", kCidB, "Second Course");
-        SCourse *page = win->Side()->course;
+        SCourse *page = win->Side()->CoursePage();
 
-        win->Side()->courses->OpenFolder(root.path() + "/a");
-        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->cid.toHex() == kCidA.toLatin1(), 10000);
+        win->Side()->CourseList()->OpenFolder(root.path() + "/a");
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->Cid().toHex() == kCidA.toLatin1(), 10000);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 1);
 
         // Another package while a course is open: it takes the open one's place.
-        win->Side()->courses->OpenFolder(root.path() + "/b");
-        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->cid.toHex() == kCidB.toLatin1(), 10000);
+        win->Side()->CourseList()->OpenFolder(root.path() + "/b");
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->Cid().toHex() == kCidB.toLatin1(), 10000);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);
 
         // A folder that is no package: the Add Course message, the open
         // course stays.
-        win->Side()->courses->OpenFolder(root.path() + "/nowhere");
+        win->Side()->CourseList()->OpenFolder(root.path() + "/nowhere");
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
         QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("is not a folder."));
         QVERIFY(page->isVisible());
-        QCOMPARE(page->cid.toHex(), kCidB.toLatin1());
+        QCOMPARE(page->Cid().toHex(), kCidB.toLatin1());
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 2);
 
         delete win;

@@ -86,8 +86,8 @@ class TestOpenCourse : public QObject
         return {query.value(0), query.value(1), query.value(2), query.value(3)};
     }
 
-    bool opened() const { return win->Side()->course && win->Side()->course->isVisible() && win->Side()->isEnabled(); }
-    QString pageTitle() const { return win->Side()->course->Title()->text(); }
+    bool opened() const { return win->Side()->CoursePage() && win->Side()->CoursePage()->isVisible() && win->Side()->isEnabled(); }
+    QString pageTitle() const { return win->Side()->CoursePage()->Title()->text(); }
     QString errorText() const { return win->Screen()->ErrorLayer()->Text(); }
     QString stored(const QString &name) const { return QDir(storage->path()).filePath("data/" + name); }
 
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!win->Opening()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
         QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(!win->Side()->course->isVisible());
+        QVERIFY(!win->Side()->CoursePage()->isVisible());
         QVERIFY(row()[3].isNull());  // not an opening: last stays unset
         QVERIFY(server->Requests(TP_SERVICE_HOST, "/img/").isEmpty());
         // The flag is clear: the next click opens.

@@ -42,7 +42,7 @@ class TestViewers : public QObject
     static QList<qreal> widths(const MText &text)
     {
         QList<qreal> found;
-        for (const QTextFragment &fragment : text.images)
+        for (const QTextFragment &fragment : text.Images())
             for (int i = 0; i < fragment.length(); ++i)
                 found << fragment.charFormat().toImageFormat().width();
         return found;
@@ -83,11 +83,11 @@ private slots:
         text.resize(600, 400);
         text.Show("lesson", "<p>before</p><img src='" + big + "'><img src='" + small + "'><p>after</p><img src='" +
                                 missing + "'>tail");
-        QCOMPARE(text.images.size(), 3);
+        QCOMPARE(text.Images().size(), 3);
         const QList<qreal> found = widths(text);
         QCOMPARE(found.mid(0, 2), (QList<qreal>{558, 300}));
         // A picture that cannot be read keeps Qt's own size.
-        QVERIFY(!text.images[2].charFormat().toImageFormat().hasProperty(QTextFormat::ImageWidth));
+        QVERIFY(!text.Images()[2].charFormat().toImageFormat().hasProperty(QTextFormat::ImageWidth));
 
         text.resize(400, 400);
         QCOMPARE(widths(text).mid(0, 2), (QList<qreal>{358, 300}));
@@ -103,13 +103,13 @@ private slots:
         text.resize(600, 400);
         text.Show("lesson", "<p>before</p><img src='" + a + "'><img src='" + b + "'><p>after</p>");
 
-        const QTextBlock first(text.document()->findBlock(text.images[0].position()));
-        const QTextBlock second(text.document()->findBlock(text.images[1].position()));
+        const QTextBlock first(text.document()->findBlock(text.Images()[0].position()));
+        const QTextBlock second(text.document()->findBlock(text.Images()[1].position()));
         QCOMPARE(first.blockNumber(), second.blockNumber());  // pictures in a row share a block
         QCOMPARE(first.blockFormat().alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
         QCOMPARE(first.blockFormat().topMargin(), 5.0);
         QCOMPARE(first.blockFormat().bottomMargin(), 10.0);
-        QCOMPARE(first.position(), text.images[0].position());  // the picture starts its block
+        QCOMPARE(first.position(), text.Images()[0].position());  // the picture starts its block
         QCOMPARE(first.length(), 3);  // two pictures and the block's end
 
         for (const QString &word : {QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("lesson")}) {
@@ -126,7 +126,7 @@ private slots:
         MText text;
         text.resize(600, 400);
         text.Show("t", "<p>x<img src='" + a + "'>tail words</p>");
-        const QTextBlock picture = text.document()->findBlock(text.images[0].position());
+        const QTextBlock picture = text.document()->findBlock(text.Images()[0].position());
         QCOMPARE(picture.length(), 2);
         const QTextBlock tail = blockOf(text, "tail words");
         QVERIFY(tail.blockNumber() > picture.blockNumber());
@@ -142,7 +142,7 @@ private slots:
         text.resize(600, 400);
         text.Show("t", "<p>x</p><img src='" + big + "'><img src='" + big + "'><p>y</p>");
         QCOMPARE(widths(text), (QList<qreal>{558, 558}));
-        const QTextBlock block = text.document()->findBlock(text.images[0].position());
+        const QTextBlock block = text.document()->findBlock(text.Images()[0].position());
         QCOMPARE(block.length(), 3);
         QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     }
@@ -226,12 +226,12 @@ private slots:
         area.resize(1000, 500);
         MImage image(&area);
         image.resize(1000, 500);
-        image.folder = store;
+        image.SetFolder(store);
         area.show();
 
         image.Show("course.png");
         QVERIFY(image.isVisible());
-        QCOMPARE(image.backdrop.size(), QSize(64, 48));
+        QCOMPARE(image.Backdrop().size(), QSize(64, 48));
         const QImage shot = image.grab().toImage();
         QCOMPARE(shot.pixelColor(500, 250), QColor(Qt::red));  // the picture itself, centred
         QCOMPARE(shot.pixelColor(334, 84), QColor(Qt::red));

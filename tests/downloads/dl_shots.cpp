@@ -16,6 +16,7 @@
 #include "app/Main.h"
 #include "app/Win.h"
 #include "downloads/DownloadQueue.h"
+#include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
 #include "base/CourseStore.h"
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     win->move(0, 0);
     win->resize(1100, 700);
     auto *queue = win->findChild<DownloadQueue *>();
-    QWidget *page = win->Side()->downloads;
+    QWidget *page = win->findChild<SDownloads *>();
     if (!queue || !page)
         return 1;
     // The row of the queue's entry at index, and one of its parts.
@@ -154,7 +155,7 @@ int main(int argc, char **argv)
         return page->findChild<WDownload *>("download" + QString::number(queue->Entries().value(index).id));
     };
     const auto part = [](WDownload *row, const char *name) { return row ? row->findChild<QLabel *>(name) : nullptr; };
-    win->Side()->courses->downloadButton->click();
+    win->Side()->CourseList()->findChild<QPushButton *>("downloads")->click();
     Wait([&] { return queue->Entries().size() == 4 && part(row(2), "percent")->text().size() > 2; }, 30000);
 
     win->move(0, 0);  // again: the window manager placed it when it appeared

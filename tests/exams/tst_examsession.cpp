@@ -78,10 +78,19 @@ class TestExamSession : public QObject
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // The screen's parts, by the object names its style sheet uses; the
+    // notes named "error" are, in page order, the connection error, the
+    // time-over note and the retake countdown.
+    BLoad *StartButton() const { return Screen()->findChild<BLoad *>("start"); }
+    BLoad *EndButton() const { return Screen()->findChild<BLoad *>("end"); }
+    QLabel *ErrorLabel() const { return Screen()->findChildren<QLabel *>("error").value(0); }
+    QLabel *RetakeLabel() const { return Screen()->findChildren<QLabel *>("error").value(2); }
+
     void Answer(int correct)
     {
-        for (int i = 0; i < Screen()->questions.size(); ++i)
-            Screen()->questions[i]->group->button(i < correct ? 0 : 1)->click();
+        const QList<WQuestion *> &questions = Screen()->Questions();
+        for (int i = 0; i < questions.size(); ++i)
+            questions[i]->findChild<QButtonGroup *>()->button(i < correct ? 0 : 1)->click();
     }
 
     QList<WDialog *> Dialogs() const
@@ -133,7 +142,7 @@ private slots:
     {
         QVERIFY(f.Library(Descriptor()));
         QVERIFY(f.Open());
-        Screen()->clock->SetManual(kStart);
+        Screen()->Clock()->SetManual(kStart);
     }
 
     void cleanup()
@@ -147,24 +156,24 @@ private slots:
 
     void onlineCheckOnEveryStartUntilPassed()
     {
-        f.win->Start(f.Item(kOnline));
+        f.Start(kOnline);
         QVERIFY(Screen()->isVisible());
-        QVERIFY(Screen()->startButton->isVisible());
+        QVERIFY(StartButton()->isVisible());
         QCOMPARE(f.service->examChecks.size(), 0);  // showing checks nothing
 
         // Checking, then Running.
-        Click(Screen()->startButton);
-        QVERIFY(Screen()->startButton->busy);
-        QVERIFY(Screen()->startButton->load->isVisible());
+        Click(StartButton());
+        QVERIFY(StartButton()->IsBusy());
+        QVERIFY(StartButton()->findChild<WLoad *>()->isVisible());
         QTRY_VERIFY(Screen()->Active());
-        QVERIFY(!Screen()->startButton->busy);
+        QVERIFY(!StartButton()->IsBusy());
         QCOMPARE(f.service->examChecks.size(), 1);
         QCOMPARE(f.service->examChecks[0].lid, kLid);
         QCOMPARE(f.service->examChecks[0].exam, kOnline);
 
         // An online failure is reported; the next Start checks again.
         Answer(1);
-        Click(Screen()->endButton);
+        Click(EndButton());
         QTRY_COMPARE(f.service->uploads.size(), 1);
         const QByteArray failed = f.service->uploads[0];
         QCOMPARE(quint8(failed[0]), TestCourseService::kExamResult);
@@ -174,22 +183,22 @@ private slots:
                                           QByteArray(1, 0) + QByteArray::fromHex(kOnline.toHex().left(22) + "b2") +
                                           QByteArray(1, 1))
                                              .toHex());
-        QVERIFY(!f.Item<WExam>(kOnline)->passed);
-        Click(Screen()->startButton);
+        QVERIFY(!f.Item(kOnline).passed);
+        Click(StartButton());
         QTRY_VERIFY(Screen()->Active());
         QCOMPARE(f.service->examChecks.size(), 2);
 
         // A pass is reported and stored; from then on nothing is checked.
         Answer(2);
-        Click(Screen()->endButton);
+        Click(EndButton());
         QTRY_COMPARE(f.service->uploads.size(), 2);
-        QVERIFY(f.Item<WExam>(kOnline)->passed);
+        QVERIFY(f.Item(kOnline).passed);
         QCOMPARE(UserRecord::Load(kLid).value("exams").toArray(), QJsonArray{QString(kOnline.toHex())});
-        f.win->Start(f.Item(kWaiting));
-        f.win->Start(f.Item(kOnline));  // rebuilt, with the passed part in the head
-        Click(Screen()->startButton);
+        f.Start(kWaiting);
+        f.Start(kOnline);  // rebuilt, with the passed part in the head
+        Click(StartButton());
         QVERIFY(Screen()->Active());
-        Click(Screen()->endButton);
+        Click(EndButton());
         Settle();
         QCOMPARE(f.service->examChecks.size(), 2);
         QCOMPARE(f.service->uploads.size(), 2);  // a passed exam is never reported again
@@ -197,10 +206,10 @@ private slots:
 
     void offlineExamNeverChecks()
     {
-        f.win->Start(f.Item(kGate));
-        Click(Screen()->startButton);
+        f.Start(kGate);
+        Click(StartButton());
         QVERIFY(Screen()->Active());  // at once, without the service
-        Click(Screen()->endButton);   // nothing answered: failed
+        Click(EndButton());   // nothing answered: failed
         Settle();
         QCOMPARE(f.service->examChecks.size(), 0);
         QVERIFY(f.service->uploads.isEmpty());  // an offline failure is not reported
@@ -212,65 +221,65 @@ private slots:
     void xWaitWritesTheReferenceTime()
     {
         f.service->examWait = 3725;
-        f.win->Start(f.Item(kWaiting));
-        Click(Screen()->startButton);
-        QTRY_VERIFY(Screen()->retakeLabel->isVisible());
+        f.Start(kWaiting);
+        Click(StartButton());
+        QTRY_VERIFY(RetakeLabel()->isVisible());
         QVERIFY(!Screen()->Active());
-        QVERIFY(!Screen()->startButton->isVisible());
-        QVERIFY(Screen()->retakeLabel->text().endsWith(": 1:2:5"));
+        QVERIFY(!StartButton()->isVisible());
+        QVERIFY(RetakeLabel()->text().endsWith(": 1:2:5"));
         // Exactly x-wait seconds remain once the exam's own wait is added.
         QCOMPARE(Reference(kWaiting), kStart + 3725 - 30 * 60);
 
         // Shown again later, the rest of the wait is read back.
-        Screen()->clock->Step(725);
-        f.win->Start(f.Item(kOnline));
-        f.win->Start(f.Item(kWaiting));
-        QVERIFY(Screen()->retakeLabel->isVisible());
-        QVERIFY(Screen()->retakeLabel->text().endsWith(": 50:0"));
+        Screen()->Clock()->Step(725);
+        f.Start(kOnline);
+        f.Start(kWaiting);
+        QVERIFY(RetakeLabel()->isVisible());
+        QVERIFY(RetakeLabel()->text().endsWith(": 50:0"));
         QCOMPARE(f.service->examChecks.size(), 1);
     }
 
     void refusedCheckShowsTheConnectionError()
     {
         f.service->examCheckFault.drop = true;
-        f.win->Start(f.Item(kOnline));
-        Click(Screen()->startButton);
-        QTRY_VERIFY(Screen()->errorLabel->isVisible());
-        QVERIFY(Screen()->startButton->isVisible());
-        QVERIFY(!Screen()->startButton->busy);
+        f.Start(kOnline);
+        Click(StartButton());
+        QTRY_VERIFY(ErrorLabel()->isVisible());
+        QVERIFY(StartButton()->isVisible());
+        QVERIFY(!StartButton()->IsBusy());
         QVERIFY(!Screen()->Active());
         f.service->examCheckFault = {};
-        Click(Screen()->startButton);
-        QVERIFY(!Screen()->errorLabel->isVisible());
+        Click(StartButton());
+        QVERIFY(!ErrorLabel()->isVisible());
         QTRY_VERIFY(Screen()->Active());
     }
 
     void leavingWhileCheckingDropsTheAnswer()
     {
         f.service->examCheckFault.delay = 300;
-        f.win->Start(f.Item(kOnline));
-        Click(Screen()->startButton);
-        f.win->Start(f.Item(kIntro));
+        f.Start(kOnline);
+        Click(StartButton());
+        f.Start(kIntro);
         Settle();
         QVERIFY(!Screen()->Active());
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kIntro));
-        f.win->Start(f.Item(kOnline));
-        QVERIFY(Screen()->startButton->isVisible());
-        QVERIFY(!Screen()->startButton->busy);
+        QCOMPARE(f.win->Playback()->Content().id, kIntro);
+        f.Start(kOnline);
+        QVERIFY(StartButton()->isVisible());
+        QVERIFY(!StartButton()->IsBusy());
     }
 
     void guardOnCloseOtherItemAndBack()
     {
-        WContent *gate = f.Item(kGate);
-        f.win->Start(gate);
-        Click(Screen()->startButton);
+        const CourseItem gate = f.Item(kGate);
+        f.Start(gate.id);
+        Click(StartButton());
         QVERIFY(Screen()->Active());
 
         // Another item.
-        f.win->Start(f.Item(kIntro));
+        f.Start(kIntro);
         QTRY_COMPARE(Dialogs().size(), 1);
         QVERIFY(Said(Dialogs()[0], "Exam Active."));
-        QCOMPARE(f.win->Playback()->Content(), gate);
+        QCOMPARE(f.win->Playback()->Content().id, gate.id);
         QVERIFY(Screen()->isVisible());
         CloseDialogs();
 
@@ -281,54 +290,54 @@ private slots:
         CloseDialogs();
 
         // Leaving the course.
-        f.win->Side()->course->BackButton()->click();
+        f.win->Side()->CoursePage()->BackButton()->click();
         QTRY_COMPARE(Dialogs().size(), 1);
         QVERIFY(f.win->Opening()->IsOpen());
-        QVERIFY(f.win->Side()->course->isVisible());
+        QVERIFY(f.win->Side()->CoursePage()->isVisible());
         QVERIFY(Screen()->Active());
         CloseDialogs();
 
         // Over: the other item opens.
-        Click(Screen()->endButton);
-        f.win->Start(f.Item(kIntro));
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kIntro));
+        Click(EndButton());
+        f.Start(kIntro);
+        QCOMPARE(f.win->Playback()->Content().id, kIntro);
         QVERIFY(Dialogs().isEmpty());
     }
 
     void goToExamThenTheGateLifts()
     {
         // Error 5 names the prerequisite; its button opens the exam.
-        f.win->Start(f.Item(kGated));
+        f.Start(kGated);
         MError *error = f.win->Screen()->ErrorLayer();
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->Text(), QString("App Exam."));
         auto *exam = error->findChild<QPushButton *>("examButton");
         QVERIFY(exam->isVisible());
         exam->click();
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kGate));
+        QCOMPARE(f.win->Playback()->Content().id, kGate);
         QVERIFY(Screen()->isVisible());
         QVERIFY(!error->isVisible());
-        QCOMPARE(Screen()->exam.data(), f.Item<WExam>(kGate));
+        QCOMPARE(Screen()->Shown().id, kGate);
 
         // Passed: reported, stored, and the gated page opens.
-        Click(Screen()->startButton);
+        Click(StartButton());
         Answer(1);
-        Click(Screen()->endButton);
-        QVERIFY(f.Item<WExam>(kGate)->passed);
+        Click(EndButton());
+        QVERIFY(f.Item(kGate).passed);
         QTRY_COMPARE(f.service->uploads.size(), 1);
         QCOMPARE(f.service->uploads[0].mid(26, 12), kGate);
-        f.win->Start(f.Item(kGated));
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kGated));
+        f.Start(kGated);
+        QCOMPARE(f.win->Playback()->Content().id, kGated);
         QVERIFY(f.win->findChild<MText *>()->isVisible());
 
         // The course opened again reads the pass from the user record.
-        f.win->Side()->course->BackButton()->click();
+        f.win->Side()->CoursePage()->BackButton()->click();
         QTRY_VERIFY(!f.win->Opening()->IsOpen());
         f.win->Course(kLid, kCid);
-        QTRY_VERIFY(f.win->Side()->course->isVisible() && f.win->Side()->isEnabled());
-        QVERIFY(f.Item<WExam>(kGate)->passed);
-        f.win->Start(f.Item(kGated));
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kGated));
+        QTRY_VERIFY(f.win->Side()->CoursePage()->isVisible() && f.win->Side()->isEnabled());
+        QVERIFY(f.Item(kGate).passed);
+        f.Start(kGated);
+        QCOMPARE(f.win->Playback()->Content().id, kGated);
     }
 };
 

@@ -1,5 +1,6 @@
-// The exam screen on its own, with a stepped clock: the Ready state and its
-// head, grading on the screen with the green answers, the one-minute
+// The exam screen on its own, with a stepped clock and no window, shown
+// course items' values: the Ready state and its head, grading on the screen
+// with the green answers and the Passed signal, the one-minute
 // attempt's label sequence and end, the retake countdown and its reference
 // time, reopening the shown exam, passed exams, exams without questions or
 // with odd ids, options beyond the fourth, question pictures and the guard.
@@ -12,8 +13,9 @@
 #include "exams/MExam.h"
 #include "exams/WQuestion.h"
 #include "widgets/LImage.h"
+#include "base/CourseItem.h"
 #include "base/UserRecord.h"
-#include "library/WExam.h"
+#include "widgets/WLoad.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -55,6 +57,29 @@ QJsonObject Entry(const QString &id, const QJsonObject &rules, const QJsonArray 
     return QJsonObject{{"type", "exm"}, {"stat", 1}, {"_id", id}, {"name", "Quiz"}, {"exam", rules}, {"items", items}};
 }
 
+// The screen's parts, by the object names the page's style sheet uses.
+BLoad *Button(MExam *screen, const char *name)
+{
+    return screen->findChild<BLoad *>(name);
+}
+
+QLabel *Label(MExam *screen, const char *name)
+{
+    return screen->findChild<QLabel *>(name);
+}
+
+// The three notes named "error", in page order: the connection error, the
+// time-over note and the retake countdown.
+QLabel *Note(MExam *screen, int index)
+{
+    return screen->findChildren<QLabel *>("error").value(index);
+}
+
+QButtonGroup *Group(WQuestion *question)
+{
+    return question->findChild<QButtonGroup *>();
+}
+
 QString Plain(QLabel *label)
 {
     QTextDocument document;
@@ -70,15 +95,21 @@ class TestMExam : public QObject
     TestData *data = nullptr;
     QTemporaryDir pictures;
     QPointer<MExam> screen;
-    QList<WExam *> exams;
 
-    WExam *Make(const QJsonObject &rules, const QJsonArray &items, const QString &id = kExamId,
-                const QJsonArray &passed = {})
+    CourseItem Make(const QJsonObject &rules, const QJsonArray &items, const QString &id = kExamId,
+                    const QJsonArray &passed = {})
     {
-        auto *exam = new WExam(1, Entry(id, rules, items), nullptr, nullptr, passed);
-        exams.append(exam);
-        return exam;
+        return CourseItem::Parse(Entry(id, rules, items), kLid, QByteArray(12, 'c'), QDir(pictures.path()), passed);
     }
+
+    BLoad *Start() const { return Button(screen, "start"); }
+    BLoad *End() const { return Button(screen, "end"); }
+    QWidget *Container() const { return screen->findChild<QWidget *>("questions"); }
+    QLabel *TimeLabel() const { return Label(screen, "timer"); }
+    QLabel *Result() const { return Label(screen, "result"); }
+    QLabel *TimeOver() const { return Note(screen, 1); }
+    QLabel *Retake() const { return Note(screen, 2); }
+    const QList<WQuestion *> &Asked() const { return screen->Questions(); }
 
     static void Click(BLoad *button)
     {
@@ -91,7 +122,7 @@ class TestMExam : public QObject
     {
         for (int i = 0; i < pattern.size(); ++i)
             if (pattern[i] >= 0)
-                screen->questions[i]->group->button(pattern[i])->click();
+                Group(Asked()[i])->button(pattern[i])->click();
     }
 
     // k correct answers of n, the rest wrong.
@@ -132,55 +163,51 @@ class TestMExam : public QObject
     }
 
 private slots:
-    void initTestCase() { qRegisterMetaType<WExam *>(); }
-
     void init()
     {
         data = new TestData;
         QVERIFY(TestDb::Start());
         screen = new MExam();
         screen->resize(800, 600);
-        screen->clock->SetManual(kStart);
+        screen->Clock()->SetManual(kStart);
         screen->SetCourse(kLid, QDir(pictures.path()));
     }
 
     void cleanup()
     {
         delete screen;
-        qDeleteAll(exams);
-        exams.clear();
         TestDb::Stop();
         delete data;
     }
 
     void readyShowsTheHeadAndStart()
     {
-        WExam *exam = Make({{"time", 5}, {"mark", 60}, {"wait", 90}, {"preq", 1}}, Questions(3));
+        const CourseItem exam = Make({{"time", 5}, {"mark", 60}, {"wait", 90}, {"preq", 1}}, Questions(3));
         screen->Show(exam);
         QVERIFY(screen->isVisible());
         QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
-        QVERIFY(screen->startButton->isVisible());
-        QVERIFY(!screen->endButton->isVisible());
-        QVERIFY(!screen->container->isVisible());
-        QVERIFY(!screen->timeLabel->isVisible());
-        QVERIFY(!screen->retakeLabel->isVisible());
-        QCOMPARE(screen->questions.size(), 3);
-        const QString features = Plain(screen->featureLabel);
+        QVERIFY(Start()->isVisible());
+        QVERIFY(!End()->isVisible());
+        QVERIFY(!Container()->isVisible());
+        QVERIFY(!TimeLabel()->isVisible());
+        QVERIFY(!Retake()->isVisible());
+        QCOMPARE(Asked().size(), 3);
+        const QString features = Plain(Label(screen, "feature"));
         QVERIFY(features.contains(QChar(0xE001) + QString(" پیش نیاز مطالب بعدی")));
         QVERIFY(features.contains(" حداقل درصد صحیح: 60"));
         QVERIFY(features.contains(" مدت آزمون: 5 دقیقه"));
         QVERIFY(features.contains(" شرکت مجدد: 2 ساعت"));
         QVERIFY(!features.contains("گذرانده شده"));
         // The first question has no dotted line above it.
-        QCOMPARE(screen->questions[0]->objectName(), QString());
-        QCOMPARE(screen->questions[1]->objectName(), QString("question"));
-        QCOMPARE(screen->startButton->label->text(), QString("Start Exam"));
+        QCOMPARE(Asked()[0]->objectName(), QString());
+        QCOMPARE(Asked()[1]->objectName(), QString("question"));
+        QCOMPARE(Start()->findChild<QLabel *>()->text(), QString("Start Exam"));
     }
 
     void noFeatureLineWhenNothingApplies()
     {
         screen->Show(Make({}, Questions(1)));
-        QCOMPARE(screen->featureLabel, nullptr);
+        QCOMPARE(Label(screen, "feature"), nullptr);
     }
 
     void gradingOnTheScreen_data()
@@ -204,55 +231,84 @@ private slots:
         QFETCH(int, mark);
         QFETCH(int, correct);
         QFETCH(bool, passes);
-        WExam *exam = Make({{"mark", mark}}, Questions(count));
+        const CourseItem exam = Make({{"mark", mark}}, Questions(count));
         QSignalSpy reports(screen, &MExam::Report);
         QSignalSpy passed(screen, &MExam::Passed);
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         QVERIFY(screen->Active());
-        QVERIFY(screen->container->isVisible());
-        QVERIFY(screen->endButton->isVisible());
-        QVERIFY(!screen->timeLabel->isVisible());  // no time limit
+        QVERIFY(Container()->isVisible());
+        QVERIFY(End()->isVisible());
+        QVERIFY(!TimeLabel()->isVisible());  // no time limit
         AnswerCorrectly(correct, count);
-        Click(screen->endButton);
+        Click(End());
 
         QVERIFY(!screen->Active());
-        QVERIFY(screen->resultLabel->isVisible());
-        QVERIFY(!screen->endButton->isVisible());
-        const QString result = Plain(screen->resultLabel);
+        QVERIFY(Result()->isVisible());
+        QVERIFY(!End()->isVisible());
+        const QString result = Plain(Result());
         QVERIFY2(result.contains(QString("پاسخ صحیح به %1 از %2 سوال").arg(correct).arg(count)), qPrintable(result));
-        QCOMPARE(exam->passed, passes);
+        QCOMPARE(screen->Shown().passed, passes);
         if (passes) {
             QVERIFY(result.contains("کسب شد"));
-            QVERIFY(screen->resultLabel->text().contains("#098"));
+            QVERIFY(Result()->text().contains("#098"));
             // The correct options in green, the user's choices kept.
-            QVERIFY(screen->container->isVisible());
-            QCOMPARE(screen->container->styleSheet(), QString("#answer {color: #098}"));
+            QVERIFY(Container()->isVisible());
+            QCOMPARE(Container()->styleSheet(), QString("#answer {color: #098}"));
             for (int i = 0; i < count; ++i)
-                QCOMPARE(screen->questions[i]->Chosen(), i < correct ? 0 : 1 + i % 3);
-            QVERIFY(!screen->startButton->isVisible());
+                QCOMPARE(Asked()[i]->Chosen(), i < correct ? 0 : 1 + i % 3);
+            QVERIFY(!Start()->isVisible());
             QCOMPARE(passed.size(), 1);
+            QCOMPARE(passed[0][0].toByteArray(), exam.id);
             QCOMPARE(reports.size(), 1);  // an offline pass is reported
             QCOMPARE(UserRecord::Load(kLid).value("exams").toArray(), QJsonArray{kExamId});
         } else {
             QVERIFY(result.contains("کسب نشد"));
-            QVERIFY(screen->resultLabel->text().contains("#B05"));
-            QVERIFY(!screen->container->isVisible());
-            QVERIFY(screen->startButton->isVisible());  // no wait: again at once
+            QVERIFY(Result()->text().contains("#B05"));
+            QVERIFY(!Container()->isVisible());
+            QVERIFY(Start()->isVisible());  // no wait: again at once
             QCOMPARE(passed.size(), 0);
             QCOMPARE(reports.size(), 0);  // an offline failure is not reported
             QVERIFY(UserRecord::Load(kLid).isEmpty());
         }
     }
 
+    void passedNamesTheExamOnce()
+    {
+        // The screen writes nothing into the course: a first pass is a
+        // signal with the exam's id, a failure none.
+        const CourseItem first = Make({{"mark", 100}}, Questions(1));
+        const CourseItem second = Make({{"mark", 100}}, Questions(1), kOtherId);
+        QSignalSpy passed(screen, &MExam::Passed);
+        screen->Show(first);
+        Click(Start());
+        Click(End());  // unanswered: failed
+        QCOMPARE(passed.size(), 0);
+        QVERIFY(!screen->Shown().passed);
+        Click(Start());
+        AnswerCorrectly(1, 1);
+        Click(End());
+        QCOMPARE(passed.size(), 1);
+        QCOMPARE(passed[0][0].toByteArray(), QByteArray::fromHex(kExamId.toLatin1()));
+        QVERIFY(screen->Shown().passed);
+        QVERIFY(!first.passed);  // the value handed in is the caller's
+
+        screen->Show(second);
+        Click(Start());
+        AnswerCorrectly(1, 1);
+        Click(End());
+        QCOMPARE(passed.size(), 2);
+        QCOMPARE(passed[1][0].toByteArray(), QByteArray::fromHex(kOtherId.toLatin1()));
+    }
+
     void recordLeavesUnansweredOut()
     {
-        WExam *exam = Make({{"mark", 0}}, Questions(4));
+        const CourseItem exam = Make({{"mark", 0}}, Questions(4));
         QSignalSpy reports(screen, &MExam::Report);
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         Answer({0, -1, 2, -1});
-        Click(screen->endButton);
+        Click(End());
         QCOMPARE(reports.size(), 1);
         const QByteArray expected = QByteArray::fromHex(kExamId.toLatin1()) + QByteArray(1, 1) +
                                     QByteArray::fromHex(QuestionId(1).toLatin1()) + QByteArray(1, 0) +
@@ -262,185 +318,188 @@ private slots:
 
     void oneMinuteAttempt()
     {
-        WExam *exam = Make({{"time", 1}, {"mark", 100}}, Questions(2));
+        const CourseItem exam = Make({{"time", 1}, {"mark", 100}}, Questions(2));
         screen->Show(exam);
-        Click(screen->startButton);
-        QVERIFY(screen->timeLabel->isVisible());
-        QCOMPARE(screen->timeLabel->pos(), QPoint(18, screen->height() - 48));
-        QStringList shown{screen->timeLabel->text()};
+        Click(Start());
+        QVERIFY(TimeLabel()->isVisible());
+        QCOMPARE(TimeLabel()->pos(), QPoint(18, screen->height() - 48));
+        QStringList shown{TimeLabel()->text()};
         int steps = 0;
         while (screen->Active() && steps < 100) {
-            screen->clock->Step();
+            screen->Clock()->Step();
             ++steps;
-            shown << screen->timeLabel->text();
+            shown << TimeLabel()->text();
         }
         QStringList expected{"00:01:00", "00:01:00"};
         for (int s = 59; s >= 0; --s)
             expected << QString("00:00:%1").arg(s, 2, 10, QChar('0'));
         QCOMPARE(shown, expected);
         QCOMPARE(steps, 61);  // t x 60 + 1 seconds
-        QVERIFY(!screen->timeLabel->isVisible());
-        QVERIFY(screen->timeOverLabel->isVisible());
-        QVERIFY(screen->resultLabel->isVisible());
-        QVERIFY(!screen->endButton->isVisible());
+        QVERIFY(!TimeLabel()->isVisible());
+        QVERIFY(TimeOver()->isVisible());
+        QVERIFY(Result()->isVisible());
+        QVERIFY(!End()->isVisible());
         // Nothing more happens on later beats.
-        screen->clock->Step(5);
-        QVERIFY(screen->timeOverLabel->isVisible());
+        screen->Clock()->Step(5);
+        QVERIFY(TimeOver()->isVisible());
     }
 
     void timeLabelFollowsResize()
     {
         screen->Show(Make({{"time", 1500}}, Questions(1)));
-        Click(screen->startButton);
-        QCOMPARE(screen->timeLabel->text(), QString("25:00:00"));
+        Click(Start());
+        QCOMPARE(TimeLabel()->text(), QString("25:00:00"));
         screen->resize(640, 400);
-        QCOMPARE(screen->timeLabel->pos(), QPoint(18, 400 - 48));
+        QCOMPARE(TimeLabel()->pos(), QPoint(18, 400 - 48));
     }
 
     // Found by fuzzing: minutes beyond an int's seconds overflowed the
     // attempt's and the retake's counters. They are clamped to 68 years.
     void limitsBeyondTheCountersAreClamped()
     {
-        WExam *exam = Make({{"time", 1e12}, {"mark", 100}, {"wait", 1e12}}, Questions(2));
-        QCOMPARE(exam->duration, 35791394);
-        QCOMPARE(exam->wait, 35791394);
+        const CourseItem exam = Make({{"time", 1e12}, {"mark", 100}, {"wait", 1e12}}, Questions(2));
+        QCOMPARE(exam.exam.minutes, 35791394);
+        QCOMPARE(exam.exam.wait, 35791394);
         screen->Show(exam);
-        Click(screen->startButton);
-        QCOMPARE(screen->timeLabel->text(), QString("596523:14:00"));
+        Click(Start());
+        QCOMPARE(TimeLabel()->text(), QString("596523:14:00"));
         AnswerCorrectly(1, 2);
-        Click(screen->endButton);
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 24855d/3:14:0"));
-        QVERIFY(!screen->startButton->isVisible());
+        Click(End());
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 24855d/3:14:0"));
+        QVERIFY(!Start()->isVisible());
     }
 
     void failedExamWaits90Minutes()
     {
-        WExam *exam = Make({{"mark", 100}, {"wait", 90}}, Questions(2));
+        const CourseItem exam = Make({{"mark", 100}, {"wait", 90}}, Questions(2));
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         AnswerCorrectly(1, 2);
-        Click(screen->endButton);
-        QVERIFY(!screen->startButton->isVisible());
-        QVERIFY(screen->retakeLabel->isVisible());
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 1:30:0"));
+        Click(End());
+        QVERIFY(!Start()->isVisible());
+        QVERIFY(Retake()->isVisible());
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:30:0"));
         QCOMPARE(Reference(), kStart);
 
-        screen->clock->Step(5398);
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 2"));
-        QVERIFY(!screen->startButton->isVisible());
-        screen->clock->Step();
+        screen->Clock()->Step(5398);
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 2"));
+        QVERIFY(!Start()->isVisible());
+        screen->Clock()->Step();
         // After the beat that showed 1: Ready again.
-        QVERIFY(screen->startButton->isVisible());
-        QVERIFY(!screen->retakeLabel->isVisible());
-        QVERIFY(!screen->resultLabel->isVisible());
-        QVERIFY(!screen->timeOverLabel->isVisible());
+        QVERIFY(Start()->isVisible());
+        QVERIFY(!Retake()->isVisible());
+        QVERIFY(!Result()->isVisible());
+        QVERIFY(!TimeOver()->isVisible());
     }
 
     void reopeningWithinTheWaitShowsTheRest()
     {
-        WExam *exam = Make({{"mark", 100}, {"wait", 90}}, Questions(1));
-        WExam *other = Make({}, Questions(1), kOtherId);
+        const CourseItem exam = Make({{"mark", 100}, {"wait", 90}}, Questions(1));
+        const CourseItem other = Make({}, Questions(1), kOtherId);
         screen->Show(exam);
-        Click(screen->startButton);
-        Click(screen->endButton);  // unanswered: failed
-        screen->clock->Step(600);
+        Click(Start());
+        Click(End());  // unanswered: failed
+        screen->Clock()->Step(600);
         screen->Show(other);
         screen->hide();
         screen->Show(exam);  // rebuilt from the stored reference time
-        QVERIFY(screen->retakeLabel->isVisible());
-        QVERIFY(!screen->startButton->isVisible());
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 1:20:0"));
+        QVERIFY(Retake()->isVisible());
+        QVERIFY(!Start()->isVisible());
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:20:0"));
         // Past the wait the exam is ready at once.
-        screen->clock->Step(4800);
+        screen->Clock()->Step(4800);
         screen->Show(other);
         screen->Show(exam);
-        QVERIFY(screen->startButton->isVisible());
-        QVERIFY(!screen->retakeLabel->isVisible());
+        QVERIFY(Start()->isVisible());
+        QVERIFY(!Retake()->isVisible());
     }
 
     void reopeningTheShownExamClearsChoicesOnly()
     {
-        WExam *exam = Make({{"mark", 100}, {"wait", 5}}, Questions(3));
+        const CourseItem exam = Make({{"mark", 100}, {"wait", 5}}, Questions(3));
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         Answer({0, 1, 2});
-        Click(screen->endButton);
-        const QString result = screen->resultLabel->text();
-        screen->clock->Step(10);
-        const QString countdown = screen->retakeLabel->text();
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 4:50"));
+        Click(End());
+        const QString result = Result()->text();
+        screen->Clock()->Step(10);
+        const QString countdown = Retake()->text();
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 4:50"));
         screen->hide();
         screen->Show(exam);
         QVERIFY(screen->isVisible());
-        for (WQuestion *question : screen->questions)
+        for (WQuestion *question : Asked())
             QCOMPARE(question->Chosen(), -1);
-        QVERIFY(screen->resultLabel->isVisible());
-        QCOMPARE(screen->resultLabel->text(), result);
-        QCOMPARE(screen->retakeLabel->text(), countdown);
-        screen->clock->Step();
-        QCOMPARE(Plain(screen->retakeLabel), QString("› شرکت مجدد در آزمون پس از: 4:49"));
+        QVERIFY(Result()->isVisible());
+        QCOMPARE(Result()->text(), result);
+        QCOMPARE(Retake()->text(), countdown);
+        screen->Clock()->Step();
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 4:49"));
         // Exclusivity is back: one choice per question.
-        screen->questions[0]->group->button(1)->click();
-        screen->questions[0]->group->button(2)->click();
-        QCOMPARE(screen->questions[0]->Chosen(), 2);
-        QVERIFY(!screen->questions[0]->group->button(1)->isChecked());
+        Group(Asked()[0])->button(1)->click();
+        Group(Asked()[0])->button(2)->click();
+        QCOMPARE(Asked()[0]->Chosen(), 2);
+        QVERIFY(!Group(Asked()[0])->button(1)->isChecked());
     }
 
     void passedExamIsNeverReportedAgain()
     {
-        WExam *exam = Make({{"mark", 50}, {"wait", 30}, {"online", 1}}, Questions(2), kExamId, QJsonArray{kExamId});
-        QVERIFY(exam->passed);
+        const CourseItem exam = Make({{"mark", 50}, {"wait", 30}, {"online", 1}}, Questions(2), kExamId, QJsonArray{kExamId});
+        QVERIFY(exam.passed);
         QSignalSpy reports(screen, &MExam::Report);
         QSignalSpy passed(screen, &MExam::Passed);
         screen->Show(exam);
-        QVERIFY(Plain(screen->featureLabel).startsWith(QChar(0xE004) + QString(" گذرانده شده")));
+        QVERIFY(Plain(Label(screen, "feature")).startsWith(QChar(0xE004) + QString(" گذرانده شده")));
         // A passed exam begins without the online check.
-        Click(screen->startButton);
+        Click(Start());
         QVERIFY(screen->Active());
-        Click(screen->endButton);  // failed, but passed before: no wait
-        QVERIFY(screen->startButton->isVisible());
+        Click(End());  // failed, but passed before: no wait
+        QVERIFY(Start()->isVisible());
         QCOMPARE(Reference(), qint64(-1));
-        Click(screen->startButton);
+        Click(Start());
         AnswerCorrectly(2, 2);
-        Click(screen->endButton);
+        Click(End());
         QCOMPARE(reports.size(), 0);
         QCOMPARE(passed.size(), 0);
         QVERIFY(UserRecord::Load(kLid).isEmpty());
-        QVERIFY(exam->passed);
+        QVERIFY(screen->Shown().passed);
     }
 
     void greenAnswersAreGoneDuringTheNextAttempt()
     {
-        WExam *exam = Make({{"mark", 50}}, Questions(2));
-        WExam *other = Make({}, Questions(1), kOtherId);
+        CourseItem exam = Make({{"mark", 50}}, Questions(2));
+        const CourseItem other = Make({}, Questions(1), kOtherId);
+        // The course page keeps the value: a pass marks it passed.
+        connect(screen, &MExam::Passed, this, [&exam](const QByteArray &id) { exam.passed = exam.passed || id == exam.id; });
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         AnswerCorrectly(2, 2);
-        Click(screen->endButton);
-        QCOMPARE(screen->container->styleSheet(), QString("#answer {color: #098}"));
+        Click(End());
+        QVERIFY(exam.passed);
+        QCOMPARE(Container()->styleSheet(), QString("#answer {color: #098}"));
         screen->Show(other);
         screen->Show(exam);  // rebuilt: passed in the head, Ready
-        QVERIFY(Plain(screen->featureLabel).contains("گذرانده شده"));
-        Click(screen->startButton);
-        QCOMPARE(screen->container->styleSheet(), QString());
+        QVERIFY(Plain(Label(screen, "feature")).contains("گذرانده شده"));
+        Click(Start());
+        QCOMPARE(Container()->styleSheet(), QString());
     }
 
     void examIdNotHexIsGradedButNeverStored()
     {
-        WExam *exam = Make({{"mark", 50}, {"wait", 10}, {"online", 0}}, Questions(2), "g0000000000000000000000x");
-        QVERIFY(!exam->validId);
+        const CourseItem exam = Make({{"mark", 50}, {"wait", 10}, {"online", 0}}, Questions(2), "g0000000000000000000000x");
+        QVERIFY(!exam.exam.validId);
         QSignalSpy reports(screen, &MExam::Report);
         screen->Show(exam);
-        Click(screen->startButton);
-        Click(screen->endButton);  // failed: the wait runs on the screen only
-        QVERIFY(screen->retakeLabel->isVisible());
+        Click(Start());
+        Click(End());  // failed: the wait runs on the screen only
+        QVERIFY(Retake()->isVisible());
         QCOMPARE(TestDb::Count("SELECT * FROM metas"), 0);
-        screen->clock->Step(600);
-        Click(screen->startButton);
+        screen->Clock()->Step(600);
+        Click(Start());
         AnswerCorrectly(2, 2);
-        Click(screen->endButton);
-        QVERIFY(Plain(screen->resultLabel).contains("کسب شد"));
-        QVERIFY(exam->passed);
+        Click(End());
+        QVERIFY(Plain(Result()).contains("کسب شد"));
+        QVERIFY(screen->Shown().passed);
         QCOMPARE(reports.size(), 0);
         QCOMPARE(TestDb::Count("SELECT * FROM metas"), 0);
     }
@@ -451,15 +510,17 @@ private slots:
                                      {"desc", "Five options"},
                                      {"opts", QJsonArray{"a", "b", "c", "d", "e"}}}};
         screen->Show(Make({}, items));
-        WQuestion *question = screen->questions[0];
-        QCOMPARE(question->group->buttons().size(), 4);
+        WQuestion *question = Asked()[0];
+        QCOMPARE(Group(question)->buttons().size(), 4);
         QCOMPARE(question->findChildren<QRadioButton *>().size(), 4);
-        QCOMPARE(question->grid->count(), 4);
-        // Option j sits in cell placement[j]; option 0 carries the green name.
-        for (int j = 0; j < 4; ++j) {
-            QWidget *cell = question->grid->itemAtPosition(question->placement[j] / 2, question->placement[j] % 2)->widget();
-            QCOMPARE(question->group->id(cell->findChild<QRadioButton *>()), j);
-        }
+        auto *grid = qobject_cast<QGridLayout *>(question->findChild<QWidget *>("answers")->layout());
+        QCOMPARE(grid->count(), 4);
+        // Each cell of the 2 x 2 grid holds one of the four first options;
+        // option 0 carries the green name.
+        QSet<int> options;
+        for (int cell = 0; cell < 4; ++cell)
+            options << Group(question)->id(grid->itemAtPosition(cell / 2, cell % 2)->widget()->findChild<QRadioButton *>());
+        QCOMPARE(options, (QSet<int>{0, 1, 2, 3}));
         QCOMPARE(question->findChildren<QLabel *>("answer").size(), 1);
         QCOMPARE(Plain(question->findChild<QLabel *>("answer")), QString("a"));
     }
@@ -474,14 +535,14 @@ private slots:
                          QJsonObject{{"_id", QuestionId(3)}, {"desc", "Outside"}, {"img", "../x.png"}, {"opts", QJsonArray{"a"}}}};
         screen->Show(Make({}, items));
         // LImage has no meta-object of its own: found by name, then cast.
-        auto *picture = dynamic_cast<LImage *>(screen->questions[0]->findChild<QLabel *>("image"));
+        auto *picture = dynamic_cast<LImage *>(Asked()[0]->findChild<QLabel *>("image"));
         QVERIFY(picture);
         QCOMPARE(picture->objectName(), QString("image"));
         QCOMPARE(picture->NaturalSize().width(), 200);
         QCOMPARE(picture->NaturalSize().height(), 100);
         // A picture that cannot be read is an empty area; the exam goes on.
         for (int i : {1, 2}) {
-            auto *empty = dynamic_cast<LImage *>(screen->questions[i]->findChild<QLabel *>("image"));
+            auto *empty = dynamic_cast<LImage *>(Asked()[i]->findChild<QLabel *>("image"));
             QVERIFY(empty);
             QCOMPARE(empty->NaturalSize().width(), 0);
         }
@@ -495,29 +556,29 @@ private slots:
         window.show();
         screen->Show(Make({{"mark", 50}}, Questions(1)));
         QVERIFY(!screen->Guard());
-        Click(screen->startButton);
+        Click(Start());
         QVERIFY(screen->Guard());
         QTRY_COMPARE(Dialogs().size(), 1);
         QVERIFY(Said(Dialogs()[0], "Exam Active."));
         Dialogs()[0]->reject();
-        Click(screen->endButton);
+        Click(End());
         QVERIFY(!screen->Guard());
         screen->setParent(nullptr);
     }
 
     void aNewCourseEmptiesTheScreen()
     {
-        WExam *exam = Make({{"time", 2}}, Questions(1));
+        const CourseItem exam = Make({{"time", 2}}, Questions(1));
         screen->Show(exam);
-        Click(screen->startButton);
+        Click(Start());
         QVERIFY(screen->Active());
         screen->SetCourse(kLid, QDir(pictures.path()));
         QVERIFY(!screen->Active());
-        QVERIFY(!screen->timeLabel->isVisible());
-        QCOMPARE(screen->content, nullptr);
-        screen->clock->Step(200);  // the old beats are stopped
+        QVERIFY(!TimeLabel()->isVisible());
+        QCOMPARE(screen->widget(), nullptr);
+        screen->Clock()->Step(200);  // the old beats are stopped
         screen->Show(exam);
-        QVERIFY(screen->startButton->isVisible());
+        QVERIFY(Start()->isVisible());
     }
 };
 

@@ -110,7 +110,7 @@ class TestCourseList : public QObject
     QList<WCourse *> Entries()
     {
         QList<WCourse *> list;
-        QLayout *layout = win->Side()->courses->Content()->layout();
+        QLayout *layout = win->Side()->CourseList()->Content()->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *entry = qobject_cast<WCourse *>(layout->itemAt(i)->widget()))
                 list << entry;
@@ -121,7 +121,7 @@ class TestCourseList : public QObject
     {
         QStringList titles;
         for (WCourse *entry : Entries())
-            titles << entry->title->text().remove(QChar(0x200E)).remove(QChar(0x200F));
+            titles << entry->findChild<QLabel *>("name")->text().remove(QChar(0x200E)).remove(QChar(0x200F));
         return titles;
     }
 
@@ -154,8 +154,8 @@ private slots:
         const QStringList titles = Titles();
         QCOMPARE(titles.mid(0, 2), (QStringList{"Newest", "Older"}));
         QCOMPARE(QSet<QString>(titles.begin() + 2, titles.end()), (QSet<QString>{"Never A", "Never B"}));
-        QVERIFY(win->Side()->courses->isVisible());
-        QVERIFY(win->Side()->empty->isHidden());
+        QVERIFY(win->Side()->CourseList()->isVisible());
+        QVERIFY(win->Side()->EmptyNotice()->isHidden());
     }
 
     void entryShowsTitleAndLowerCaseKeys()
@@ -164,11 +164,11 @@ private slots:
         win->Side()->Home();
         WCourse *entry = Entries().value(0);
         QVERIFY(entry);
-        QCOMPARE(entry->title->text(), QString(QChar(0x200E)) + "Data Science");
-        QCOMPARE(entry->title->toolTip(), QString("data science"));
-        QCOMPARE(entry->nameKey, QString("data science"));
-        QCOMPARE(entry->descKey, QString("<b>numbers</b> day"));
-        QCOMPARE(entry->path, QString("/nowhere"));
+        QCOMPARE(entry->findChild<QLabel *>("name")->text(), QString(QChar(0x200E)) + "Data Science");
+        QCOMPARE(entry->findChild<QLabel *>("name")->toolTip(), QString("data science"));
+        QCOMPARE(entry->NameKey(), QString("data science"));
+        QCOMPARE(entry->DescKey(), QString("<b>numbers</b> day"));
+        QCOMPARE(entry->Path(), QString("/nowhere"));
         auto *desc = entry->findChild<QLabel *>("desc");
         QCOMPARE(desc->textInteractionFlags(), Qt::NoTextInteraction);
         QVERIFY(desc->text().contains("<b>Numbers</b> Day"));
@@ -177,19 +177,19 @@ private slots:
     void emptyLibraryOffersToAdd()
     {
         win->Side()->Home();
-        QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Side()->empty->isVisible());
-        QVERIFY(!win->Side()->addButton->text().isEmpty());
+        QVERIFY(win->Side()->CourseList()->isHidden());
+        QVERIFY(win->Side()->EmptyNotice()->isVisible());
+        QVERIFY(!win->Side()->EmptyNotice()->findChild<QPushButton *>("submit")->text().isEmpty());
 
         // A faulty package: its message, nothing added.
         QTemporaryDir bad;
-        win->Side()->courses->AddFolder(bad.path());
+        win->Side()->CourseList()->AddFolder(bad.path());
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
         QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("holds no course.json file"));
         QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
-        QVERIFY(win->Side()->empty->isVisible());
+        QVERIFY(win->Side()->EmptyNotice()->isVisible());
 
         QTemporaryDir good;
         QFile file(good.path() + "/course.json");
@@ -199,10 +199,10 @@ private slots:
                        .toJson());
         file.close();
         AddRow(1, "Opened Before", "", 5);
-        win->Side()->courses->AddFolder(good.path());
+        win->Side()->CourseList()->AddFolder(good.path());
         QCOMPARE(Titles(), (QStringList{"Added", "Opened Before"}));
-        QVERIFY(win->Side()->courses->isVisible());
-        QVERIFY(win->Side()->empty->isHidden());
+        QVERIFY(win->Side()->CourseList()->isVisible());
+        QVERIFY(win->Side()->EmptyNotice()->isHidden());
     }
 
     void filterAndRebuildClearsSearch()
@@ -211,12 +211,12 @@ private slots:
         AddRow(2, "Drawing", "<div>pencil</div>", 2);
         AddRow(3, QString::fromUtf8("آموزش ریاضی"), "", 1);
         win->Side()->Home();
-        SCourses *list = win->Side()->courses;
+        SCourses *list = win->Side()->CourseList();
         auto shown = [this] {
             QStringList titles;
             for (WCourse *entry : Entries())
                 if (!entry->isHidden())
-                    titles << entry->nameKey;
+                    titles << entry->NameKey();
             return titles;
         };
         list->Search("data");
@@ -259,12 +259,12 @@ private slots:
 
         win->Side()->Home();
         QCOMPARE(Titles(), (QStringList{"Moved", "New Name"}));
-        QCOMPARE(Entries()[0]->path, QString("/elsewhere"));
-        QCOMPARE(Entries()[1]->descKey, QString("<i>new</i>"));
+        QCOMPARE(Entries()[0]->Path(), QString("/elsewhere"));
+        QCOMPARE(Entries()[1]->DescKey(), QString("<i>new</i>"));
         QVERIFY(Entries()[1]->findChild<QLabel *>("desc")->text().contains("<i>new</i>"));
         QVERIFY(gone->isHidden());  // out of sight until the event loop deletes it
         QTRY_VERIFY(!gone);
-        QCOMPARE(win->Side()->courses->Content()->findChildren<WCourse *>().size(), 2);
+        QCOMPARE(win->Side()->CourseList()->Content()->findChildren<WCourse *>().size(), 2);
     }
 
     void leftClickOpensTheCourse()
@@ -282,11 +282,11 @@ private slots:
         });
         QTest::mouseClick(entry, Qt::RightButton);  // the menu, not the course
         QVERIFY(!win->Opening()->IsOpen());
-        QTest::mouseClick(entry->title, Qt::LeftButton);
+        QTest::mouseClick(entry->findChild<QLabel *>("name"), Qt::LeftButton);
         QVERIFY(win->Opening()->IsOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->course->isHidden(), 10000);
-        QVERIFY(win->Side()->courses->isHidden());
-        QCOMPARE(win->Side()->course->Title()->text(), QString("Course"));
+        QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->CoursePage()->isHidden(), 10000);
+        QVERIFY(win->Side()->CourseList()->isHidden());
+        QCOMPARE(win->Side()->CoursePage()->Title()->text(), QString("Course"));
         QVERIFY(QFileInfo(folder.path() + "/data").isDir());
         QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
@@ -323,14 +323,14 @@ private slots:
 
         AnswerFolderDialog(QString());
         entry->ChangeLocation();
-        QCOMPARE(entry->path, oldFolder.path());
+        QCOMPARE(entry->Path(), oldFolder.path());
         QSqlQuery query("SELECT path FROM courses");
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), oldFolder.path());
 
         AnswerFolderDialog(newFolder.path());
         entry->ChangeLocation();
-        QCOMPARE(entry->path, newFolder.path());
+        QCOMPARE(entry->Path(), newFolder.path());
         query.exec("SELECT path FROM courses");
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), newFolder.path());
@@ -412,11 +412,11 @@ private slots:
         AddRow(1, "Course", "", 5);
         win->Side()->Home();
         win->Screen()->ErrorLayer()->Show(5, 0, QString());
-        QTest::mouseClick(win->Side()->courses->downloadButton, Qt::LeftButton);
-        auto *queue = qobject_cast<SDownloads *>(win->Side()->downloads);
+        QTest::mouseClick(win->Side()->CourseList()->findChild<QPushButton *>("downloads"), Qt::LeftButton);
+        auto *queue = win->findChild<SDownloads *>();
         QVERIFY(queue);
         QVERIFY(queue->isVisible());
-        QVERIFY(win->Side()->courses->isHidden());
+        QVERIFY(win->Side()->CourseList()->isHidden());
         QVERIFY(win->Screen()->ErrorLayer()->isHidden());
         // The stored window is Off (the default): its notice, no pause button.
         QVERIFY(queue->findChild<QWidget *>("offNotice")->isVisible());
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(queue->findChild<QWidget *>("pause")->isHidden());
         QTest::mouseClick(queue->BackButton(), Qt::LeftButton);
         QVERIFY(queue->isHidden());
-        QVERIFY(win->Side()->courses->isVisible());
+        QVERIFY(win->Side()->CourseList()->isVisible());
     }
 
     void deleteCourseKeepsFilesAndDownloads()
@@ -441,7 +441,7 @@ private slots:
         QVERIFY(query.exec());
         win->Side()->Home();
         WCourse *entry = Entries().value(0);
-        QCOMPARE(entry->nameKey, QString("gone"));
+        QCOMPARE(entry->NameKey(), QString("gone"));
 
         entry->DeleteCourse();
         WDialog *dialog = OpenDialog(entry);

@@ -1,19 +1,19 @@
 // The course page built from descriptors: which entries show and how they
 // are numbered, durations, descriptions, prerequisite gates and passed
-// exams, lesson files, page bodies, marking the current item, and the
-// segment and item filter.
+// exams, lesson files, page bodies, marking the current item, opening items
+// with their gates, and the segment and item filter.
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
 #include "base/Configs.h"
 #include "widgets/Icon.h"
 #include "base/CourseStore.h"
+#include "library/LibraryHost.h"
 #include "library/SCourse.h"
-#include "library/WExam.h"
+#include "library/WContent.h"
 #include "library/WMedia.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
-#include "library/WText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
@@ -26,6 +26,17 @@ namespace {
 const QString kA = "aaaaaaaaaaaaaaaaaaaaaaaa";
 const QString kB = "bbbbbbbbbbbbbbbbbbbbbbbb";
 const QString kE = "eeeeeeeeeeeeeeeeeeeeeeee";
+
+// The identifier of item n of a test descriptor.
+QString Id(int n)
+{
+    return QString("%1").arg(n, 24, 16, QChar('0'));
+}
+
+QByteArray Raw(int n)
+{
+    return QByteArray::fromHex(Id(n).toLatin1());
+}
 
 // Descriptor text with ' for " so the tables stay readable.
 QJsonArray Descriptor(QString text)
@@ -42,15 +53,40 @@ QString Plain(QLabel *label)
     return label ? label->text().remove(QChar(0x200E)).remove(QChar(0x200F)) : QString();
 }
 
+QWidget *Body(WSegment *segment)
+{
+    return segment->findChild<QWidget *>("body");
+}
+
+WSegHead *Head(WSegment *segment)
+{
+    return dynamic_cast<WSegHead *>(segment->findChild<QWidget *>("head"));
+}
+
+// The opacity of a segment head's arrow, the one label with an effect.
+double ArrowOpacity(WSegHead *head)
+{
+    for (QLabel *label : head->findChildren<QLabel *>())
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(label->graphicsEffect()))
+            return effect->opacity();
+    return -1;
+}
+
+QLabel *Desc(QWidget *line)
+{
+    return line ? line->findChild<QLabel *>("desc") : nullptr;
+}
+
 // "1. Title 1:05" for an item, "Name{...}" for a segment.
 QString Line(QWidget *w)
 {
     if (auto *segment = qobject_cast<WSegment *>(w)) {
         QStringList items;
-        for (int i = 0; i < segment->bodyLayout->count(); ++i)
-            if (auto *item = qobject_cast<WContent *>(segment->bodyLayout->itemAt(i)->widget()))
+        QLayout *body = Body(segment)->layout();
+        for (int i = 0; i < body->count(); ++i)
+            if (auto *item = qobject_cast<WContent *>(body->itemAt(i)->widget()))
                 items << Line(item);
-        return segment->nameKey + "{" + items.join(", ") + "}";
+        return segment->NameKey() + "{" + items.join(", ") + "}";
     }
     auto *item = qobject_cast<WContent *>(w);
     QString text = Plain(item->findChild<QLabel *>("name"));
@@ -69,21 +105,39 @@ QString Render(SCourse &page)
     return lines.join(" | ");
 }
 
-template <class T> T *Item(SCourse &page, const QString &nameKey)
+template <class T = WContent> T *Item(SCourse &page, const QString &nameKey)
 {
     for (T *each : page.Content()->findChildren<T *>())
-        if (each->nameKey == nameKey)
+        if (each->NameKey() == nameKey)
             return each;
     return nullptr;
+}
+
+// The lines built so far, in page order.
+QList<WContent *> Lines(SCourse &page)
+{
+    QList<WContent *> lines;
+    QLayout *layout = page.Content()->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget *w = layout->itemAt(i)->widget();
+        if (auto *segment = qobject_cast<WSegment *>(w)) {
+            QLayout *body = Body(segment)->layout();
+            for (int j = 0; j < body->count(); ++j)
+                if (auto *line = qobject_cast<WContent *>(body->itemAt(j)->widget()))
+                    lines << line;
+        } else if (auto *line = qobject_cast<WContent *>(w)) {
+            lines << line;
+        }
+    }
+    return lines;
 }
 
 // Name keys of the lines built so far, in page order.
 QStringList Built(SCourse &page)
 {
     QStringList names;
-    for (int row = 0; row < page.Rows().size(); ++row)
-        if (page.Rows()[row].item)
-            names << page.Rows()[row].item->nameKey;
+    for (WContent *line : Lines(page))
+        names << line->NameKey();
     return names;
 }
 
@@ -91,12 +145,25 @@ QStringList Built(SCourse &page)
 QStringList Unhidden(SCourse &page)
 {
     QStringList names;
-    for (int row = 0; row < page.Rows().size(); ++row)
-        if (WContent *item = page.Rows()[row].item)
-            if (!item->isHidden())
-                names << item->nameKey;
+    for (WContent *line : Lines(page))
+        if (!line->isHidden())
+            names << line->NameKey();
     return names;
 }
+
+// The window's part: what the page asks it to open.
+struct Host : LibraryHost
+{
+    QList<QPair<CourseItem, CourseItem>> started;  // (item, gate)
+
+    void Course(const QByteArray &, const QByteArray &) override {}
+    void CloseCourse() override {}
+    void Home() override {}
+    bool DbError(const QSqlError &) override { return false; }
+    void Start(const CourseItem &item, const CourseItem &gate) override { started.append({item, gate}); }
+    void Remove(const CourseItem &) override {}
+    qint64 AddDownload(const CourseItem &) override { return 0; }
+};
 
 } // namespace
 
@@ -105,6 +172,7 @@ class TestCoursePage : public QObject
     Q_OBJECT
     TestData *data = nullptr;
     QTemporaryDir folder;
+    Host host;
     SCourse *page = nullptr;
 
     // The page of descriptor; with all, every segment's items are built
@@ -128,10 +196,11 @@ private slots:
         TestDb::Stop();
         delete data;
     }
-    void init() { page = new SCourse(nullptr); }
+    void init() { page = new SCourse(&host); }
     void cleanup()
     {
         delete page;
+        host.started.clear();
         CONFS->vlow = false;
     }
 
@@ -229,31 +298,33 @@ private slots:
               "'}]");
         auto *segment = page->Content()->findChild<WSegment *>();
         auto *item = page->Content()->findChild<WContent *>();
-        QCOMPARE(item->desc != nullptr, shown);
-        QCOMPARE(segment->body->findChild<QLabel *>("desc", Qt::FindDirectChildrenOnly) != nullptr, shown);
+        QCOMPARE(Desc(item) != nullptr, shown);
+        QCOMPARE(Body(segment)->findChild<QLabel *>("desc", Qt::FindDirectChildrenOnly) != nullptr, shown);
         if (shown)
-            QVERIFY(item->desc->isHidden());  // until the item is current
+            QVERIFY(Desc(item)->isHidden());  // until the item is current
     }
 
     void gates()
     {
         // A prerequisite exam gates everything after it, across segments,
         // until the next prerequisite, which is itself gated by the first.
-        Build("[{'type':'txt','stat':1,'name':'a'},"
-              "{'type':'exm','stat':1,'name':'e1','exam':{'preq':1}},"
-              "{'type':'vid','stat':1,'name':'b','cdn':[1]},"
+        // Gates are values: nothing is built to find them.
+        Build("[{'type':'txt','stat':1,'name':'a','_id':'" + Id(1) + "'},"
+              "{'type':'exm','stat':1,'name':'e1','_id':'" + Id(2) + "','exam':{'preq':1}},"
+              "{'type':'vid','stat':1,'name':'b','_id':'" + Id(3) + "','cdn':[1]},"
               "{'type':'seg','stat':1,'name':'S'},"
-              "{'type':'txt','stat':1,'name':'c'},"
-              "{'type':'exm','stat':1,'name':'e2','exam':{'preq':0}},"
-              "{'type':'exm','stat':1,'name':'e3','exam':{'preq':1}},"
-              "{'type':'dls','stat':1,'name':'d'}]");
-        const QList<QPair<QString, QString>> expected = {{"a", ""},  {"e1", ""}, {"b", "e1"}, {"c", "e1"},
-                                                         {"e2", "e1"}, {"e3", "e1"}, {"d", "e3"}};
-        for (const auto &pair : expected) {
-            WContent *item = Item<WContent>(*page, pair.first);
-            QVERIFY2(item, qPrintable(pair.first));
-            QCOMPARE(item->gate ? item->gate->nameKey : QString(), pair.second);
+              "{'type':'txt','stat':1,'name':'c','_id':'" + Id(4) + "'},"
+              "{'type':'exm','stat':1,'name':'e2','_id':'" + Id(5) + "','exam':{'preq':0}},"
+              "{'type':'exm','stat':1,'name':'e3','_id':'" + Id(6) + "','exam':{'preq':1}},"
+              "{'type':'dls','stat':1,'name':'d','_id':'" + Id(7) + "'}]",
+              {}, false);
+        const QStringList expected = {"", "", "e1", "e1", "e1", "e1", "e3"};
+        for (int n = 1; n <= 7; ++n) {
+            QVERIFY(!page->Value(Raw(n)).IsNull());
+            QCOMPARE(page->Gate(Raw(n)).name, expected[n - 1]);
         }
+        QVERIFY(page->Gate(Raw(99)).IsNull());
+        QCOMPARE(Built(*page), (QStringList{"a", "e1", "b"}));  // the page's top level only
     }
 
     void passedExams_data()
@@ -275,15 +346,18 @@ private slots:
         Build("[{'type':'exm','stat':1,'name':'e','_id':'" + id +
                   "','items':[{'desc':'q1'},{'desc':'q2'}],'exam':{'preq':1,'online':1,'mark':70,'wait':30,'time':45}}]",
               QJsonObject{{"exams", QJsonArray{listed}}});
-        auto *exam = Item<WExam>(*page, "e");
-        QCOMPARE(exam->passed, passed);
-        QVERIFY(exam->prerequisite);
-        QVERIFY(exam->online);
-        QCOMPARE(exam->mark, 70);
-        QCOMPARE(exam->wait, 30);
-        QCOMPARE(exam->questionCount, 2);
-        QCOMPARE(exam->duration, 45);  // the time limit in minutes
-        QCOMPARE(exam->kind, WContent::Exam);
+        // The line shows the value the page holds.
+        const CourseItem exam = Item(*page, "e")->Value();
+        if (!id.isEmpty())
+            QCOMPARE(page->Value(CourseStore::Id(id)).passed, passed);
+        QCOMPARE(exam.passed, passed);
+        QVERIFY(exam.exam.prerequisite);
+        QVERIFY(exam.exam.online);
+        QCOMPARE(exam.exam.mark, 70);
+        QCOMPARE(exam.exam.wait, 30);
+        QCOMPARE(exam.exam.questionCount, 2);
+        QCOMPARE(exam.exam.minutes, 45);  // the time limit
+        QCOMPARE(exam.kind, CourseItem::Kind::Exam);
     }
 
     void lessonFiles_data()
@@ -308,24 +382,25 @@ private slots:
         CONFS->vlow = vlow;
         Build("[{'type':'aud','stat':1,'name':'L','_id':'" + id + "','size':" + size +
               ",'cdn':[0,0],'img':'c.png','items':[{'name':'Start','time':0},{'name':'Two','time':75}]}]");
-        auto *media = Item<WMedia>(*page, "l");
-        QVERIFY(media);
-        QCOMPARE(media->File(), QDir(folder.path()).absoluteFilePath(file));
-        QCOMPARE(CourseStore::Hex(media->id), kA);
-        QVERIFY(media->audio);
-        QCOMPARE(media->picture, QString("c.png"));
-        QCOMPARE(media->hosts[0], 0);
-        QCOMPARE(media->chapters.size(), 2);
-        QCOMPARE(media->chapters[1].name, QString("Two"));
-        QCOMPARE(media->chapters[1].time, 75);
+        auto *line = Item<WMedia>(*page, "l");
+        QVERIFY(line);
+        const CourseItem media = line->Value();
+        QCOMPARE(media.File(), QDir(folder.path()).absoluteFilePath(file));
+        QCOMPARE(CourseStore::Hex(media.id), kA);
+        QCOMPARE(media.kind, CourseItem::Kind::Audio);
+        QCOMPARE(media.picture, QString("c.png"));
+        QCOMPARE(media.hosts[0], 0);
+        QCOMPARE(media.chapters.size(), 2);
+        QCOMPARE(media.chapters[1].name, QString("Two"));
+        QCOMPARE(media.chapters[1].time, 75);
     }
 
     void pageBodyPointsIntoImageStore()
     {
         Build("[{'type':'txt','stat':1,'name':'T','text':'<img src=/img/a.png> /IMG/b /img'}]");
-        auto *text = Item<WText>(*page, "t");
+        const CourseItem text = Item(*page, "t")->Value();
         const QString store = QDir(folder.path()).absoluteFilePath("data");
-        QCOMPARE(text->body, "<img src=" + store + "/a.png> /IMG/b " + store);
+        QCOMPARE(text.Body(), "<img src=" + store + "/a.png> /IMG/b " + store);
     }
 
     void malformedDescriptorGivesEmptyPage()
@@ -352,36 +427,39 @@ private slots:
 
     void markingOpensAndLocksSegment()
     {
-        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a','desc':'about a'},"
-              "{'type':'txt','stat':1,'name':'b'}]");
+        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a','desc':'about a','_id':'" + Id(1) +
+              "'},{'type':'txt','stat':1,'name':'b','_id':'" + Id(2) + "'}]");
         page->show();
         auto *segment = page->Content()->findChild<WSegment *>();
-        auto *item = Item<WContent>(*page, "a");
-        QVERIFY(segment->body->isHidden());
-        QVERIFY(!segment->expanded);
+        WSegHead *head = Head(segment);
+        auto *item = Item(*page, "a");
+        QVERIFY(Body(segment)->isHidden());
+        QVERIFY(!segment->Expanded());
 
-        item->Mark(true);
-        QVERIFY(segment->expanded && segment->holdsCurrent);
-        QVERIFY(!segment->body->isHidden());
-        QVERIFY(!item->desc->isHidden());
-        QVERIFY(!segment->head->clickable);
-        QCOMPARE(segment->head->effect->opacity(), 0.3);
+        page->Mark(Raw(1));
+        QVERIFY(segment->Expanded() && segment->HoldsCurrent());
+        QVERIFY(!Body(segment)->isHidden());
+        QVERIFY(!Desc(item)->isHidden());
+        QVERIFY(!head->Clickable());
+        QCOMPARE(ArrowOpacity(head), 0.3);
         QVERIFY(!item->styleSheet().isEmpty());
-        QTest::mouseClick(segment->head, Qt::LeftButton);
-        QVERIFY(!segment->body->isHidden());  // held open
+        QTest::mouseClick(head, Qt::LeftButton);
+        QVERIFY(!Body(segment)->isHidden());  // held open
 
-        item->Mark(false);
-        QVERIFY(segment->expanded && !segment->holdsCurrent);
-        QVERIFY(!segment->body->isHidden());  // stays open
-        QVERIFY(item->desc->isHidden());
+        page->Mark(QByteArray());
+        QVERIFY(segment->Expanded() && !segment->HoldsCurrent());
+        QVERIFY(!Body(segment)->isHidden());  // stays open
+        QVERIFY(Desc(item)->isHidden());
         QVERIFY(item->styleSheet().isEmpty());
-        QTest::mouseClick(segment->head, Qt::RightButton);
-        QVERIFY(!segment->body->isHidden());
-        QTest::mouseClick(segment->head, Qt::LeftButton);
-        QVERIFY(segment->body->isHidden());
-        QVERIFY(!segment->expanded);
-        QTest::mouseClick(segment->head, Qt::LeftButton);
-        QVERIFY(!segment->body->isHidden());
+        QVERIFY(head->Clickable());
+        QCOMPARE(ArrowOpacity(head), 0.999);
+        QTest::mouseClick(head, Qt::RightButton);
+        QVERIFY(!Body(segment)->isHidden());
+        QTest::mouseClick(head, Qt::LeftButton);
+        QVERIFY(Body(segment)->isHidden());
+        QVERIFY(!segment->Expanded());
+        QTest::mouseClick(head, Qt::LeftButton);
+        QVERIFY(!Body(segment)->isHidden());
     }
 
     void segmentsBuildTheirLinesWhenFirstShown()
@@ -392,20 +470,20 @@ private slots:
               "{'type':'seg','stat':1,'name':'S2'},{'type':'txt','stat':1,'name':'c'}]",
               {}, false);
         page->show();
-        // Only the line standing on the page is built; segments hold entries.
+        // Only the line standing on the page is built; segments hold values.
         QCOMPARE(Built(*page), QStringList{"top"});
         QCOMPARE(Render(*page), QString("1. top | S1{} | S2{}"));
         const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
         QCOMPARE(segments[0]->Count(), 2);
-        QVERIFY(!segments[0]->desc);
+        QVERIFY(!Body(segments[0])->findChild<QLabel *>("desc", Qt::FindDirectChildrenOnly));
 
-        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
         QCOMPARE(Render(*page), QString("1. top | S1{2. a, 3. b 1:05} | S2{}"));
-        QCOMPARE(segments[0]->bodyLayout->indexOf(segments[0]->desc), 0);
-        QTRY_VERIFY(Item<WContent>(*page, "b")->isVisible());
+        QCOMPARE(Body(segments[0])->layout()->itemAt(0)->widget()->objectName(), QString("desc"));
+        QTRY_VERIFY(Item(*page, "b")->isVisible());
         // Closing and opening again builds nothing twice.
-        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
-        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
+        QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
         QCOMPARE(page->Content()->findChildren<WContent *>().size(), 3);
         QCOMPARE(Built(*page), (QStringList{"top", "a", "b"}));
     }
@@ -421,18 +499,18 @@ private slots:
         page->Search("gamma");
         QVERIFY(!segments[0]->isHidden());
         QVERIFY(segments[1]->isHidden());
-        QVERIFY(Built(*page).isEmpty());  // matched as entries
+        QVERIFY(Built(*page).isEmpty());  // matched as values
 
         // Opened later, the segment shows the match alone.
-        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
         QCOMPARE(Unhidden(*page), QStringList{"beta"});
-        QTRY_VERIFY(Item<WContent>(*page, "beta")->isVisible());
-        QVERIFY(!Item<WContent>(*page, "alpha")->isVisible());
+        QTRY_VERIFY(Item(*page, "beta")->isVisible());
+        QVERIFY(!Item(*page, "alpha")->isVisible());
 
         page->Search("delta");
         QVERIFY(segments[0]->isHidden());
         QVERIFY(!segments[1]->isHidden());
-        QTest::mouseClick(segments[1]->head, Qt::LeftButton);
+        QTest::mouseClick(Head(segments[1]), Qt::LeftButton);
         QCOMPARE(Unhidden(*page), QStringList{"delta"});
 
         page->Search("");
@@ -442,72 +520,129 @@ private slots:
 
     void markBuildsAndHoldsItsSegment()
     {
-        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a'},"
-              "{'type':'txt','stat':1,'name':'b','desc':'about b'},{'type':'txt','stat':1,'name':'c'}]",
+        Build("[{'type':'seg','stat':1,'name':'S'},{'type':'txt','stat':1,'name':'a','_id':'" + Id(1) + "'},"
+              "{'type':'txt','stat':1,'name':'b','desc':'about b','_id':'" + Id(2) + "'},"
+              "{'type':'txt','stat':1,'name':'c','_id':'" + Id(3) + "'},"
+              "{'type':'seg','stat':1,'name':'T'},{'type':'txt','stat':1,'name':'d','_id':'" + Id(4) + "'}]",
               {}, false);
         page->show();
-        auto *segment = page->Content()->findChild<WSegment *>();
-        // Asked for alone (the next lesson, a gate), a line takes its place
-        // in the still closed segment.
-        WContent *b = page->Item(1);
-        QCOMPARE(Render(*page), QString("S{2. b}"));
-        QVERIFY(segment->body->isHidden() && !segment->expanded);
+        const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
+        WSegment *segment = segments[0];
+        QCOMPARE(Render(*page), QString("S{} | T{}"));
 
-        b->Mark(true);
-        QCOMPARE(Render(*page), QString("S{1. a, 2. b, 3. c}"));
-        QVERIFY(segment->expanded && segment->holdsCurrent && !segment->head->clickable);
-        QVERIFY(!segment->body->isHidden());
+        // The current item's line is built first, then the rest of its
+        // segment around it, each in its place.
+        page->Mark(Raw(2));
+        QCOMPARE(Render(*page), QString("S{1. a, 2. b, 3. c} | T{}"));
+        WContent *b = Item(*page, "b");
+        QVERIFY(segment->Expanded() && segment->HoldsCurrent() && !Head(segment)->Clickable());
+        QVERIFY(!Body(segment)->isHidden());
         QVERIFY(!b->styleSheet().isEmpty());
-        QVERIFY(!b->desc->isHidden());
-        QVERIFY(page->Item(0)->styleSheet().isEmpty() && page->Item(2)->styleSheet().isEmpty());
-        QCOMPARE(page->Item(1), b);
+        QVERIFY(!Desc(b)->isHidden());
+        QVERIFY(Item(*page, "a")->styleSheet().isEmpty() && Item(*page, "c")->styleSheet().isEmpty());
         QTRY_VERIFY(b->isVisible());
 
-        b->Mark(false);
-        QVERIFY(segment->expanded && !segment->holdsCurrent && segment->head->clickable);
-        QVERIFY(b->styleSheet().isEmpty() && b->desc->isHidden());
+        // Marking another item unmarks this one and releases its segment.
+        page->Mark(Raw(4));
+        QVERIFY(segment->Expanded() && !segment->HoldsCurrent() && Head(segment)->Clickable());
+        QVERIFY(b->styleSheet().isEmpty() && Desc(b)->isHidden());
+        QVERIFY(segments[1]->HoldsCurrent());
+        QVERIFY(!Item(*page, "d")->styleSheet().isEmpty());
+
+        page->Mark(QByteArray());
+        QVERIFY(!segments[1]->HoldsCurrent());
+        QVERIFY(Item(*page, "d")->styleSheet().isEmpty());
+        // An id not on the page marks nothing.
+        page->Mark(Raw(99));
+        for (WContent *line : page->Content()->findChildren<WContent *>())
+            QVERIFY(line->styleSheet().isEmpty());
     }
 
     void gateInAnEarlierSegmentNotBuiltYet()
     {
-        Build("[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'a'},"
-              "{'type':'exm','stat':1,'name':'e','_id':'" + kE + "','exam':{'preq':1}},{'type':'txt','stat':1,'name':'b'},"
-              "{'type':'seg','stat':1,'name':'S2'},{'type':'vid','stat':1,'name':'c','cdn':[1]}]",
+        Build("[{'type':'seg','stat':1,'name':'S1'},{'type':'txt','stat':1,'name':'a','_id':'" + Id(1) + "'},"
+              "{'type':'exm','stat':1,'name':'e','_id':'" + kE + "','exam':{'preq':1}},"
+              "{'type':'txt','stat':1,'name':'b','_id':'" + Id(3) + "'},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'vid','stat':1,'name':'c','cdn':[1],'_id':'" + Id(4) + "'}]",
               QJsonObject{{"exams", QJsonArray{kE}}}, false);
         page->show();
         const QList<WSegment *> segments = page->Content()->findChildren<WSegment *>();
-        QTest::mouseClick(segments[1]->head, Qt::LeftButton);
-        auto *c = Item<WMedia>(*page, "c");
-        QVERIFY(c && c->gate);
-        QCOMPARE(c->gate->nameKey, QString("e"));
-        QVERIFY(c->gate->passed);  // read from the user record when built
-        QCOMPARE(c->gate->segment, segments[0]);
-        // The exam stands alone in its closed segment until that opens.
-        QCOMPARE(Render(*page), QString("S1{2. e} | S2{4. c}"));
-        QVERIFY(segments[0]->body->isHidden());
+        QTest::mouseClick(Head(segments[1]), Qt::LeftButton);
+        QVERIFY(Item<WMedia>(*page, "c"));
+        const CourseItem gate = page->Gate(Raw(4));
+        QCOMPARE(gate.name, QString("e"));
+        QVERIFY(gate.passed);  // read from the user record
+        // The gate is a value: its segment stays closed and unbuilt.
+        QCOMPARE(Render(*page), QString("S1{} | S2{4. c}"));
+        QVERIFY(Body(segments[0])->isHidden());
+        page->Open(Raw(4));
+        QCOMPARE(host.started.size(), 1);
+        QVERIFY(host.started[0].second.IsNull());  // passed: it opens
 
-        QTest::mouseClick(segments[0]->head, Qt::LeftButton);
+        QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
         QCOMPARE(Render(*page), QString("S1{1. a, 2. e, 3. b} | S2{4. c}"));
-        QCOMPARE(page->Item(1), static_cast<WContent *>(c->gate));
-        QCOMPARE(Item<WContent>(*page, "b")->gate, c->gate);
-        QCOMPARE(Item<WContent>(*page, "a")->gate, static_cast<WExam *>(nullptr));
+        QCOMPARE(page->Gate(Raw(3)).id, gate.id);
+        QVERIFY(page->Gate(Raw(1)).IsNull());
     }
 
-    void lessonRowsWalkThePageWithoutBuilding()
+    void openAndPassedByValues()
     {
-        Build("[{'type':'txt','stat':1,'name':'t1'},{'type':'seg','stat':1,'name':'S1'},"
-              "{'type':'vid','stat':1,'name':'v1','cdn':[1]},{'type':'txt','stat':1,'name':'t2'},"
-              "{'type':'seg','stat':1,'name':'S2'},{'type':'aud','stat':1,'name':'v2','cdn':[1]}]",
+        // A click on a line, and Open by id, ask the host to start the item
+        // with the exam that keeps it closed; a passed exam opens them.
+        const QString exam = Id(2);
+        Build("[{'type':'txt','stat':1,'name':'a','_id':'" + Id(1) + "'},"
+              "{'type':'exm','stat':1,'name':'e','_id':'" + exam + "','exam':{'preq':1}},"
+              "{'type':'seg','stat':1,'name':'S'},"
+              "{'type':'vid','stat':1,'name':'v','cdn':[1],'_id':'" + Id(3) + "'},"
+              "{'type':'exm','stat':1,'name':'other','_id':'" + Id(4) + "'}]",
               {}, false);
-        QCOMPARE(page->LessonRow(nullptr, 1), 1);
-        QCOMPARE(page->LessonRow(nullptr, -1), -1);
-        QCOMPARE(page->LessonRow(page->Item(0), 1), 1);
+        page->show();
+        QTest::mouseClick(Item(*page, "a"), Qt::LeftButton);
+        page->Open(Raw(3));
+        page->Open(Raw(99));  // not on the page: nothing
+        QCOMPARE(host.started.size(), 2);
+        QCOMPARE(host.started[0].first.id, Raw(1));
+        QVERIFY(host.started[0].second.IsNull());
+        QCOMPARE(host.started[1].first.name, QString("v"));
+        QCOMPARE(host.started[1].second.id, Raw(2));
+        QVERIFY(!host.started[1].second.passed);
+
+        // Another exam passed changes nothing; this one opens the lesson.
+        page->Passed(Raw(4));
+        page->Open(Raw(3));
+        QCOMPARE(host.started[2].second.id, Raw(2));
+        QVERIFY(!page->Value(Raw(2)).passed);
+        page->Passed(Raw(2));
+        QVERIFY(page->Value(Raw(2)).passed);
+        QVERIFY(Item(*page, "e")->Value().passed);  // the line shows the same value
+        page->Open(Raw(3));
+        QCOMPARE(host.started.size(), 4);
+        QCOMPARE(host.started[3].first.id, Raw(3));
+        QVERIFY(host.started[3].second.IsNull());
+        // A line clicked after its segment opened, the same way.
+        QTest::mouseClick(Head(page->Content()->findChild<WSegment *>()), Qt::LeftButton);
+        QTest::mouseClick(Item(*page, "v"), Qt::LeftButton, {}, Item(*page, "v")->rect().center());
+        QCOMPARE(host.started.size(), 5);
+        QCOMPARE(host.started[4].first.id, Raw(3));
+        QVERIFY(host.started[4].second.IsNull());
+    }
+
+    void lessonsAfterWalkThePageWithoutBuilding()
+    {
+        Build("[{'type':'txt','stat':1,'name':'t1','_id':'" + Id(1) + "'},{'type':'seg','stat':1,'name':'S1'},"
+              "{'type':'vid','stat':1,'name':'v1','cdn':[1],'_id':'" + Id(2) + "'},"
+              "{'type':'txt','stat':1,'name':'t2','_id':'" + Id(3) + "'},"
+              "{'type':'seg','stat':1,'name':'S2'},{'type':'aud','stat':1,'name':'v2','cdn':[1],'_id':'" + Id(4) + "'}]",
+              {}, false);
+        QCOMPARE(page->LessonAfter(QByteArray(), 1), Raw(2));
+        QCOMPARE(page->LessonAfter(QByteArray(), -1), QByteArray());
+        QCOMPARE(page->LessonAfter(Raw(99), 1), Raw(2));  // not on the page: from the top
+        QCOMPARE(page->LessonAfter(Raw(1), 1), Raw(2));
+        QCOMPARE(page->LessonAfter(Raw(2), 1), Raw(4));
+        QCOMPARE(page->LessonAfter(Raw(2), -1), QByteArray());
+        QCOMPARE(page->LessonAfter(Raw(3), -1), Raw(2));
+        QCOMPARE(page->LessonAfter(Raw(4), 1), QByteArray());
         QCOMPARE(Built(*page), QStringList{"t1"});
-        WContent *v1 = page->Item(1);
-        QCOMPARE(page->LessonRow(v1, 1), 3);
-        QCOMPARE(page->LessonRow(v1, -1), -1);
-        QCOMPARE(page->LessonRow(page->Item(3), -1), 1);
-        QCOMPARE(page->LessonRow(page->Item(3), 1), -1);
     }
 
     void search_data()
@@ -556,11 +691,11 @@ private slots:
         QStringList shown;
         for (WSearch *each : page->Content()->findChildren<WSearch *>())
             if (!each->isHidden())  // the filter sets every line's own visibility
-                shown << each->nameKey;
+                shown << each->NameKey();
         QCOMPARE(shown, visible);
         // Filtering leaves segments collapsed.
         for (WSegment *segment : page->Content()->findChildren<WSegment *>())
-            QVERIFY(segment->body->isHidden());
+            QVERIFY(Body(segment)->isHidden());
     }
 };
 

@@ -9,8 +9,6 @@
 #include "library/CourseImport.h"
 #include "base/CourseStore.h"
 #include "library/SCourse.h"
-#include "library/WExam.h"
-#include "library/WMedia.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -96,29 +94,34 @@ private slots:
         QVERIFY2(CourseImport::Read(dir.path(), &package, &error), qPrintable(error));
         SCourse page(nullptr);
         page.Course(QByteArray(), QByteArray(), QDir(package.path), package.info, package.data, QJsonObject());
-        QList<WContent *> items;
-        for (int row = 0; row < page.Rows().size(); ++row)
-            items << page.Item(row);
-        auto *exam = qobject_cast<WExam *>(items.value(items.size() - 2));
-        QVERIFY(exam && exam->prerequisite && !exam->passed);
-        QVERIFY(exam->questionCount >= 2);
-        for (const QJsonValue &question : exam->questions) {
+        QList<CourseItem> items;
+        for (const QJsonValue &entry : package.data) {
+            const CourseItem item = page.Value(CourseStore::Id(entry["_id"]));
+            if (!item.IsNull())
+                items << item;
+        }
+        const CourseItem exam = items.value(items.size() - 2);
+        QCOMPARE(exam.kind, CourseItem::Kind::Exam);
+        QVERIFY(exam.exam.prerequisite && !exam.passed);
+        QVERIFY(exam.exam.questionCount >= 2);
+        for (const QJsonValue &question : exam.exam.questions) {
             QVERIFY(CourseStore::IsId(question["_id"].toString()));
             QVERIFY(!question["opts"].toArray().isEmpty());
         }
         bool picture = false;
-        for (const QJsonValue &question : exam->questions)
+        for (const QJsonValue &question : exam.exam.questions)
             picture = picture || QFile::exists(QDir(package.path).filePath("data/" + question["img"].toString()));
         QVERIFY(picture);
-        QVERIFY(exam->mark > 0 && exam->wait > 0);
+        QVERIFY(exam.exam.mark > 0 && exam.exam.wait > 0);
         // A second exam, cleared with the course service, opens without the gate.
-        auto *online = qobject_cast<WExam *>(items.value(items.size() - 3));
-        QVERIFY(online && online->online && !online->prerequisite);
-        QCOMPARE(online->gate, static_cast<WExam *>(nullptr));
-        auto *last = qobject_cast<WMedia *>(items.last());
-        QVERIFY(last);
-        QCOMPARE(last->gate, exam);
-        QCOMPARE(items.first()->gate, static_cast<WExam *>(nullptr));
+        const CourseItem online = items.value(items.size() - 3);
+        QCOMPARE(online.kind, CourseItem::Kind::Exam);
+        QVERIFY(online.exam.online && !online.exam.prerequisite);
+        QVERIFY(page.Gate(online.id).IsNull());
+        const CourseItem last = items.last();
+        QVERIFY(last.IsLesson());
+        QCOMPARE(page.Gate(last.id).id, exam.id);
+        QVERIFY(page.Gate(items.first().id).IsNull());
         TestDb::Stop();
     }
 

@@ -12,12 +12,12 @@
 #include "library/CourseOpening.h"
 #include "player/Session.h"
 #include "downloads/DownloadQueue.h"
+#include "downloads/SDownloads.h"
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
 #include "base/CourseStore.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
-#include "library/WExam.h"
 #include "library/WMedia.h"
 #include "library/WSide.h"
 #include "player/WMain.h"
@@ -90,7 +90,7 @@ private slots:
         course.data = descriptor;
         win->Opening()->Adopt(course);
         win->Side()->ShowCourse(course);
-        media = win->Side()->course->Content()->findChild<WMedia *>();
+        media = win->Side()->CoursePage()->Content()->findChild<WMedia *>();
         QVERIFY(media);
     }
 
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(queue->Entries()[0].id, row);
         QCOMPARE(queue->Entries()[0].low, 1);
         QCOMPARE(queue->Entries()[1].low, 0);
-        QVERIFY(win->Side()->downloads->findChild<QWidget *>("emptyNotice")->isHidden());
+        QVERIFY(win->findChild<SDownloads *>()->findChild<QWidget *>("emptyNotice")->isHidden());
     }
 
     void deleteFileRemovesBothVariants()
@@ -183,24 +183,26 @@ private slots:
     void gatedLessonDoesNotOpen()
     {
         QTest::mouseClick(media, Qt::LeftButton, {}, media->rect().center());
-        QVERIFY(!win->Playback()->Content());
-        QCOMPARE(win->Playback()->Prerequisite(), static_cast<WContent *>(media->gate));
+        QVERIFY(win->Playback()->Content().IsNull());
+        QCOMPARE(win->Playback()->Prerequisite().id, CourseStore::Id("eeeeeeeeeeeeeeeeeeeeeeee"));
+        QCOMPARE(win->Playback()->Prerequisite().kind, CourseItem::Kind::Exam);
         QVERIFY(win->Screen()->ErrorLayer()->isVisible());
     }
 
     void backClosesTheCourse()
     {
-        QVERIFY(!win->Side()->course->isHidden());
-        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
+        SCourse *page = win->Side()->CoursePage();
+        QVERIFY(!page->isHidden());
+        QTest::mouseClick(page->BackButton(), Qt::LeftButton);
         QVERIFY(!win->Opening()->IsOpen());
-        QVERIFY(win->Side()->course->isHidden());
-        QVERIFY(win->Side()->empty->isVisible());  // the library holds no course
+        QVERIFY(page->isHidden());
+        QVERIFY(win->Side()->EmptyNotice()->isVisible());  // the library holds no course
         QVERIFY(!win->Side()->isHidden());
 
         // With no course open the button does nothing.
-        win->Side()->Show(win->Side()->course);
-        QTest::mouseClick(win->Side()->course->BackButton(), Qt::LeftButton);
-        QVERIFY(!win->Side()->course->isHidden());
+        win->Side()->Show(page);
+        QTest::mouseClick(page->BackButton(), Qt::LeftButton);
+        QVERIFY(!page->isHidden());
     }
 };
 

@@ -13,8 +13,6 @@
 #include "app/Win.h"
 #include "base/CourseStore.h"
 #include "library/SCourse.h"
-#include "library/WExam.h"
-#include "library/WMedia.h"
 #include "library/WSide.h"
 
 #include <QJsonArray>
@@ -109,7 +107,7 @@ struct Fixture
         if (!QTest::qWaitForWindowExposed(win))
             return false;
         win->Course(kLid, kCid);
-        return QTest::qWaitFor([this] { return win->Side()->course->isVisible() && win->Side()->isEnabled(); }, 10000);
+        return QTest::qWaitFor([this] { return win->Side()->CoursePage()->isVisible() && win->Side()->isEnabled(); }, 10000);
     }
 
     // Closes the window the way quitting does, without ending the process.
@@ -140,16 +138,10 @@ struct Fixture
         server->Clear();
     }
 
-    // The page's line of the item id, built as a click on its segment
-    // would build it.
-    template <class T = WContent> T *Item(const QByteArray &id) const
-    {
-        SCourse *page = win->Side()->course;
-        for (int row = 0; row < page->Rows().size(); ++row)
-            if (CourseStore::Id(page->Rows()[row].entry.value(QLatin1String("_id"))) == id)
-                return qobject_cast<T *>(page->Item(row));
-        return nullptr;
-    }
+    // The page's value of the item id.
+    CourseItem Item(const QByteArray &id) const { return win->Side()->CoursePage()->Value(id); }
+    // Opens the item id as a click on its line does.
+    void Start(const QByteArray &id) const { win->Side()->CoursePage()->Open(id); }
 
     QString LocalFile(const QByteArray &id) const { return storage->filePath(id.toHex() + ".orvi"); }
 

@@ -120,7 +120,7 @@ class TestMpris : public QObject
         Session *session = f.win->Playback();
         return QTest::qWaitFor(
             [session, id] {
-                return session->Media() && session->Media()->id == id && session->PlayingState() &&
+                return !session->Media().IsNull() && session->Media().id == id && session->PlayingState() &&
                        session->Engine()->opened && session->Engine()->lastSecond >= 0;
             },
             15000);
@@ -227,7 +227,7 @@ private slots:
 
     void playPauseAndStop()
     {
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QVERIFY(Playing(kSound));
         QTRY_VERIFY(Announced("PlaybackStatus", "Playing"));
         QVERIFY(Announced("CanSeek", true));
@@ -260,7 +260,7 @@ private slots:
 
         changes.clear();
         Call(kPlayer, "Stop");
-        QVERIFY(!f.win->Playback()->Media());
+        QVERIFY(f.win->Playback()->Media().IsNull());
         QCOMPARE(Status(), QString("Stopped"));
         QTRY_VERIFY(Announced("PlaybackStatus", "Stopped"));
         QVERIFY(Announced("CanPlay", false));
@@ -268,7 +268,7 @@ private slots:
 
     void seekAndSetPosition()
     {
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QVERIFY(Playing(kSound));
         const QString track = "/org/tesraplayer/TesraPlayer/lesson/" + QString(kSound.toHex());
 
@@ -300,16 +300,16 @@ private slots:
         Call(kPlayer, "SetPosition", {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(500) * 1000000});
         QTest::qWait(1000);
         QVERIFY(seeks.isEmpty());
-        QCOMPARE(f.win->Playback()->Media()->id, kSound);
+        QCOMPARE(f.win->Playback()->Media().id, kSound);
 
         // Past the end is the next lesson: there is none after this one.
         Call(kPlayer, "Seek", {qlonglong(1000) * 1000000});
-        QCOMPARE(f.win->Playback()->Media()->id, kSound);
+        QCOMPARE(f.win->Playback()->Media().id, kSound);
     }
 
     void rateAndVolumeGoThroughTheSliders()
     {
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QVERIFY(Playing(kSound));
         WFoot *foot = f.win->Screen()->Foot();
 
@@ -376,13 +376,13 @@ private slots:
         QCOMPARE(Metadata().value("xesam:title").toString(), QString("A sound lesson"));
 
         Call(kPlayer, "Next");  // the last: nothing happens
-        QCOMPARE(f.win->Playback()->Media()->id, kSound);
+        QCOMPARE(f.win->Playback()->Media().id, kSound);
 
         Call(kPlayer, "Previous");
         QVERIFY(Playing(kVideo));
 
         // From the text page the neighbours are the lessons around it.
-        f.win->Start(f.Item(kPage));
+        f.Start(kPage);
         QCOMPARE(Get(kPlayer, "CanGoPrevious").toBool(), true);
         QCOMPARE(Get(kPlayer, "CanGoNext").toBool(), true);
         QCOMPARE(Status(), QString("Stopped"));

@@ -75,11 +75,11 @@ class TestSession : public QObject
 
     // Starts the lesson against servers that never answer: its run waits
     // for its first bytes, and the test reports seconds in its name.
-    WMedia *Current(const QByteArray &id)
+    CourseItem Current(const QByteArray &id)
     {
         f.host->SetDefault(TestDownloadHost::Stall());
-        WMedia *media = f.Item<WMedia>(id);
-        f.win->Start(media);
+        const CourseItem media = f.Item(id);
+        f.Start(media.id);
         return media;
     }
 
@@ -363,23 +363,23 @@ private slots:
         // Servers that never answer: a run waits for its first bytes.
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
+        const CourseItem watched = f.Item(kWatched);
         Session *session = f.win->Playback();
         MError *error = f.win->Screen()->ErrorLayer();
         auto *retry = error->findChild<QPushButton *>("retryButton");
         auto *redownload = error->findChild<QPushButton *>("redownloadButton");
         auto *exam = error->findChild<QPushButton *>("examButton");
 
-        f.win->Start(watched);
+        f.Start(watched.id);
         QTRY_COMPARE(f.Fetches().size(), 1);
         // The decoder's failure of the current run reaches the overlay.
         emit session->Engine()->Error(session->CurrentRun(), 13, 28, QString());
         QVERIFY(retry->isVisible());
         WaitIdle();
-        QCOMPARE(session->Media(), watched);  // kept for the buttons
+        QCOMPARE(session->Media().id, watched.id);  // kept for the buttons
         retry->click();
         QTRY_COMPARE(f.Fetches().size(), 2);
-        QCOMPARE(session->Content(), watched);
+        QCOMPARE(session->Content().id, watched.id);
         QVERIFY(!error->isVisible());
 
         emit session->Engine()->Error(session->CurrentRun(), 602, -2, QString());
@@ -393,18 +393,18 @@ private slots:
         redownload->click();
         QTRY_COMPARE(f.Fetches().size(), 3);
         QCOMPARE(f.Fetches().last().query.queryItemValue("bytes"), QString("0"));
-        QCOMPARE(session->Content(), watched);
+        QCOMPARE(session->Content().id, watched.id);
 
         // An item behind an exam that was not passed points to the exam.
-        f.win->Start(f.Item(kGated));
+        f.Start(kGated);
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->Text(), QString("App Exam."));
         QVERIFY(exam->isVisible());
         QVERIFY(!retry->isVisible());
-        QCOMPARE(session->Content(), nullptr);
+        QVERIFY(session->Content().IsNull());
         WaitIdle();
         exam->click();
-        QCOMPARE(session->Content(), f.Item(kExam));
+        QCOMPARE(session->Content().id, kExam);
     }
 
     void fetchFailuresOnTheOverlay_data()
@@ -421,7 +421,7 @@ private slots:
         QFETCH(QString, message);
         f.host->SetDefault(TestDownloadHost::Status(status));
         QVERIFY(f.Open());
-        f.win->Start(f.Item(kWatched));
+        f.Start(kWatched);
         MError *error = f.win->Screen()->ErrorLayer();
         QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 10000);
         QCOMPARE(error->Text(), message);
@@ -436,13 +436,13 @@ private slots:
         // The user went on to a page while the lesson's run was starting:
         // its Started arrives after the switch and must not cover the page.
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
-        f.win->Start(watched);
+        const CourseItem watched = f.Item(kWatched);
+        f.Start(watched.id);
         const int left = f.win->Playback()->CurrentRun();
-        f.win->Start(f.Item(kExam));
+        f.Start(kExam);
         emit f.win->Playback()->Engine()->Started(left, 640, 360);
         QVERIFY(!f.win->Screen()->Started());
-        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Playback()->Media().IsNull());
         QVERIFY(f.win->Screen()->Foot()->isHidden());
     }
 
@@ -456,20 +456,20 @@ private slots:
         const int left = f.win->Playback()->CurrentRun();
         QVERIFY(left > 0);
         Decoder *decoder = f.win->Playback()->Engine();
-        f.win->Start(f.Item(kPage));
+        f.Start(kPage);
         QCOMPARE(f.win->Playback()->CurrentRun(), 0);
         emit decoder->Loading(left, 0.5, QString());
         emit decoder->Error(left, 11, 0, QString());
         QVERIFY(f.win->Screen()->LoadingLayer()->isHidden());
         QVERIFY(f.win->Screen()->ErrorLayer()->isHidden());
-        QCOMPARE(f.win->Playback()->Content(), f.Item(kPage));
+        QCOMPARE(f.win->Playback()->Content().id, kPage);
 
-        WMedia *other = f.Item<WMedia>(kOther);
-        f.win->Start(other);
+        const CourseItem other = f.Item(kOther);
+        f.Start(other.id);
         QVERIFY(f.win->Playback()->CurrentRun() > left);
         emit decoder->Playing(left, 42, true);
         emit decoder->Error(left, 11, 0, QString());
-        QCOMPARE(f.win->Playback()->Media(), other);
+        QCOMPARE(f.win->Playback()->Media().id, other.id);
         QVERIFY(f.win->Screen()->ErrorLayer()->isHidden());
         f.win->Playback()->Stop(false, false);
         QSqlQuery query;
@@ -495,8 +495,8 @@ private slots:
         file.close();
         QVERIFY(QFile::link(precious, f.LocalFile(kWatched)));
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
-        f.win->Start(watched);
+        const CourseItem watched = f.Item(kWatched);
+        f.Start(watched.id);
         QTRY_VERIFY(f.win->Screen()->ErrorLayer()->isVisible());
         QVERIFY(f.Fetches().isEmpty());
         f.win->Remove(watched);
@@ -510,16 +510,16 @@ private slots:
     {
         f.host->SetDefault(TestDownloadHost::Stall());
         QVERIFY(f.Open());
-        WMedia *watched = f.Item<WMedia>(kWatched);
+        const CourseItem watched = f.Item(kWatched);
         const QString low = f.storage->filePath(kWatched.toHex() + "L.orvi");
         QFile lowFile(low);
         QVERIFY(lowFile.open(QIODevice::WriteOnly));
         lowFile.close();
-        f.win->Start(watched);
+        f.Start(watched.id);
         QTRY_COMPARE(f.Fetches().size(), 1);
         QVERIFY(QFile::exists(f.LocalFile(kWatched)));
         f.win->Remove(watched);
-        QCOMPARE(f.win->Playback()->Media(), nullptr);
+        QVERIFY(f.win->Playback()->Media().IsNull());
         QVERIFY(f.win->Playback()->Engine()->Stopping());
         WaitIdle();
         QVERIFY(!QFile::exists(f.LocalFile(kWatched)));

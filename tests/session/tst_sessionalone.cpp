@@ -9,7 +9,7 @@
 
 #include "base/Configs.h"
 #include "base/UploadQueue.h"
-#include "library/WMedia.h"
+#include "base/CourseItem.h"
 #include "playback/Decoder.h"
 #include "player/Session.h"
 
@@ -30,6 +30,7 @@ extern "C" {
 // The session's signals carry these; the spies keep them as variants.
 Q_DECLARE_METATYPE(Chapters)
 Q_DECLARE_METATYPE(PlaySettings)
+Q_DECLARE_METATYPE(CourseItem)
 
 namespace {
 
@@ -62,7 +63,7 @@ class TestSessionAlone : public QObject
     QNetworkAccessManager *network = nullptr;
     UploadQueue *uploads = nullptr;
     Session *session = nullptr;
-    WMedia *lesson = nullptr;
+    CourseItem lesson;
     int pictures = 0;  // pictures handed to the screen's stand-in
 
     QString LessonFile() const { return folder->filePath(kId.toHex() + ".orvi"); }
@@ -89,7 +90,7 @@ private slots:
         QVERIFY(!clip.isEmpty());
         qRegisterMetaType<Chapters>("Chapters");
         qRegisterMetaType<PlaySettings>("PlaySettings");
-        qRegisterMetaType<WContent *>();
+        qRegisterMetaType<CourseItem>();
         // Records sent to the course service fail at once and stay stored:
         // every request goes to a proxy port nobody listens on.
         QTcpServer closed;
@@ -118,7 +119,7 @@ private slots:
                                 {"cdn", QJsonArray{1, 0}},
                                 {"items", QJsonArray{QJsonObject{{"name", "Start"}, {"time", 0}},
                                                      QJsonObject{{"name", "Later"}, {"time", 6}}}}};
-        lesson = new WMedia(1, entry, nullptr, nullptr, kLid, kCid, QDir(folder->path()));
+        lesson = CourseItem::Parse(entry, kLid, kCid, QDir(folder->path()), QJsonArray());
         network = new QNetworkAccessManager;
         uploads = new UploadQueue(network);
         session = new Session;
@@ -139,7 +140,6 @@ private slots:
         delete session;
         delete uploads;
         delete network;
-        delete lesson;
         delete folder;
         TestDb::Stop();
         delete data;
@@ -159,17 +159,17 @@ private slots:
         // While an exam attempt runs, nothing opens.
         bool examRunning = true;
         session->SetGuard([&examRunning] { return examRunning; });
-        session->Start(lesson);
+        session->Start(lesson, CourseItem());
         QVERIFY(track.isEmpty());
-        QCOMPARE(session->Content(), nullptr);
+        QVERIFY(session->Content().IsNull());
         examRunning = false;
 
-        session->Start(lesson);
-        QCOMPARE(session->Media(), lesson);
+        session->Start(lesson, CourseItem());
+        QCOMPARE(session->Media().id, lesson.id);
         QCOMPARE(track.count(), 1);
         QCOMPARE(track.first(), QVariantList({kId, QString("Alone"), kSeconds}));  // the course's word
         QCOMPARE(holding.first(), QVariantList({true, kId}));
-        session->Start(lesson);  // the same item again changes nothing
+        session->Start(lesson, CourseItem());  // the same item again changes nothing
         QCOMPARE(track.count(), 1);
 
         // Started: the bar's title, duration and chapters, the screen's video.
@@ -220,7 +220,7 @@ private slots:
         QSignalSpy holding(session, &Session::Holding);
         QSignalSpy track(session, &Session::Track);
         QSignalSpy current(session, &Session::Current);
-        session->Start(lesson);
+        session->Start(lesson, CourseItem());
         QVERIFY(Reached(position, 7));
         const int last = position.last().at(0).toInt();
         QCOMPARE(Stored(), -1);  // fewer than 10 seconds reported: nothing saved yet
@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(playing.last().at(0).toBool(), false);
         QCOMPARE(holding.last(), QVariantList({false, QByteArray()}));
         QCOMPARE(track.last(), QVariantList({QByteArray(), QString(), 0}));
-        QCOMPARE(current.last().at(0).value<WContent *>(), nullptr);
-        QCOMPARE(session->Media(), nullptr);
+        QVERIFY(current.last().at(0).value<CourseItem>().IsNull());
+        QVERIFY(session->Media().IsNull());
         QVERIFY(session->Engine()->Stopping());
 
         // The resume second, and one record of the span watched (0, last).
@@ -247,7 +247,7 @@ private slots:
         // Opened again, the lesson goes on from there.
         position.clear();
         QTRY_COMPARE_WITH_TIMEOUT(session->Engine()->pendingStarts.load(), 0, 10000);
-        session->Start(lesson);
+        session->Start(lesson, CourseItem());
         QVERIFY(Reached(position, 0));
         QVERIFY2(position.first().at(0).toInt() >= last - 1, qPrintable(position.first().at(0).toString()));
     }
@@ -260,18 +260,18 @@ private slots:
         QSignalSpy failed(session, &Session::Failed);
         QSignalSpy side(session, &Session::SideWanted);
         QSignalSpy started(session, &Session::LessonStarted);
-        session->Start(lesson);
+        session->Start(lesson, CourseItem());
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
         QCOMPARE(failed.first().at(0).toInt(), 11);  // the file cannot be opened
         QVERIFY(side.count() >= 1);
-        QCOMPARE(session->Media(), lesson);  // for Retry and Redownload
-        QCOMPARE(session->Content(), nullptr);
+        QCOMPARE(session->Media().id, lesson.id);  // for Retry and Redownload
+        QVERIFY(session->Content().IsNull());
 
         QTRY_COMPARE_WITH_TIMEOUT(session->Engine()->pendingStarts.load(), 0, 10000);
         QVERIFY(QDir(LessonFile()).removeRecursively());
         QVERIFY(QFile::copy(clip, LessonFile()));
         session->Retry();
-        QCOMPARE(session->Content(), lesson);
+        QCOMPARE(session->Content().id, lesson.id);
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 15000);
         QCOMPARE(failed.count(), 1);
     }

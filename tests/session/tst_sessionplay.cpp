@@ -126,10 +126,10 @@ private slots:
     {
         Put(kVideo, video);
         QVERIFY(OpenWindow());
-        WMedia *lesson = f.Item<WMedia>(kVideo);
-        f.win->Start(lesson);
+        const CourseItem lesson = f.Item(kVideo);
+        f.Start(lesson.id);
         // The second open of the same item changes nothing.
-        f.win->Start(lesson);
+        f.Start(lesson.id);
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
         WFoot *foot = f.win->Screen()->Foot();
         WSlider *seek = foot->findChild<WSlider *>("seekSlider");
@@ -166,7 +166,7 @@ private slots:
         Put(kVideo, video);
         QVERIFY(OpenWindow());
         CONFS->vgpu = false;
-        f.win->Start(f.Item(kVideo));
+        f.Start(kVideo);
         CONFS->vgpu = true;
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
         QVERIFY(dynamic_cast<MVideoC *>(f.win->Screen()->Video()));  // the painter
@@ -187,7 +187,7 @@ private slots:
         Put(kSound, sound);
         QVERIFY(OpenWindow());
 
-        f.win->Start(f.Item(kVideo));
+        f.Start(kVideo);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QTRY_COMPARE(fake.calls, QStringList({"Inhibit Palying Video"}));
         f.win->Playback()->Pause();
@@ -198,7 +198,7 @@ private slots:
 
         // Another lesson stops this one; sound alone lets the display sleep.
         seconds.clear();
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QTest::qWait(300);
         QCOMPARE(fake.calls.size(), 4);
@@ -216,11 +216,11 @@ private slots:
     {
         Put(kSound, sound);
         QVERIFY(OpenWindow());
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->Started() && !seconds.isEmpty(), 10000);
         auto *image = f.win->findChild<MImage *>();
         QVERIFY(image->isVisible());
-        QCOMPARE(image->picture.size(), QSize(32, 32));
+        QCOMPARE(image->Picture().size(), QSize(32, 32));
         QVERIFY(!f.win->Playback()->Video());
     }
 
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(OpenWindow());
         CONFS->pcont = pcont;
 
-        f.win->Start(f.Item(kSound));
+        f.Start(kSound);
         QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
         QVERIFY2(seconds.first() >= from - 1 && seconds.first() <= from,
                  qPrintable(QString("started at %1").arg(seconds.first())));

@@ -454,8 +454,8 @@ private slots:
         Store("dltill", dltill);
         CONFS->Load();
         auto *win = new Win();
-        auto *page = qobject_cast<SSettings *>(win->Side()->settings);
-        auto *list = qobject_cast<SDownloads *>(win->Side()->downloads);
+        auto *page = qobject_cast<SSettings *>(win->findChild<SSettings *>());
+        auto *list = qobject_cast<SDownloads *>(win->findChild<SDownloads *>());
         auto *queue = win->findChild<DownloadQueue *>();
         QVERIFY(page && list && queue);
         QCOMPARE(Get<QComboBox>(page, "from")->currentText(), from);
@@ -487,21 +487,21 @@ private slots:
                 button = each;
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(side->settings->isVisible());
+        QVERIFY(win->findChild<SSettings *>()->isVisible());
         QVERIFY(!screen->ErrorLayer()->isVisible());
-        QVERIFY(!side->downloads->isVisible());
-        QVERIFY(!side->courses->isVisible());
-        QVERIFY(!side->empty->isVisible());
+        QVERIFY(!win->findChild<SDownloads *>()->isVisible());
+        QVERIFY(!side->CourseList()->isVisible());
+        QVERIFY(!side->EmptyNotice()->isVisible());
         // And from the course list itself.
-        side->Show(side->courses);
-        QTest::mouseClick(side->courses->settingButton, Qt::LeftButton);
-        QVERIFY(side->settings->isVisible());
-        QVERIFY(!side->courses->isVisible());
+        side->Show(side->CourseList());
+        QTest::mouseClick(side->CourseList()->findChild<QPushButton *>("settings"), Qt::LeftButton);
+        QVERIFY(win->findChild<SSettings *>()->isVisible());
+        QVERIFY(!side->CourseList()->isVisible());
 
-        auto *page = static_cast<SSettings *>(side->settings);
+        auto *page = win->findChild<SSettings *>();
         QTest::mouseClick(page->BackButton(), Qt::LeftButton);
         QVERIFY(!page->isVisible());
-        QVERIFY(side->empty->isVisible());
+        QVERIFY(side->EmptyNotice()->isVisible());
         delete win;
     }
 
@@ -559,7 +559,7 @@ private slots:
         auto *win = new Win();
         QVERIFY(QTest::qWaitForWindowExposed(win));
         CONFS->pgain = 73;
-        auto *page = static_cast<SSettings *>(win->Side()->settings);
+        auto *page = win->findChild<SSettings *>();
         win->Side()->Setting();
         Get<QComboBox>(page, "language")->setCurrentText(language);
         QTRY_VERIFY(DialogButton("Restart"));
