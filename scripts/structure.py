@@ -22,11 +22,13 @@ sys.path.insert(0, HERE)
 import includes  # noqa: E402
 
 # The jobs the window owns and wires; a connect that names one of their
-# signals or slots from another class's file wires two jobs together.
+# signals or slots from another class's file wires two jobs together. The
+# side panel's own pages (the course list and the course page, which it
+# builds) count as part of it.
 JOBS = {
     'Session', 'WMain', 'WFoot', 'WGain', 'WRate', 'MError', 'MLoad', 'MExam', 'MText', 'MImage',
-    'SDownloads', 'DownloadQueue', 'SSettings', 'Mpris', 'MKeys', 'WSide', 'SCourses', 'SCourse',
-    'CourseOpening', 'UploadQueue', 'WHead', 'Win', 'QuitSignals', 'SingleInstance',
+    'SDownloads', 'DownloadQueue', 'SSettings', 'Mpris', 'MKeys', 'WSide', 'CourseOpening', 'UploadQueue',
+    'WHead', 'Win', 'QuitSignals', 'SingleInstance',
 }
 CLASS_HEAD = re.compile(r'^\s*class\s+(\w+)\b[^;]*$')
 ACCESS = re.compile(r'^\s*(public|protected|private)(\s+(slots|Q_SLOTS))?\s*:')
