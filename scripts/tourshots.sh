@@ -12,7 +12,6 @@
 # screen differs).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD_DIR="$(cd "${BUILD_DIR:-$ROOT/build}" && pwd)"
 
 if [ "${1:-}" = "--compare" ]; then
   a="$2"; b="$3"; status=0
@@ -25,6 +24,7 @@ if [ "${1:-}" = "--compare" ]; then
   exit $status
 fi
 
+BUILD_DIR="$(mkdir -p "${BUILD_DIR:-$ROOT/build}" && cd "${BUILD_DIR:-$ROOT/build}" && pwd)"
 OUT="$(mkdir -p "${1:-/tmp/tour-shots}" && cd "${1:-/tmp/tour-shots}" && pwd)"
 bash "$ROOT/scripts/deps.sh"
 TARGETS="TesraPlayer addcourse orvi" bash "$ROOT/scripts/build.sh"
