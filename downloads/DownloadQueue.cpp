@@ -86,7 +86,7 @@ qint64 DownloadQueue::Add(const CourseItem &lesson)
 {
     if (lesson.lid.isEmpty())
         return 0;
-    const bool low = CourseStore::Low(lesson.sizes[1]);
+    const bool low = lesson.Low();
     query.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
     query.addBindValue(lesson.lid);
     query.addBindValue(lesson.cid);
