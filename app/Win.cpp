@@ -10,6 +10,8 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
 #include "exams/MExam.h"
+#include "import/FolderImport.h"
+#include "import/SImport.h"
 #include "library/CourseOpening.h"
 #include "library/MImage.h"
 #include "library/MText.h"
@@ -80,7 +82,8 @@ Win::Win(SingleInstance *instance)
     downloads->setObjectName(QStringLiteral("downloadQueue"));
     downloadList = new SDownloads(domain);
     settingsPage = new SSettings();
-    side->SetPages(downloadList, settingsPage);
+    importPage = new SImport();
+    side->SetPages(downloadList, settingsPage, importPage);
     Layers();
     main->Init();
     SideIcons();
@@ -178,6 +181,36 @@ void Win::Wire(SingleInstance *instance)
     exams->SetService(&network, API);
     connect(exams, &MExam::Report, this,
             [this](const QByteArray &body) { Upload(UploadQueue::kExamResult, body, false); });
+
+    // A folder that holds no course package is looked at and, when the
+    // learner says so, imported in the background; the course then opens,
+    // unless a lesson is playing (it is at the top of the course list).
+    imports = new FolderImport(this);
+    SImport *importing = importPage;
+    connect(side->CourseList(), &SCourses::ImportWanted, this, [this, importing](const QString &folder) {
+        side->Import();
+        if (importing->Running()) {
+            (new WDialog(this))->Button(tr("OK"), nullptr)->Message(tr("Import Busy."), true);
+            return;
+        }
+        importing->Scanning(imports->Scan(folder), folder);
+    });
+    connect(imports, &FolderImport::Scanned, importing, &SImport::Plan);
+    connect(importing, &SImport::ImportRequested, this,
+            [this, importing](const ImportPlan &plan) { importing->Importing(imports->Import(plan)); });
+    connect(imports, &FolderImport::Progress, importing, &SImport::Progress);
+    connect(importing, &SImport::CancelRequested, imports, &FolderImport::Cancel);
+    connect(imports, &FolderImport::Finished, importing, &SImport::Finish);
+    connect(importing, &SImport::Done, side, [this, importing] {
+        if (importing->isVisible())
+            side->Home();
+    });
+    connect(importing, &SImport::Imported, this, [this](const QByteArray &lid, const QByteArray &cid) {
+        if (session->PlayingState() || ExamActive())
+            return;
+        CloseCourse();
+        Course(lid, cid);
+    });
 
     // The session shows on the player screen, its controls and its layers.
     WFoot *foot = main->Foot();

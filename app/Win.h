@@ -8,6 +8,7 @@
 
 class CourseOpening;
 class DownloadQueue;
+class FolderImport;
 class MExam;
 class MImage;
 class MKeys;
@@ -18,6 +19,7 @@ class QKeyEvent;
 class QSizeGrip;
 class QSqlError;
 class SDownloads;
+class SImport;
 class Session;
 class SSettings;
 class SingleInstance;
@@ -117,6 +119,8 @@ private:
     MExam *exams = nullptr;   // the exam screen
     SDownloads *downloadList = nullptr;  // the download list page
     SSettings *settingsPage = nullptr;   // the settings page
+    SImport *importPage = nullptr;       // the folder import's page
+    FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;

@@ -30,6 +30,11 @@ bool SizesFit(const QJsonValue &size)
 }
 } // namespace
 
+bool CourseImport::IsPackage(const QString &folder)
+{
+    return QFileInfo::exists(QDir(folder).filePath(kFileName));
+}
+
 bool CourseImport::Read(const QString &folder, Package *package, QString *error)
 {
     const QFileInfo dir(folder);

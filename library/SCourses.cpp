@@ -8,6 +8,7 @@
 #include "library/WSearch.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -68,8 +69,17 @@ bool SCourses::Import(const QString &folder, QByteArray *lid, QByteArray *cid)
     return true;
 }
 
+bool SCourses::Importable(const QString &folder)
+{
+    return QFileInfo(folder).isDir() && !CourseImport::IsPackage(folder);
+}
+
 void SCourses::AddFolder(const QString &folder)
 {
+    if (Importable(folder)) {
+        emit ImportWanted(folder);
+        return;
+    }
     QByteArray lid, cid;
     if (Import(folder, &lid, &cid) && host)
         host->Home();
@@ -77,6 +87,10 @@ void SCourses::AddFolder(const QString &folder)
 
 void SCourses::OpenFolder(const QString &folder)
 {
+    if (Importable(folder)) {
+        emit ImportWanted(folder);
+        return;
+    }
     QByteArray lid, cid;
     if (!Import(folder, &lid, &cid) || !host)
         return;

@@ -69,11 +69,12 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     connect(emptySettings, &QPushButton::clicked, this, &WSide::Setting);
 }
 
-void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage)
+void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage, QWidget *importPage)
 {
     downloads = downloadList;
     settings = settingsPage;
-    for (QWidget *page : {downloads, settings}) {
+    imports = importPage;
+    for (QWidget *page : {downloads, settings, imports}) {
         if (!page)
             continue;
         if (auto *pane = qobject_cast<WPane *>(page))
@@ -85,8 +86,8 @@ void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage)
 void WSide::Home()
 {
     // 1.-2.
-    for (QWidget *page : {static_cast<QWidget *>(course), settings, downloads, static_cast<QWidget *>(courses),
-                          static_cast<QWidget *>(empty)})
+    for (QWidget *page : {static_cast<QWidget *>(course), settings, downloads, imports,
+                          static_cast<QWidget *>(courses), static_cast<QWidget *>(empty)})
         if (page)
             page->hide();
     courses->CloseSearch();
@@ -167,12 +168,19 @@ void WSide::Setting()
         Show(settings);
 }
 
+void WSide::Import()
+{
+    emit PageOpening();
+    if (imports)
+        Show(imports);
+}
+
 void WSide::Show(QWidget *page)
 {
     if (page && layout->indexOf(page) < 0)
         layout->addWidget(page);
     for (QWidget *each : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
-                          static_cast<QWidget *>(empty), downloads, settings})
+                          static_cast<QWidget *>(empty), downloads, settings, imports})
         if (each && each != page)
             each->hide();
     if (page)

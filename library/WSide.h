@@ -12,7 +12,7 @@ class WPane;
 class LibraryHost;
 
 // The side panel: it holds the pages (course list, course page, download
-// list, settings) and shows at most one of them. The library's pages are
+// list, settings, folder import) and shows at most one of them. The library's pages are
 // its own; the download list and the settings page are made by the window
 // and given to it. While the library holds no course a notice that offers
 // to add one stands in for the course list.
@@ -26,12 +26,14 @@ public:
 
     // Takes the pages that are not the library's (made by the window once
     // at start-up); their back buttons return to the course list.
-    void SetPages(QWidget *downloads, QWidget *settings);
+    void SetPages(QWidget *downloads, QWidget *settings, QWidget *imports = nullptr);
     // Shows the course list, rebuilt from the database.
     void Home();
     // Show the download list and the settings page.
     void Download();
     void Setting();
+    // Show the page of the folder import.
+    void Import();
     // Makes page the only visible page; pages are added on first show.
     void Show(QWidget *page);
     // Builds the page of a course that opened and shows it in place of the
@@ -57,4 +59,5 @@ private:
     QPushButton *addButton;        // the notice's "Add Course", object name "submit"
     QWidget *downloads = nullptr;  // the download list page
     QWidget *settings = nullptr;   // the settings page
+    QWidget *imports = nullptr;    // the folder import's page
 };

@@ -371,6 +371,57 @@
     </message>
 </context>
 <context>
+    <name>SImport</name>
+    <message>
+        <source>Import Folder</source>
+        <translation>استيراد مجلد</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Import Cancelling.</source>
+        <translation>جارٍ إلغاء الاستيراد…</translation>
+    </message>
+    <message>
+        <source>Import Looking.</source>
+        <translation>جارٍ فحص المجلد…</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Import as a course</source>
+        <translation>استيراد كدورة</translation>
+    </message>
+    <message>
+        <source>Import Question.</source>
+        <translation>هل تريد استيراد هذا المجلد كدورة؟</translation>
+    </message>
+    <message>
+        <source>Import Starting.</source>
+        <translation>جارٍ بدء الاستيراد…</translation>
+    </message>
+    <message>
+        <source>Import File.</source>
+        <translation>الملف %1 من %2: %3</translation>
+    </message>
+    <message>
+        <source>Import Overall.</source>
+        <translation>اكتمل %1، والمتبقي %2</translation>
+    </message>
+    <message>
+        <source>Import Left Out.</source>
+        <translation>تم استيراد الدورة. تُركت هذه الملفات (%1):</translation>
+    </message>
+    <message>
+        <source>Import More.</source>
+        <translation>و%1 ملفات أخرى</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -701,6 +752,14 @@
     <message>
         <source>Refresh Unreadable.</source>
         <translation>أرسلت خدمة الدورات ردًا تعذّرت قراءته؛ فُتحت الدورة كما كانت محفوظة.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Import Busy.</source>
+        <translation>يجري استيراد مجلد الآن. انتظر حتى ينتهي أو ألغِه قبل استيراد مجلد آخر.</translation>
     </message>
 </context>
 </TS>

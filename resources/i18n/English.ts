@@ -371,6 +371,57 @@
     </message>
 </context>
 <context>
+    <name>SImport</name>
+    <message>
+        <source>Import Folder</source>
+        <translation>Import Folder</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Import Cancelling.</source>
+        <translation>Cancelling the import…</translation>
+    </message>
+    <message>
+        <source>Import Looking.</source>
+        <translation>Looking at the folder…</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Import as a course</source>
+        <translation>Import as a course</translation>
+    </message>
+    <message>
+        <source>Import Question.</source>
+        <translation>Import this folder as a course?</translation>
+    </message>
+    <message>
+        <source>Import Starting.</source>
+        <translation>Starting the import…</translation>
+    </message>
+    <message>
+        <source>Import File.</source>
+        <translation>File %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>Import Overall.</source>
+        <translation>%1 done, %2 left</translation>
+    </message>
+    <message>
+        <source>Import Left Out.</source>
+        <translation>The course was imported. These files were left out (%1):</translation>
+    </message>
+    <message>
+        <source>Import More.</source>
+        <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -701,6 +752,14 @@
     <message>
         <source>Refresh Unreadable.</source>
         <translation>The course service sent an answer that could not be read; the course was opened as it was stored.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Import Busy.</source>
+        <translation>A folder is being imported. Wait until it is done, or cancel it, before importing another.</translation>
     </message>
 </context>
 </TS>

@@ -371,6 +371,57 @@
     </message>
 </context>
 <context>
+    <name>SImport</name>
+    <message>
+        <source>Import Folder</source>
+        <translation>وارد کردن پوشه</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>انصراف</translation>
+    </message>
+    <message>
+        <source>Import Cancelling.</source>
+        <translation>در حال لغو وارد کردن…</translation>
+    </message>
+    <message>
+        <source>Import Looking.</source>
+        <translation>در حال بررسی پوشه…</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>تأیید</translation>
+    </message>
+    <message>
+        <source>Import as a course</source>
+        <translation>وارد کردن به‌عنوان دوره</translation>
+    </message>
+    <message>
+        <source>Import Question.</source>
+        <translation>این پوشه به‌عنوان یک دوره وارد شود؟</translation>
+    </message>
+    <message>
+        <source>Import Starting.</source>
+        <translation>شروع وارد کردن…</translation>
+    </message>
+    <message>
+        <source>Import File.</source>
+        <translation>فایل %1 از %2: %3</translation>
+    </message>
+    <message>
+        <source>Import Overall.</source>
+        <translation>%1 انجام شد، %2 مانده</translation>
+    </message>
+    <message>
+        <source>Import Left Out.</source>
+        <translation>دوره وارد شد. این فایل‌ها کنار گذاشته شدند (%1):</translation>
+    </message>
+    <message>
+        <source>Import More.</source>
+        <translation>و %1 فایل دیگر</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -701,6 +752,14 @@
     <message>
         <source>Refresh Unreadable.</source>
         <translation>پاسخ سرویس دوره‌ها خوانا نبود؛ دوره به همان شکلی که ذخیره شده بود باز شد.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>تأیید</translation>
+    </message>
+    <message>
+        <source>Import Busy.</source>
+        <translation>یک پوشه در حال وارد شدن است. پیش از وارد کردن پوشه‌ای دیگر، صبر کنید تا تمام شود یا آن را لغو کنید.</translation>
     </message>
 </context>
 </TS>

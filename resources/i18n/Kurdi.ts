@@ -371,6 +371,57 @@
     </message>
 </context>
 <context>
+    <name>SImport</name>
+    <message>
+        <source>Import Folder</source>
+        <translation>هێنانی بوخچە</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>پاشگەزبوونەوە</translation>
+    </message>
+    <message>
+        <source>Import Cancelling.</source>
+        <translation>هێنانەکە هەڵدەوەشێتەوە…</translation>
+    </message>
+    <message>
+        <source>Import Looking.</source>
+        <translation>پشکنینی بوخچەکە…</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>باشە</translation>
+    </message>
+    <message>
+        <source>Import as a course</source>
+        <translation>هێنان وەک خول</translation>
+    </message>
+    <message>
+        <source>Import Question.</source>
+        <translation>ئەم بوخچەیە وەک خولێک بهێنرێت؟</translation>
+    </message>
+    <message>
+        <source>Import Starting.</source>
+        <translation>دەستپێکردنی هێنان…</translation>
+    </message>
+    <message>
+        <source>Import File.</source>
+        <translation>فایلی %1 لە %2: %3</translation>
+    </message>
+    <message>
+        <source>Import Overall.</source>
+        <translation>%1 تەواو بوو، %2 ماوە</translation>
+    </message>
+    <message>
+        <source>Import Left Out.</source>
+        <translation>خولەکە هێنرا. ئەم فایلانە وەلانران (%1):</translation>
+    </message>
+    <message>
+        <source>Import More.</source>
+        <translation>و %1 فایلی تر</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -701,6 +752,14 @@
     <message>
         <source>Refresh Unreadable.</source>
         <translation>وەڵامی خزمەتگوزاریی کۆرسەکان نەخوێندرایەوە؛ کۆرسەکە وەک ئەوەی پاشەکەوت کرابوو کرایەوە.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>باشە</translation>
+    </message>
+    <message>
+        <source>Import Busy.</source>
+        <translation>بوخچەیەک لە هێناندایە. پێش هێنانی بوخچەیەکی تر، چاوەڕێ بکە تا تەواو دەبێت یان هەڵیبوەشێنەوە.</translation>
     </message>
 </context>
 </TS>
