@@ -12,11 +12,13 @@ CommandLine CommandLine::Parse(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("A desktop player for video courses.\n\n"
                        "Given a course package folder (one holding \"course.json\"), the player adds it to\n"
-                       "the library and opens it. While a player runs, a second start hands the folder\n"
-                       "to it instead of opening another window."));
+                       "the library and opens it. Given any other folder of video and audio files, it\n"
+                       "offers to import it as a course (the folder itself is never changed). While a\n"
+                       "player runs, a second start hands the folder to it instead of opening another\n"
+                       "window."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Course package folder to add and open."),
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Course package, or folder of videos to import, to open."),
                                  QStringLiteral("[FOLDER]"));
 
     CommandLine result;
