@@ -54,7 +54,8 @@ SImport::SImport()
     overallBar = Bar(QStringLiteral("overallBar"), content);
     cancel = new QPushButton(tr("Cancel"), content);
     cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setStyleSheet(QStringLiteral("padding: 5px 18px 7px"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 18px 7px; border: 1px solid #8a8a8a; border-radius: 4px; }"
+                                         "QPushButton:disabled { color: #777; border-color: #555; }"));
     for (QWidget *each : {static_cast<QWidget *>(folderLabel), static_cast<QWidget *>(state),
                           static_cast<QWidget *>(fileBar), static_cast<QWidget *>(overallLabel),
                           static_cast<QWidget *>(overallBar)})
@@ -112,8 +113,9 @@ void SImport::Plan(int scan, const ImportPlan &plan)
             if (scan == run && !running)
                 emit Done();
         })
-        ->Head(tr("Import Question."))
-        ->Message(QStringLiteral("<b>%1</b><br>%2").arg(plan.name.toHtmlEscaped(), plan.Summary().toHtmlEscaped()), true);
+        ->Message(QStringLiteral("<b>%1</b><br><br>%2<br>%3")
+                      .arg(tr("Import Question.").toHtmlEscaped(), plan.name.toHtmlEscaped(), plan.Summary().toHtmlEscaped()),
+                  true);
 }
 
 void SImport::Importing(int import)
