@@ -65,6 +65,29 @@ qint64 CourseStore::Pair(const QJsonValue &pair, int index)
     return Number(pair.toArray().at(index));
 }
 
+bool CourseStore::Imported(const QJsonObject &info)
+{
+    return info.contains(QLatin1String("source"));
+}
+
+bool CourseStore::InSource(const QString &folder, const QJsonObject &info)
+{
+    if (!Imported(info))
+        return false;
+    // Links resolved where the folders exist: two names of one folder are
+    // one folder.
+    const auto real = [](const QString &path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+    };
+    const QString source = info.value(QLatin1String("source")).toString();
+    if (source.isEmpty() || folder.isEmpty())
+        return false;
+    const QString inner = real(folder);
+    const QString outer = real(source);
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
 bool CourseStore::Low(qint64 lowSize)
 {
     return CONFS && CONFS->vlow && lowSize != 0;
