@@ -110,7 +110,7 @@ private slots:
         // request, not a failure that hides it.
         QVERIFY(QFile::copy(video, f.remote.filePath(kVideo.toHex() + ".orvi")));
         QVERIFY(QFile::copy(sound, f.remote.filePath(kSound.toHex() + ".orvi")));
-        for (const QString &name : {"1 Intro.mp4", "2 Talk.m4a", "Notes.txt", "data/cover.png"}) {
+        for (const QString &name : QStringList{"1 Intro.mp4", "2 Talk.m4a", "Notes.txt", "data/cover.png"}) {
             QDir(learner.path()).mkpath(QFileInfo(name).path());
             QFile file(learner.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
