@@ -11,6 +11,8 @@
 namespace {
 constexpr int kIdBytes = 12;
 const QString kImageStore = QStringLiteral("data");
+// The info object's key naming the folder a course was imported from.
+const QString kSource = QStringLiteral("source");
 // Download server n of the content delivery host is "dl<n>." + the host;
 // lesson files travel over TLS on every attempt.
 const QString kServer = QStringLiteral("https://dl%1");
@@ -67,7 +69,7 @@ qint64 CourseStore::Pair(const QJsonValue &pair, int index)
 
 bool CourseStore::Imported(const QJsonObject &info)
 {
-    return info.contains(QLatin1String("source"));
+    return info.contains(kSource);
 }
 
 bool CourseStore::InSource(const QString &folder, const QJsonObject &info)
@@ -80,7 +82,7 @@ bool CourseStore::InSource(const QString &folder, const QJsonObject &info)
         const QString canonical = QFileInfo(path).canonicalFilePath();
         return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
     };
-    const QString source = info.value(QLatin1String("source")).toString();
+    const QString source = info.value(kSource).toString();
     if (source.isEmpty() || folder.isEmpty())
         return false;
     const QString inner = real(folder);

@@ -74,10 +74,8 @@ bool CourseOpening::Open(const QByteArray &lid, const QByteArray &cid)
     }
     // The rest runs when the service answered the refresh.
     QNetworkReply *reply = SRefresh::Post(*network, lid, cid, row.value(QStringLiteral("sync")).toLongLong());
-    connect(reply, &QNetworkReply::finished, this, [this, opening, stored, path, reply] {
-        if (opening == openings && open)
-            Answered(opening, stored, path, SRefresh::Read(reply));
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, opening, stored, path, reply] { Answered(opening, stored, path, SRefresh::Read(reply)); });
     return true;
 }
 
