@@ -148,6 +148,7 @@ private slots:
         QVERIFY(media->Value().local);
         const QPoint centre = media->rect().center();
         QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), QStringList());
+        QTest::qWait(300);  // no menu opened: the look for one is over before the next click
         Write(folder.path() + "/" + kFile + ".orvi", 500);
         QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), QStringList{"Delete File"});
         QCOMPARE(media->AddDownload(), qint64(0));
