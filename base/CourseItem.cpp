@@ -64,7 +64,7 @@ CourseItem::Kind CourseItem::ParseKind(const QString &type)
 }
 
 CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, const QByteArray &cid, const QDir &folder,
-                             const QJsonArray &passedExams)
+                             const QJsonArray &passedExams, bool local)
 {
     CourseItem item;
     const QString type = entry.value(QLatin1String("type")).toString();
@@ -77,6 +77,7 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
     item.lid = lid;
     item.cid = cid;
     item.folder = folder;
+    item.local = local;
 
     const QJsonObject rules = entry.value(QLatin1String("exam")).toObject();
     // Lessons count milliseconds, pages and exams minutes.

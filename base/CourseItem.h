@@ -45,15 +45,17 @@ struct CourseItem
 
     // The item of one descriptor entry of the course (lid, cid) stored in
     // folder. passedExams is the "exams" list of the user record of lid:
-    // an exam listed there starts passed.
+    // an exam listed there starts passed. local: the course was imported
+    // from a folder (CourseStore::Imported of its info object).
     static CourseItem Parse(const QJsonObject &entry, const QByteArray &lid, const QByteArray &cid,
-                            const QDir &folder, const QJsonArray &passedExams);
+                            const QDir &folder, const QJsonArray &passedExams, bool local);
 
     bool IsLesson() const { return kind == Kind::Video || kind == Kind::Audio; }
     bool IsPage() const { return kind == Kind::Text || kind == Kind::Files; }
     bool IsNull() const { return id.isEmpty() && kind == Kind::Other && name.isEmpty(); }
-    // Shown on the page: "stat" is not 0, and a lesson has a download host.
-    bool Listed() const { return stat != 0 && (!IsLesson() || hasHosts); }
+    // Shown on the page: "stat" is not 0, and a lesson has a download host
+    // or, in a local course, needs none.
+    bool Listed() const { return stat != 0 && (!IsLesson() || hasHosts || local); }
 
     // The search keys of an item: "name" and "desc" lower-cased, markup
     // included. The text viewer heads a page with the name key too.
@@ -80,6 +82,9 @@ struct CourseItem
     QByteArray lid;
     QByteArray cid;
     QDir folder;           // the course's storage folder
+    // The course was imported from a folder: its files are all in the
+    // storage folder, it has no hosts, and nothing of it is sent or fetched.
+    bool local = false;
 
     // Lessons.
     qint64 sizes[2] = {0, 0};  // bytes of the normal and the low-complexity file

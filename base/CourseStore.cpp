@@ -11,6 +11,8 @@
 namespace {
 constexpr int kIdBytes = 12;
 const QString kImageStore = QStringLiteral("data");
+// The info object's key naming the folder a course was imported from.
+const QString kSource = QStringLiteral("source");
 // Download server n of the content delivery host is "dl<n>." + the host;
 // lesson files travel over TLS on every attempt.
 const QString kServer = QStringLiteral("https://dl%1");
@@ -63,6 +65,29 @@ int CourseStore::Int(const QJsonValue &value)
 qint64 CourseStore::Pair(const QJsonValue &pair, int index)
 {
     return Number(pair.toArray().at(index));
+}
+
+bool CourseStore::Imported(const QJsonObject &info)
+{
+    return info.contains(kSource);
+}
+
+bool CourseStore::InSource(const QString &folder, const QJsonObject &info)
+{
+    if (!Imported(info))
+        return false;
+    // Links resolved where the folders exist: two names of one folder are
+    // one folder.
+    const auto real = [](const QString &path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+    };
+    const QString source = info.value(kSource).toString();
+    if (source.isEmpty() || folder.isEmpty())
+        return false;
+    const QString inner = real(folder);
+    const QString outer = real(source);
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
 }
 
 bool CourseStore::Low(qint64 lowSize)

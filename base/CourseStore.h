@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,16 @@ public:
     // Element index of a 2-element integer pair such as "size" or "cdn";
     // a missing element reads as 0.
     static qint64 Pair(const QJsonValue &pair, int index);
+
+    // A course imported from a folder on this machine: its info object
+    // names that folder under "source". Such a course has no course service
+    // and no download hosts: its files are all in its storage folder, and
+    // nothing of it is fetched, refreshed or reported. The one test of it.
+    static bool Imported(const QJsonObject &info);
+    // The storage folder of an imported course is its source folder or
+    // lies inside it (the storage location was changed to it): the
+    // learner's own files are there, and the player removes nothing.
+    static bool InSource(const QString &folder, const QJsonObject &info);
 
     // The low-complexity variant is used when the settings prefer it and
     // the lesson has one (its low size is not 0).

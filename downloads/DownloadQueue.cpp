@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QFileDevice>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTime>
 #include <QVariant>
 
@@ -84,7 +86,8 @@ DownloadQueue::Entry *DownloadQueue::Find(qint64 id)
 
 qint64 DownloadQueue::Add(const CourseItem &lesson)
 {
-    if (lesson.lid.isEmpty())
+    // A local lesson's file is all in its storage folder; nothing serves it.
+    if (lesson.lid.isEmpty() || lesson.local)
         return 0;
     const bool low = lesson.Low();
     query.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
@@ -112,28 +115,50 @@ qint64 DownloadQueue::Add(const CourseItem &lesson)
     return entry.id;
 }
 
-bool DownloadQueue::Locate(Entry &entry, CourseStore::LessonFile *file)
+DownloadQueue::Place DownloadQueue::Locate(Entry &entry, CourseStore::LessonFile *file)
 {
     // 3. The storage folder is the course's; a row whose course is gone
     // has none and waits for Reset (the course may be added again).
-    query.prepare(QStringLiteral("SELECT path FROM courses WHERE lid=? AND cid=?"));
+    query.prepare(QStringLiteral("SELECT path, info FROM courses WHERE lid=? AND cid=?"));
     query.addBindValue(entry.lid);
     query.addBindValue(entry.cid);
     if (!query.exec() || !query.next()) {
         query.finish();
         Fail(entry, kCourseGone, 0);
-        return false;
+        return Place::Refused;
     }
     const QString folder = query.value(0).toString();
+    const QJsonObject info = QJsonDocument::fromJson(query.value(1).toString().toUtf8()).object();
     query.finish();
+    // A course imported from a folder (perhaps since the row was queued)
+    // has no server to fetch from.
+    if (CourseStore::Imported(info))
+        return Place::Local;
     // 4.-5. Never through a link and never outside the folder; the address
     // keeps the server open for the worker.
     *file = CourseStore::Lesson(folder, entry.lid, entry.cid, entry.mid, entry.low != 0);
     if (file->path.isEmpty()) {
         Fail(entry, 2, QFileDevice::OpenError);
-        return false;
+        return Place::Refused;
     }
-    return true;
+    return Place::Found;
+}
+
+void DownloadQueue::Drop(qint64 id)
+{
+    // 1. A failed delete leaves the row in the table for the next start.
+    query.prepare(QStringLiteral("DELETE FROM downloads WHERE id=?"));
+    query.addBindValue(id);
+    query.exec();
+    query.finish();
+
+    // 2.
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].id == id) {
+            entries.removeAt(i);
+            break;
+        }
+    emit Removed(id);
 }
 
 void DownloadQueue::Next()
@@ -142,21 +167,28 @@ void DownloadQueue::Next()
     if (paused || !inWindow || worker->Busy() || entries.isEmpty())
         return;
 
-    // 2. First row in list order that has not failed.
+    // 2. First row in list order that has not failed. Rows of local
+    // courses leave the queue on the way.
+    QList<qint64> local;
     for (int i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
         if (entry.error > 0)
             continue;
         CourseStore::LessonFile file;
-        if (!Locate(entry, &file))
+        const Place place = Locate(entry, &file);
+        if (place == Place::Local)
+            local.append(entry.id);
+        if (place != Place::Found)
             continue;
         // 6.
         current = entry;
         const int number = ++run;
         worker->Begin(number, file, entry.size);
         emit Active(entry.id, true);
-        return;
+        break;
     }
+    for (const qint64 id : local)
+        Drop(id);
 }
 
 void DownloadQueue::Fail(Entry &entry, int code, int detail)
@@ -207,19 +239,8 @@ void DownloadQueue::Update(double progress, int code, int detail)
 
 void DownloadQueue::Delete(qint64 id)
 {
-    // 1. A failed delete leaves the row in the table for the next start.
-    query.prepare(QStringLiteral("DELETE FROM downloads WHERE id=?"));
-    query.addBindValue(id);
-    query.exec();
-    query.finish();
-
-    // 2.
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].id == id) {
-            entries.removeAt(i);
-            break;
-        }
-    emit Removed(id);
+    // 1.-2.
+    Drop(id);
 
     // 3. The worker's final report goes on with the queue and lets the
     // row go; any other row goes at once.

@@ -58,8 +58,10 @@ public:
 
     // Puts the variant the settings choose of lesson on the queue: inserts
     // its "downloads" row, appends it and goes on. Answers the new row's
-    // id, or 0 when the table refused it (that file is queued already) or
-    // the lesson belongs to no course.
+    // id, or 0 when the table refused it (that file is queued already),
+    // the lesson belongs to no course or to a local one (nothing serves
+    // its files). Rows of a course that became local leave the queue when
+    // Next meets them.
     qint64 Add(const CourseItem &lesson);
     // Removes a row from the table and the list (the user's request, or its
     // file is complete). The file on disk stays.
@@ -126,8 +128,12 @@ private:
     void Update(double progress, int code, int detail);
     // Marks a row failed without the worker (no course, refused path).
     void Fail(Entry &entry, int code, int detail);
-    // The file of a row in its course's folder, or false with the row failed.
-    bool Locate(Entry &entry, CourseStore::LessonFile *file);
+    // The file of a row in its course's folder (Found); Refused with the
+    // row failed; Local when the course was imported from a folder.
+    enum class Place { Found, Refused, Local };
+    Place Locate(Entry &entry, CourseStore::LessonFile *file);
+    // Removes a row from the table and the list, and nothing else.
+    void Drop(qint64 id);
 
     int from = 0;           // first hour of the window; -1 = Off
     int till = 0;           // hour the window ends, at most 24

@@ -231,8 +231,8 @@ void MExam::StartRequest()
 {
     if (exam.IsNull())
         return;
-    // 1. Nothing to clear with the service.
-    if (exam.passed || !exam.exam.online) {
+    // 1. Nothing to clear with the service (a local course has none).
+    if (exam.passed || !exam.exam.online || exam.local) {
         Begin();
         return;
     }
@@ -355,8 +355,9 @@ void MExam::End()
         }
     }
 
-    // 5. Report, and remember a first pass.
-    if (ExamRules::Reported(exam.exam.validId, passedBefore, passedNow, exam.exam.online))
+    // 5. Report (not of a local course: it reports to no one), and
+    // remember a first pass.
+    if (!exam.local && ExamRules::Reported(exam.exam.validId, passedBefore, passedNow, exam.exam.online))
         emit Report(ExamRules::Record(exam.id, answers));
     if (passedNow && !passedBefore) {
         exam.passed = true;

@@ -68,7 +68,8 @@ public:
     const QList<WQuestion *> &Questions() const { return questions; }
 
 signals:
-    // The result record of an ended attempt (upload kind -2).
+    // The result record of an ended attempt (upload kind -2); never for an
+    // exam of a local course, which also starts without the online check.
     void Report(const QByteArray &body);
     // The exam examId was passed for the first time: for a valid id the
     // user record holds it now, and the items it gates may open.

@@ -62,7 +62,7 @@ void Screen(const QJsonObject &entry)
         asExam.insert(QStringLiteral("type"), QStringLiteral("exm"));
         const CourseItem exam = CourseItem::Parse(asExam, QByteArray(12, 'l'), QByteArray(12, 'c'),
                                                   QDir(FuzzSupport::Folder()),
-                                                  QJsonArray{QStringLiteral("0123456789abcdef01234567")});
+                                                  QJsonArray{QStringLiteral("0123456789abcdef01234567")}, false);
         screen->Show(exam);
         screen->Begin();
         for (WQuestion *question : screen->Questions()) {

@@ -62,19 +62,28 @@ bool CourseOpening::Open(const QByteArray &lid, const QByteArray &cid)
     stored.info = QJsonDocument::fromJson(row.value(QStringLiteral("info")).toString().toUtf8()).object();
     stored.data = QJsonDocument::fromJson(row.value(QStringLiteral("data")).toByteArray()).array();
 
+    // A course imported from a folder has no service to ask: it opens as
+    // stored, after this call as every opening does.
+    if (CourseStore::Imported(stored.info)) {
+        SRefresh::Answer current;
+        current.kind = SRefresh::Answer::Current;
+        QMetaObject::invokeMethod(
+            this, [this, opening, stored, path, current] { Answered(opening, stored, path, current); },
+            Qt::QueuedConnection);
+        return true;
+    }
     // The rest runs when the service answered the refresh.
     QNetworkReply *reply = SRefresh::Post(*network, lid, cid, row.value(QStringLiteral("sync")).toLongLong());
     connect(reply, &QNetworkReply::finished, this,
-            [this, opening, stored, path, reply] { Answered(opening, stored, path, reply); });
+            [this, opening, stored, path, reply] { Answered(opening, stored, path, SRefresh::Read(reply)); });
     return true;
 }
 
-void CourseOpening::Answered(quint64 opening, const Course &stored, const QString &path, QNetworkReply *reply)
+void CourseOpening::Answered(quint64 opening, const Course &stored, const QString &path, const SRefresh::Answer &answer)
 {
     if (opening != openings || !open)
         return;  // an earlier opening, or closed meanwhile
     const qint64 answered = QDateTime::currentMSecsSinceEpoch();
-    const SRefresh::Answer answer = SRefresh::Read(reply);
     if (answer.kind == SRefresh::Answer::Refused) {
         open = false;
         emit Failed(answer.status, 0, QString());
@@ -104,14 +113,19 @@ void CourseOpening::Answered(quint64 opening, const Course &stored, const QStrin
         return;  // the page's building let the user leave already
 
     // The course picture, once it is in the image store; then every other.
+    // An imported course brought its pictures along: none is fetched.
     const QString picture = course.info.value(QLatin1String("img")).toString();
     const bool unreadable = answer.kind == SRefresh::Answer::Unreadable;
     const QDir store(course.folder.absoluteFilePath(QStringLiteral("data")));
-    Image(course.folder, picture, [this, opening, picture, store, unreadable] {
-        if (opening == openings && open)
-            emit Picture(picture, store, unreadable);
-    });
-    Images(course.folder, course.data);
+    if (CourseStore::Imported(course.info)) {
+        emit Picture(picture, store, unreadable);
+    } else {
+        Image(course.folder, picture, [this, opening, picture, store, unreadable] {
+            if (opening == openings && open)
+                emit Picture(picture, store, unreadable);
+        });
+        Images(course.folder, course.data);
+    }
 
     // The course list puts it first from now on.
     QSqlQuery last;

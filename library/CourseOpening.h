@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/SRefresh.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QJsonArray>
@@ -9,15 +11,15 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QSqlError;
 
 // Opening a course of the library: its row is read, its descriptor
 // refreshed with the course service, its pictures fetched into the image
-// store and the opening time written. The window shows what the signals
-// say. Every opening carries its number and its own course (lid, cid,
-// folder), captured when it begins: answers of an earlier opening are
-// dropped. GUI thread.
+// store and the opening time written. A course imported from a folder
+// (CourseStore::Imported) opens as stored, without a word to the service.
+// The window shows what the signals say. Every opening carries its number
+// and its own course (lid, cid, folder), captured when it begins: answers
+// of an earlier opening are dropped. GUI thread.
 class CourseOpening : public QObject
 {
     Q_OBJECT
@@ -71,7 +73,7 @@ signals:
     void Picture(const QString &name, const QDir &store, bool unreadable);
 
 private:
-    void Answered(quint64 opening, const Course &stored, const QString &path, QNetworkReply *reply);
+    void Answered(quint64 opening, const Course &stored, const QString &path, const SRefresh::Answer &answer);
 
     QNetworkAccessManager *network;
     bool open = false;       // from the start of an opening until the course closes

@@ -1,5 +1,6 @@
 #include "SCourse.h"
 
+#include "base/CourseStore.h"
 #include "library/LibraryHost.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
@@ -35,6 +36,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     // number, entries of unknown kinds take one and show nothing. A
     // prerequisite exam gates the items after it.
     const QJsonArray passed = user.value(QLatin1String("exams")).toArray();
+    const bool local = CourseStore::Imported(info);
     rows.clear();
     rows.reserve(descriptor.size());
     marked = -1;
@@ -42,7 +44,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     WSegment *segment = nullptr;
     int gate = -1;
     for (const QJsonValue &value : descriptor) {
-        CourseItem item = CourseItem::Parse(value.toObject(), lid, cid, folder, passed);
+        CourseItem item = CourseItem::Parse(value.toObject(), lid, cid, folder, passed, local);
         if (!item.Listed())
             continue;
         if (item.kind == CourseItem::Kind::Segment) {

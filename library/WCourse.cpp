@@ -32,6 +32,7 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
 {
     setObjectName(QStringLiteral("course"));
     const QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
+    imported = CourseStore::Imported(object);
     const QString name = object.value(QLatin1String("name")).toString();
     const QString desc = object.value(QLatin1String("desc")).toString();
     nameKey = name.toLower();
@@ -102,6 +103,9 @@ void WCourse::Menu(const QPoint &globalPos)
         {tr("Delete Course"), &WCourse::DeleteCourse},
     };
     for (const auto &entry : entries) {
+        // The help site has no pages of a course imported from a folder.
+        if (imported && (entry.second == &WCourse::SupportPage || entry.second == &WCourse::DownloadPage))
+            continue;
         auto *action = new WAction(entry.first, &menu);
         connect(action, &QAction::triggered, this, entry.second);
         menu.addAction(action);
@@ -200,6 +204,9 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return true;
+    const QJsonObject infoObject = QJsonDocument::fromJson(info.toUtf8()).object();
+    if (CourseStore::InSource(folder, infoObject))
+        return false;
     bool all = true;
     // Only paths the course store gives: a link planted in the folder, and
     // whatever it points to, are not the course's and stay.
@@ -228,7 +235,7 @@ bool WCourse::RemoveFiles(const QString &folder, const QByteArray &descriptor, c
     if (!storeInfo.isDir())
         return all;
     QStringList pictures = CourseStore::Pictures(entries);
-    const QString cover = QJsonDocument::fromJson(info.toUtf8()).object().value(QLatin1String("img")).toString();
+    const QString cover = infoObject.value(QLatin1String("img")).toString();
     if (CourseStore::PictureName(cover))
         pictures.append(cover);
     for (const QString &name : pictures)

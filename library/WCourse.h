@@ -31,7 +31,9 @@ public:
     // Removes the course's own files from folder: the lesson files of both
     // variants of every item of the descriptor, the pictures the descriptor
     // and the info object name, and the image store once it is empty. Other
-    // files of the folder stay. Answers whether every such file is gone.
+    // files of the folder stay, and nothing goes from the source folder of
+    // an imported course (CourseStore::InSource). Answers whether every
+    // such file is gone.
     static bool RemoveFiles(const QString &folder, const QByteArray &descriptor, const QString &info);
 
     const QString &NameKey() const { return nameKey; }
@@ -51,6 +53,7 @@ private:
     QString descKey;  // "desc" lower-cased, markup included
     QString path;
     QString info;     // the info object as the row holds it
+    bool imported = false;  // CourseStore::Imported of info: no support or download page
     QByteArray lid;
     QByteArray cid;
 };

@@ -26,7 +26,8 @@ void WMedia::Menu(const QPoint &globalPos)
     const CourseItem &lesson = Value();
     const QFileInfo info(lesson.File());
     QMenu menu(this);
-    if ((info.exists() ? info.size() : 0) < lesson.sizes[lesson.Low() ? 1 : 0]) {
+    // A local lesson has nowhere to be fetched from.
+    if (!lesson.local && (info.exists() ? info.size() : 0) < lesson.sizes[lesson.Low() ? 1 : 0]) {
         auto *add = new WAction(tr("Add to Download List"), &menu);
         connect(add, &QAction::triggered, this, [this] { AddDownload(); });
         menu.addAction(add);

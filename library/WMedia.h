@@ -3,8 +3,9 @@
 #include "library/WContent.h"
 
 // A video or audio lesson line. Besides opening on a left click it has a
-// menu (right click or touch-and-hold) to queue its file for download or to
-// delete its files; both go to the window that holds the page.
+// menu (right click or touch-and-hold) to queue its file for download (not
+// a local lesson's: nothing serves it) or to delete its files; both go to
+// the window that holds the page.
 class WMedia : public WContent
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "playback/Player.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 
@@ -145,7 +146,7 @@ void Decoder::START(int run, const Lesson &lesson, int resumeSecond, const PlayS
         return;
     Begin(run, settings);
     try {
-        OpenFile(lesson.file);
+        OpenFile(lesson.file, lesson.fetch);
         {
             QMutexLocker lock(&dlLock);
             fileSize = lesson.size;
@@ -193,15 +194,20 @@ void Decoder::Begin(int run, const PlaySettings &settings)
     emit Playing(run, -1, false);
 }
 
-void Decoder::OpenFile(const QString &path)
+void Decoder::OpenFile(const QString &path, bool fetch)
 {
     QMutexLocker lock(&downloader->fileLock);
     filePath = path;  // a file opened from a descriptor forgets its name
     if (path.isEmpty())
         throw EX(11, QFileDevice::OpenError);
+    // A file nothing serves is only read: an empty one made here would
+    // stand for the lesson as if it were on its way.
+    if (!fetch && !QFileInfo::exists(path))
+        throw EX(kMissing);
     // Never through a link planted in the course folder: the fetcher
     // appends to and truncates this file. Only a regular file is read.
-    const QFileDevice::FileError error = LocalFile::Open(file, path, QIODevice::ReadWrite);
+    const QFileDevice::FileError error =
+        fetch ? LocalFile::Open(file, path, QIODevice::ReadWrite) : LocalFile::OpenRead(file, path);
     if (error != QFileDevice::NoError)
         throw EX(11, error);
 }
@@ -210,6 +216,10 @@ void Decoder::Fetch(const Lesson &lesson)
 {
     const qint64 have = file.size();
     fetchRun = downloader->Begin(have);
+    // A file nothing serves is played as it is, unless it is empty or
+    // shorter than its size: then no fetch could ever complete it.
+    if (!lesson.fetch && (have == 0 || have < fileSize))
+        throw EX(kMissing);
     if (have >= fileSize)
         return;  // complete: nothing to fetch
     const LocalFile::Room room = LocalFile::Space(filePath, fileSize - have);

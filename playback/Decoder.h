@@ -66,7 +66,14 @@ public:
         int hosts = 0;    // host-group mask: bit n set, group n serves the file; 0 or less counts as 1
         QString server;   // download server n, with %1 standing for n
         QString remote;   // what follows a server's name, up to the query
+        // false: the file on disk is all there is (nothing serves it). It
+        // is opened for reading only and never created, and a missing or
+        // incomplete file fails the run with kMissing instead of a fetch.
+        bool fetch = true;
     };
+    // Error code of a lesson that is never fetched and whose file is
+    // missing or shorter than its size.
+    static constexpr int kMissing = 15;
 
     // Counts of a Bench run.
     struct Counts
@@ -165,7 +172,7 @@ private:
 
     // The steps of START.
     void Begin(int run, const PlaySettings &settings);  // resets the run state
-    void OpenFile(const QString &path);
+    void OpenFile(const QString &path, bool fetch);
     void Fetch(const Lesson &lesson);  // starts the fetcher if the file is incomplete
     static QList<int> Hosts(int mask);                     // the mask's host numbers, shuffled
     void Open();                                           // the demuxer over the custom reader

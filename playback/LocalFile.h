@@ -7,7 +7,8 @@ class QFile;
 
 // The safety rules of a lesson file that is about to be filled from the
 // network, shared by the decoder (and its fetcher) and the download queue's
-// worker: how it is opened, and whether its volume has room for the rest.
+// worker: how it is opened, and whether its volume has room for the rest;
+// and how a lesson file that is never filled is opened for reading.
 class LocalFile
 {
 public:
@@ -18,6 +19,9 @@ public:
     // OpenError when the path is refused, else the file's own error. On
     // failure nothing stays open.
     static QFileDevice::FileError Open(QFile &file, const QString &path, QIODevice::OpenMode mode);
+    // Opens an existing path for reading only, by the same rules (no link,
+    // a regular file); never creates it.
+    static QFileDevice::FileError OpenRead(QFile &file, const QString &path);
 
     // Room on the volume holding path for needed more bytes.
     struct Room

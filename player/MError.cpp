@@ -1,6 +1,7 @@
 #include "MError.h"
 
 #include "base/Build.h"
+#include "playback/Decoder.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -167,6 +168,10 @@ void MError::Show(int code, int subcode, const QString &text)
         return;
     case 14:
         Show(tr("File Space %1 < %2.").arg(text, sub), QStringLiteral("errors#fspace"), Retry, tr("Err Help"));
+        return;
+    case Decoder::kMissing:
+        // Nothing could fetch it: only importing the folder again brings it back.
+        ShowMessage(tr("File Missing."));
         return;
     case 550:
         ShowUp(tr("App UpReq."));

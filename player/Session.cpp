@@ -74,7 +74,8 @@ void Session::Save()
         query.addBindValue(lastPosition);
         query.exec();
     }
-    if (!spans.isEmpty() && uploads) {
+    // A course kept only on this machine reports to no one.
+    if (!spans.isEmpty() && uploads && !currentContent.local) {
         pendingBody = UploadQueue::ViewRecord(currentContent.id, spans);
         pendingRecord = uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid, pendingBody);
     }
@@ -126,6 +127,7 @@ void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
     lesson.hosts = item.hosts[file.low ? 1 : 0];
     lesson.server = file.server;
     lesson.remote = file.remote;
+    lesson.fetch = !item.local;
     int resume = 0;
     if (CONFS->pcont) {
         QSqlQuery query;
@@ -228,7 +230,10 @@ void Session::Retry()
 void Session::Redownload()
 {
     const CourseItem media = currentMedia;
-    Remove(media);
+    // Nothing serves a local lesson again: its file, damaged or not, is the
+    // only copy there is, and stays.
+    if (!media.local)
+        Remove(media);
     Start(media, CourseItem());
 }
 

@@ -58,7 +58,8 @@ public:
     // Deletes both files of a lesson, stopping it first when it plays.
     void Remove(const CourseItem &lesson);
     // The error overlay's ways out: the failed lesson again, the same with
-    // its files fetched anew, and the exam that keeps an item closed.
+    // its files fetched anew (a local lesson keeps its file: it only starts
+    // again), and the exam that keeps an item closed.
     void Retry();
     void Redownload();
     void OpenGate();

@@ -122,6 +122,10 @@
         <translation>حرّر مساحة لا تقل عن %2 ميغابايت على القرص %1.</translation>
     </message>
     <message>
+        <source>File Missing.</source>
+        <translation>ملف هذا الدرس غير موجود في النسخة المستوردة من الدورة. استورد المجلد مرة أخرى لاستعادته.</translation>
+    </message>
+    <message>
         <source>App UpReq.</source>
         <translation>لم يعد هذا الإصدار من البرنامج مدعومًا؛ يُرجى تنزيل الإصدار الجديد وتثبيته.</translation>
     </message>

@@ -122,6 +122,10 @@
         <translation>Free up at least %2 MB of space on drive %1.</translation>
     </message>
     <message>
+        <source>File Missing.</source>
+        <translation>The file of this lesson is missing from the imported copy of the course. Import the folder again to restore it.</translation>
+    </message>
+    <message>
         <source>App UpReq.</source>
         <translation>This version of the app is no longer supported, please download and instal the new version.</translation>
     </message>

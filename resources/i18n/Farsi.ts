@@ -122,6 +122,10 @@
         <translation>دست‌کم %2 مگابایت از فضای درایو %1 را آزاد کنید.</translation>
     </message>
     <message>
+        <source>File Missing.</source>
+        <translation>فایل این درس در نسخهٔ واردشدهٔ دوره نیست. برای بازگرداندن آن، پوشه را دوباره وارد کنید.</translation>
+    </message>
+    <message>
         <source>App UpReq.</source>
         <translation>این نسخهٔ برنامه دیگر پشتیبانی نمی‌شود؛ لطفاً نسخهٔ جدید را دانلود و نصب کنید.</translation>
     </message>

@@ -122,6 +122,10 @@
         <translation>لانیکەم %2 مێگابایت شوێن لە وەگەڕخەری %1 بەتاڵ بکەرەوە.</translation>
     </message>
     <message>
+        <source>File Missing.</source>
+        <translation>فایلی ئەم وانەیە لە کۆپییە هاوردەکراوەکەی کۆرسەکەدا نییە. بۆ گەڕاندنەوەی، فۆڵدەرەکە دووبارە هاوردە بکەرەوە.</translation>
+    </message>
+    <message>
         <source>App UpReq.</source>
         <translation>ئەم وەشانەی بەرنامەکە چیتر پشتگیری ناکرێت؛ تکایە وەشانە نوێیەکە دابگرە و دایبمەزرێنە.</translation>
     </message>

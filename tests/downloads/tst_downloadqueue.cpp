@@ -1,8 +1,9 @@
 // The download queue on its own, without its page and without a network:
 // what Add stores for the variant the settings choose, what a row whose
 // course is gone or whose folder is refused leads to, a file already
-// complete leaving the list with no request, and what the queue tells its
-// page as it goes (the page's whole view of it).
+// complete leaving the list with no request, rows of a local course
+// leaving it unfetched, and what the queue tells its page as it goes (the
+// page's whole view of it).
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -226,6 +227,42 @@ private slots:
         // A report of a run that is over changes nothing.
         queue.Report(1, 0.5, 404, 0, true);
         QCOMPARE(seen.seen.size(), 6);
+    }
+
+    // A course imported from a folder has nothing to fetch: its lesson is
+    // refused, and a row queued before its course became local leaves the
+    // list when the queue meets it, without touching its folder; the next
+    // row goes on.
+    void localCourseRowsLeaveTheQueue()
+    {
+        const QByteArray localCid = QByteArray::fromHex("89abcdef0123456789abcd02");
+        QTemporaryDir copy;
+        AddCourse(localCid, copy.path());
+        DownloadQueue queue(33);
+        CourseItem local = Lesson(kMidA, 5000, 0, localCid);
+        local.local = true;
+        QCOMPARE(queue.Add(local), qint64(0));
+        const qint64 queued = queue.Add(Lesson(kMidA, 5000, 0, localCid));
+        const QByteArray bytes(1000, 'x');
+        QFile file(storage->filePath(kMidB.toHex() + ".orvi"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const qint64 other = queue.Add(Lesson(kMidB, bytes.size(), 0));
+        QVERIFY(queued > 0 && other > 0);
+        QSqlQuery update;
+        update.prepare("UPDATE courses SET info=? WHERE cid=?");
+        update.addBindValue(QString(R"({"name":"Mine","source":"/home/me/Videos"})"));
+        update.addBindValue(localCid);
+        QVERIFY(update.exec());
+
+        Recorder seen(&queue);
+        Open(queue);
+        QTRY_VERIFY(queue.Entries().isEmpty());
+        QCOMPARE(seen.seen, QStringList({"switched 0", QString("active %1 1").arg(other), QString("removed %1").arg(queued),
+                                         "state 0 1", QString("removed %1").arg(other)}));
+        QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 0);
+        QVERIFY(QDir(copy.path()).isEmpty());
     }
 
     // The window and the pause as the page sees them: Off says so and stops

@@ -97,9 +97,9 @@ class TestMExam : public QObject
     QPointer<MExam> screen;
 
     CourseItem Make(const QJsonObject &rules, const QJsonArray &items, const QString &id = kExamId,
-                    const QJsonArray &passed = {})
+                    const QJsonArray &passed = {}, bool local = false)
     {
-        return CourseItem::Parse(Entry(id, rules, items), kLid, QByteArray(12, 'c'), QDir(pictures.path()), passed);
+        return CourseItem::Parse(Entry(id, rules, items), kLid, QByteArray(12, 'c'), QDir(pictures.path()), passed, local);
     }
 
     BLoad *Start() const { return Button(screen, "start"); }
@@ -463,6 +463,26 @@ private slots:
         QCOMPARE(passed.size(), 0);
         QVERIFY(UserRecord::Load(kLid).isEmpty());
         QVERIFY(screen->Shown().passed);
+    }
+
+    void localExamNeitherChecksNorReports()
+    {
+        // A course imported from a folder has no service: its online exam
+        // begins without the check (this screen has no network, so a check
+        // would fail), no result is reported, and a pass is kept here.
+        const CourseItem exam = Make({{"mark", 50}, {"online", 1}}, Questions(2), kExamId, {}, true);
+        QSignalSpy reports(screen, &MExam::Report);
+        QSignalSpy passed(screen, &MExam::Passed);
+        screen->Show(exam);
+        Click(Start());
+        QVERIFY(screen->Active());
+        Click(End());  // failed
+        Click(Start());
+        AnswerCorrectly(2, 2);
+        Click(End());
+        QCOMPARE(reports.size(), 0);
+        QCOMPARE(passed.size(), 1);
+        QCOMPARE(UserRecord::Load(kLid).value("exams").toArray(), QJsonArray{kExamId});
     }
 
     void greenAnswersAreGoneDuringTheNextAttempt()

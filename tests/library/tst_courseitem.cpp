@@ -166,15 +166,42 @@ private slots:
         QFETCH(QStringList, passed);
         QFETCH(QString, summary);
         const CourseItem item =
-            CourseItem::Parse(Entry(entry), "lid", "cid", QDir("/c"), QJsonArray::fromStringList(passed));
+            CourseItem::Parse(Entry(entry), "lid", "cid", QDir("/c"), QJsonArray::fromStringList(passed), false);
         QCOMPARE(Summary(item), summary);
+    }
+
+    // A course imported from a folder: its lessons have no hosts ("cdn" is
+    // empty) and are still listed; what hides other items hides them too.
+    void local_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("local video with empty cdn") << "{'type':'vid','stat':1,'time':4000,'size':[900,0],'cdn':[]}" << true
+                                                    << "video | listed | 4s | size 900/0 | hosts 0/0";
+        QTest::newRow("local audio without cdn") << "{'type':'aud','stat':1}" << true << "audio | listed | 0s | size 0/0 | hosts 0/0";
+        QTest::newRow("local lesson with stat 0") << "{'type':'vid','stat':0,'cdn':[]}" << true
+                                                  << "video | hidden | 0s | size 0/0 | hosts 0/0";
+        QTest::newRow("local text page") << "{'type':'txt','stat':1,'time':1}" << true << "text | listed | 60s";
+        QTest::newRow("same video of a service course") << "{'type':'vid','stat':1,'time':4000,'size':[900,0],'cdn':[]}"
+                                                        << false << "video | hidden | 4s | size 900/0 | hosts 0/0";
+    }
+
+    void local()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, local);
+        QFETCH(QString, summary);
+        const CourseItem item = CourseItem::Parse(Entry(entry), "lid", "cid", QDir("/c"), {}, local);
+        QCOMPARE(Summary(item), summary);
+        QCOMPARE(item.local, local);
     }
 
     void theEntryAndTheCourse()
     {
         const CourseItem item = CourseItem::Parse(
             Entry("{'type':'txt','stat':1,'_id':'" + kA.toUpper() + "','name':'Intro Ä','desc':'<b>About</b>','text':'<img src=/img/a.png> /IMG'}"),
-            QByteArray(12, 'l'), QByteArray(12, 'c'), QDir("/u/C"), {});
+            QByteArray(12, 'l'), QByteArray(12, 'c'), QDir("/u/C"), {}, false);
         QCOMPARE(item.id, QByteArray::fromHex(kA.toLatin1()));
         QCOMPARE(item.type, QString("txt"));
         QCOMPARE(item.name, QString("Intro Ä"));
@@ -184,7 +211,7 @@ private slots:
         QCOMPARE(item.cid, QByteArray(12, 'c'));
         QCOMPARE(item.Body(), QString("<img src=/u/C/data/a.png> /IMG"));
         QVERIFY(CourseItem().IsNull());
-        QVERIFY(CourseItem::Parse(QJsonObject(), {}, {}, QDir(), {}).IsNull());
+        QVERIFY(CourseItem::Parse(QJsonObject(), {}, {}, QDir(), {}, false).IsNull());
     }
 
     void lessonFile_data()
@@ -205,7 +232,7 @@ private slots:
         CONFS->vlow = vlow;
         const CourseItem item = CourseItem::Parse(
             Entry("{'type':'vid','stat':1,'cdn':[1],'_id':'" + kA.toUpper() + "','size':" + size + "}"), {}, {},
-            QDir("/u/C"), {});
+            QDir("/u/C"), {}, false);
         QCOMPARE(item.File(), "/u/C/" + file);
         QCOMPARE(item.Low(), file.endsWith("L.orvi"));
     }

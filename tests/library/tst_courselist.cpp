@@ -407,6 +407,59 @@ private slots:
         QVERIFY(QFile::exists(elsewhere.path() + "/v.png"));
     }
 
+    // A course imported from a folder: no help-site pages in its menu, and
+    // Delete Files removes its storage copy's files, never the learner's
+    // folder, even when the storage location was changed to (a folder in) it.
+    void importedCourseMenuAndDeleteFiles_data()
+    {
+        QTest::addColumn<QString>("storage");  // relative to the learner's folder's parent
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("storage copy apart from the folder") << "copy" << true;
+        QTest::newRow("storage changed to the folder") << "learner" << false;
+        QTest::newRow("storage changed to a folder inside it") << "learner/sub" << false;
+    }
+
+    void importedCourseMenuAndDeleteFiles()
+    {
+        QFETCH(QString, storage);
+        QFETCH(bool, removed);
+        QTemporaryDir root;
+        const QString source = root.path() + "/learner";
+        const QString folder = root.path() + "/" + storage;
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList files{kItem + ".orvi", "data/cover.png", "01 Intro.mp4"};
+        for (const QString &name : files)
+            Touch(folder + "/" + name);
+        const QByteArray descriptor = QString("[{\"type\":\"vid\",\"_id\":\"%1\",\"cdn\":[]}]").arg(kItem).toUtf8();
+        AddRow(1, "Imported", "", 1, folder, descriptor);
+        QSqlQuery update;
+        update.prepare("UPDATE courses SET info=?");
+        update.addBindValue(QString(QJsonDocument(QJsonObject{{"name", "Imported"}, {"img", "cover.png"}, {"source", source}})
+                                        .toJson(QJsonDocument::Compact)));
+        QVERIFY(update.exec());
+        win->Side()->Home();
+        WCourse *entry = Entries().value(0);
+
+        QStringList labels;
+        QTimer::singleShot(100, [&labels] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions())
+                labels << qobject_cast<QLabel *>(static_cast<QWidgetAction *>(action)->defaultWidget())->text();
+            menu->close();
+        });
+        QTest::mouseClick(entry, Qt::RightButton);
+        QCOMPARE(labels, (QStringList{"Show Storage Location", "Change Storage Location", "Delete Files", "Delete Course"}));
+
+        entry->DeleteFiles();
+        WDialog *dialog = OpenDialog(entry);
+        QVERIFY(dialog);
+        QTest::mouseClick(DialogButton(dialog, "Delete Files"), Qt::LeftButton);
+        QCOMPARE(QFile::exists(folder + "/" + kItem + ".orvi"), !removed);
+        QCOMPARE(QFile::exists(folder + "/data/cover.png"), !removed);
+        QVERIFY(QFile::exists(folder + "/01 Intro.mp4"));
+    }
+
     void downloadButtonShowsTheQueue()
     {
         AddRow(1, "Course", "", 5);

@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), entries);
     }
 
+    void localLessonOffersNoDownload()
+    {
+        // A course imported from a folder: its lesson, listed without hosts,
+        // is never offered for download, whatever is on disk.
+        CourseOpening::Course course = win->Opening()->Current();
+        course.info.insert("source", folder.path() + "/learner");
+        course.data = QJsonDocument::fromJson(QString(R"([
+            {"type": "vid", "stat": 1, "name": "Lesson", "_id": "%1", "size": [1000, 0], "cdn": []}
+        ])").arg(kLesson).toUtf8()).array();
+        win->Opening()->Adopt(course);
+        win->Side()->ShowCourse(course);
+        media = win->Side()->CoursePage()->Content()->findChild<WMedia *>();
+        QVERIFY(media);
+        QVERIFY(media->Value().local);
+        const QPoint centre = media->rect().center();
+        QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), QStringList());
+        QTest::qWait(300);  // no menu opened: the look for one is over before the next click
+        Write(folder.path() + "/" + kFile + ".orvi", 500);
+        QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), QStringList{"Delete File"});
+        QCOMPARE(media->AddDownload(), qint64(0));
+    }
+
     void addToDownloadListOnce()
     {
         CONFS->vlow = true;

@@ -85,6 +85,11 @@ private slots:
                                   << false << "Retry,Error Help" << help + "errors#fspace";
         QTest::newRow("14 volume name with a marker") << 14 << 7 << "D%2" << "Free up at least 7 MB of space on drive D%2."
                                                       << false << "Retry,Error Help" << help + "errors#fspace";
+        QTest::newRow("15 file missing from an imported copy")
+            << 15 << 0 << "ignored"
+            << "The file of this lesson is missing from the imported copy of the course. Import the folder again to "
+               "restore it."
+            << false << "-" << "";
         QTest::newRow("550 unsupported build")
             << 550 << 0 << ""
             << "This version of the app is no longer supported, please download and instal the new version." << false

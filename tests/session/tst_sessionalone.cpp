@@ -119,7 +119,7 @@ private slots:
                                 {"cdn", QJsonArray{1, 0}},
                                 {"items", QJsonArray{QJsonObject{{"name", "Start"}, {"time", 0}},
                                                      QJsonObject{{"name", "Later"}, {"time", 6}}}}};
-        lesson = CourseItem::Parse(entry, kLid, kCid, QDir(folder->path()), QJsonArray());
+        lesson = CourseItem::Parse(entry, kLid, kCid, QDir(folder->path()), QJsonArray(), false);
         network = new QNetworkAccessManager;
         uploads = new UploadQueue(network);
         session = new Session;
