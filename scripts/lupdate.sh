@@ -12,7 +12,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 LUPDATE=/usr/lib/qt5/bin/lupdate
 folders=()
-for f in app base widgets playback player library downloads exams settings; do
+for f in app base widgets playback player library downloads exams settings import; do
   [ -d "$f" ] && folders+=("$f")
 done
 catalogues=(English Farsi Kurdi Arabic)
