@@ -1,6 +1,5 @@
 #pragma once
 
-#include "import/FolderImport.h"
 #include "import/ImportPlan.h"
 
 #include <QCoreApplication>

@@ -2,36 +2,12 @@
 
 #include "import/ImportPlan.h"
 
-#include <QByteArray>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
-
-struct ImportProgress
-{
-    int file = 0, files = 0;             // 1-based file being packed, of files to pack
-    QString name;                        // its title
-    double fileFraction = 0, overall = 0;    // 0..1; overall weighted by bytes
-    int secondsLeft = -1;                // -1 unknown
-};
-
-struct ImportOutcome
-{
-    bool ok = false;                     // the course is in the library
-    bool cancelled = false;
-    QByteArray lid, cid;
-    int imported = 0;                    // lessons and pages made
-    QStringList failures;                // "<relative path>: <reason>" for each file left out
-    QString error;                       // the whole import failed: why
-};
-
-Q_DECLARE_METATYPE(ImportProgress)
-Q_DECLARE_METATYPE(ImportOutcome)
 
 // The job that turns a learner's folder into a course: scans it and packs
 // its lessons on a thread of its own (CourseMaker), then adds the package

@@ -161,6 +161,9 @@ bool FolderScan::IsMediaFolder(const QString &folder)
         return false;
     Walker walker(QFileInfo(folder).canonicalFilePath());
     walker.Walk(folder, QString(), 0);
+    // A folder too large to walk is the scan's to refuse, with its reason.
+    if (walker.tooMany || walker.tooDeep)
+        return true;
     for (const Section &section : qAsConst(walker.sections))
         for (const QFileInfo &file : section.files)
             if (IsVideo(file.fileName()) || IsAudio(file.fileName()))
@@ -213,7 +216,7 @@ QString FolderScan::Title(const QString &fileName)
     // Leading numbering: "01 - ", "1. ", "03_", "1.2) ", "Lesson 3: ", "درس ۳: ".
     static const QRegularExpression numbering(
         QStringLiteral("^(?:(?:lesson|part|chapter|episode|session|lecture|درس|الدرس|جلسه|قسمت)\\s*)?"
-                       "\\d+(?:[.,]\\d+)*(?:\\s*[-–—.:)\\]]+\\s*|\\s+)"),
+                       "\\d+(?:[.,]\\d+)*(?:\\s*[-–—.:)\\]]+\\s*|\\s+)(?!\\d)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QString name = QFileInfo(fileName).completeBaseName();
     if (name.isEmpty())

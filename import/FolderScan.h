@@ -14,7 +14,8 @@ class FolderScan
 {
     Q_DECLARE_TR_FUNCTIONS(FolderScan)
 public:
-    // A folder with no "course.json" that holds at least one media file (by extension; cheap).
+    // A folder with no "course.json" that holds at least one media file (by
+    // extension; cheap), or one too deep or too large to walk (Scan says so).
     static bool IsMediaFolder(const QString &folder);
     // Walks, orders and titles the folder and probes each media file (LessonPacker::Probe).
     static ImportPlan Scan(const QString &folder);

@@ -41,4 +41,26 @@ struct ImportPlan
     static QString Size(qint64 bytes);
 };
 
+// Where an import is (FolderImport::Progress).
+struct ImportProgress
+{
+    int file = 0, files = 0;             // 1-based file being packed, of files to pack
+    QString name;                        // its title
+    double fileFraction = 0, overall = 0;    // 0..1; overall weighted by bytes
+    int secondsLeft = -1;                // -1 unknown
+};
+
+// How an import ended (FolderImport::Finished).
+struct ImportOutcome
+{
+    bool ok = false;                     // the course is in the library
+    bool cancelled = false;
+    QByteArray lid, cid;
+    int imported = 0;                    // lessons and pages of the folder in the course (made or kept)
+    QStringList failures;                // "<relative path>: <reason>" for each file left out
+    QString error;                       // the whole import failed: why
+};
+
 Q_DECLARE_METATYPE(ImportPlan)
+Q_DECLARE_METATYPE(ImportProgress)
+Q_DECLARE_METATYPE(ImportOutcome)
