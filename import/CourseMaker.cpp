@@ -2,6 +2,7 @@
 
 #include "base/CourseStore.h"
 #include "import/FolderScan.h"
+#include "import/ImportManifest.h"
 #include "playback/LessonPacker.h"
 
 #include <QColor>
@@ -70,14 +71,6 @@ bool WriteJson(const QString &path, const QJsonObject &object)
            file.commit();
 }
 
-QJsonObject ReadJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 // Moves every file under from to the same place under to, replacing what is there.
 bool MoveInto(const QString &from, const QString &to)
 {
@@ -126,8 +119,7 @@ QString SubtitleName(const QByteArray &id, const QString &media, const QString &
 bool Unchanged(const ImportEntry &entry, const QJsonObject &old, const QString &folder, const QString &storage)
 {
     if (old.value(Key("kind")).toString() != Key("lesson") || !old.value(Key("item")).isObject() ||
-        CourseStore::Id(old.value(Key("id"))) != entry.id || qint64(old.value(Key("size")).toDouble()) != entry.size ||
-        qint64(old.value(Key("modified")).toDouble()) != entry.modified ||
+        CourseStore::Id(old.value(Key("id"))) != entry.id || !ImportManifest::Same(old, entry.size, entry.modified) ||
         old.value(Key("subtitles")).toObject() != Subtitles(folder, entry.subtitles))
         return false;
     for (const QJsonValue &made : old.value(Key("made")).toArray())
@@ -189,7 +181,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
         out.error = tr("Make Folder.").arg(staging);
         return out;
     }
-    const QJsonObject oldFiles = ReadJson(storage + '/' + QLatin1String(kManifest)).value(Key("files")).toObject();
+    const QJsonObject oldFiles = ImportManifest::Files(storage);
     QJsonObject newFiles;
     QJsonArray data;
     auto fail = [&](const QString &relative, const QString &reason) { out.failures << relative + ": " + reason; };
@@ -214,6 +206,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     int index = 0;
     int lessons = 0;
     QString firstVideo, firstAudio;  // sources of the course picture
+    bool firstPacked = false;        // the first video is new or changed: its picture too
     auto progress = [&](const ImportEntry &entry, double fraction, bool force) {
         if (!report || (!force && sinceReport.elapsed() < kProgressMs))
             return;
@@ -261,9 +254,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
                 const QString stored = QStringLiteral("data/") + kFilesFolder + '/' + relative;
                 const QFileInfo info(from);
                 const QJsonObject old = oldFiles.value(relative).toObject();
-                const bool kept = qint64(old.value(Key("size")).toDouble()) == info.size() &&
-                                  qint64(old.value(Key("modified")).toDouble()) ==
-                                      info.lastModified().toMSecsSinceEpoch() &&
+                const bool kept = ImportManifest::Same(old, info.size(), info.lastModified().toMSecsSinceEpoch()) &&
                                   QFileInfo(storage + '/' + stored).isFile();
                 if (!kept) {
                     QDir().mkpath(QFileInfo(staging + '/' + stored).path());
@@ -328,8 +319,9 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
                 fail(entry.source, tr("Make Changed."));
                 break;
             }
+            const PackProbe probe = LessonPacker::Probe(source);
             QJsonArray chapters;
-            for (const PackChapter &chapter : LessonPacker::Probe(source).chapters)
+            for (const PackChapter &chapter : probe.chapters)
                 chapters.append(QJsonObject{{"name", chapter.name}, {"time", double(chapter.startMs / 1000)}});
             QJsonArray made{mediaName};
             for (const QString &subtitle : entry.subtitles) {
@@ -347,13 +339,17 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
             newFiles.insert(entry.source,
                             QJsonObject{{"kind", "lesson"}, {"id", hex}, {"size", double(entry.size)},
                                         {"modified", double(entry.modified)}, {"made", made}, {"item", item},
-                                        {"subtitles", Subtitles(plan.folder, entry.subtitles)}});
+                                        {"subtitles", Subtitles(plan.folder, entry.subtitles)},
+                                        {"probe", QJsonObject{{"video", packed.hasVideo}, {"title", probe.title},
+                                                              {"convert", entry.needsConversion}}}});
             data.append(item);
             ++lessons;
             ++out.imported;
             QString &firstOfKind = packed.hasVideo ? firstVideo : firstAudio;
-            if (firstOfKind.isEmpty())
+            if (firstOfKind.isEmpty()) {
                 firstOfKind = source;
+                firstPacked = firstPacked || packed.hasVideo;
+            }
             break;
         }
         }
@@ -402,7 +398,10 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
             picture = QStringLiteral("cover.png");
         QFile::copy(plan.folder + '/' + plan.cover, pictures + picture);
     }
-    if (!QFileInfo(pictures + picture).isFile() &&
+    // A picture taken from a video that did not change is still right.
+    const bool kept = plan.cover.isEmpty() && !firstVideo.isEmpty() && !firstPacked &&
+                      QFileInfo(storage + QStringLiteral("/data/") + picture).isFile();
+    if (!kept && !QFileInfo(pictures + picture).isFile() &&
         !(!firstVideo.isEmpty() && LessonPacker::Still(firstVideo, kStillAt, pictures + picture, &error)) &&
         !(!firstAudio.isEmpty() && LessonPacker::Still(firstAudio, kStillAt, pictures + picture, &error)))
         Placeholder(plan.cid, pictures + picture);
@@ -413,7 +412,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     const QJsonObject course{{"lid", CourseStore::Hex(plan.lid)}, {"cid", CourseStore::Hex(plan.cid)},
                              {"sync", 0}, {"info", info}, {"data", data}};
     if (!WriteJson(staging + '/' + kCourseFile, course) ||
-        !WriteJson(staging + '/' + QLatin1String(kManifest), QJsonObject{{"folder", plan.folder}, {"files", newFiles}})) {
+        !ImportManifest::Write(staging, plan.folder, newFiles)) {
         QDir(staging).removeRecursively();
         out.error = tr("Make Write.").arg(staging);
         return out;

@@ -12,7 +12,7 @@
 // Makes the course package of an import plan in the course's storage
 // folder (CourseStore::ImportedFolder): every lesson packed, page rendered
 // and file copied into a staging folder beside it ("<storage>.part"), then
-// moved in with "course.json" and the manifest "import.json" that a later
+// moved in with "course.json" and the manifest (ImportManifest) that a later
 // import of the same folder reads, so that unchanged files are not packed
 // again and removed ones stay. The learner's folder is only read. Any
 // thread; the library database is not touched (the caller adds the package).
@@ -33,6 +33,5 @@ public:
     // The staging folder of a storage folder.
     static QString Staging(const QString &storage);
 
-    static constexpr const char *kManifest = "import.json";
     static constexpr int kProgressMs = 100;  // at most ten progress reports a second
 };

@@ -1,5 +1,7 @@
 #include "FolderScan.h"
 
+#include "base/CourseStore.h"
+#include "import/ImportManifest.h"
 #include "playback/LessonPacker.h"
 
 #include <QCryptographicHash>
@@ -115,6 +117,21 @@ QStringList SubtitleBases(const QString &fileName)
     if (dot > 0)
         bases << base.left(dot);
     return bases;
+}
+
+// Takes the probe an earlier import stored for a file of the same size and
+// modification time.
+bool Known(const QJsonObject &old, ImportEntry *entry)
+{
+    const QJsonObject probe = old.value(QLatin1String("probe")).toObject();
+    if (probe.isEmpty() || !ImportManifest::Same(old, entry->size, entry->modified))
+        return false;
+    entry->role = probe.value(QLatin1String("video")).toBool() ? ImportEntry::Role::Video : ImportEntry::Role::Audio;
+    entry->needsConversion = probe.value(QLatin1String("convert")).toBool();
+    const QString title = probe.value(QLatin1String("title")).toString();
+    if (!title.isEmpty())
+        entry->title = title;
+    return true;
 }
 
 } // namespace
@@ -251,6 +268,9 @@ ImportPlan FolderScan::Scan(const QString &folder)
     plan.lid = LocalId();
     plan.cid = CourseId(canonical);
 
+    // What an earlier import of this folder found in files that did not change.
+    const QJsonObject known = ImportManifest::Files(CourseStore::ImportedFolder(plan.cid));
+
     Walker walker(canonical);
     walker.Walk(plan.folder, QString(), 0);
     if (walker.tooMany) {
@@ -299,7 +319,7 @@ ImportPlan FolderScan::Scan(const QString &folder)
                 entry.skipped = tr("Scan Empty.");
             else if (now - entry.modified < kSettleMs && now >= entry.modified)
                 entry.skipped = tr("Scan Growing.");
-            else if (media) {
+            else if (media && !Known(known.value(entry.source).toObject(), &entry)) {
                 const PackProbe probe = LessonPacker::Probe(file.filePath());
                 if (!probe.media)
                     entry.skipped = probe.error;
