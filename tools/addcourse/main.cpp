@@ -28,6 +28,10 @@
 
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 QString Clock(int seconds)
@@ -40,6 +44,9 @@ QString Clock(int seconds)
 // Imports a folder of videos through the player's own job and waits for it.
 int ImportFolder(const QString &folder)
 {
+    // Each file that fails is named with its reason below; FFmpeg's own
+    // lines about it would only repeat that.
+    av_log_set_level(AV_LOG_FATAL);
     const bool terminal = isatty(fileno(stdout));
     FolderImport job;
     int lastFile = 0;
