@@ -185,6 +185,17 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     QJsonObject newFiles;
     QJsonArray data;
     auto fail = [&](const QString &relative, const QString &reason) { out.failures << relative + ": " + reason; };
+    // A lesson whose file fails now keeps the copy an earlier import made, in its place.
+    auto keepEarlier = [&](const ImportEntry &entry) {
+        const QJsonObject old = oldFiles.value(entry.source).toObject();
+        if (old.value(Key("kind")).toString() != Key("lesson") || !old.value(Key("item")).isObject())
+            return;
+        for (const QJsonValue &made : old.value(Key("made")).toArray())
+            if (!QFileInfo(storage + '/' + made.toString()).isFile())
+                return;
+        data.append(old.value(Key("item")));
+        newFiles.insert(entry.source, old);
+    };
     auto media = [](const ImportEntry &e) {
         return e.role == ImportEntry::Role::Video || e.role == ImportEntry::Role::Audio;
     };
@@ -279,6 +290,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
         case ImportEntry::Role::Audio: {
             if (!entry.skipped.isEmpty()) {
                 fail(entry.source, entry.skipped);
+                keepEarlier(entry);
                 break;
             }
             const QJsonObject old = oldFiles.value(entry.source).toObject();
@@ -299,6 +311,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
             // A file that changed since the scan may still be written.
             if (!Same(source, entry.size, entry.modified)) {
                 fail(entry.source, tr("Make Changed."));
+                keepEarlier(entry);
                 done += entry.size;
                 break;
             }
@@ -312,11 +325,13 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
                 break;
             if (!packed.ok) {
                 fail(entry.source, packed.error);
+                keepEarlier(entry);
                 break;
             }
             if (!Same(source, entry.size, entry.modified)) {
                 QFile::remove(staging + '/' + mediaName);
                 fail(entry.source, tr("Make Changed."));
+                keepEarlier(entry);
                 break;
             }
             const PackProbe probe = LessonPacker::Probe(source);
@@ -370,7 +385,8 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     QJsonArray removed;
     for (auto it = oldFiles.begin(); it != oldFiles.end(); ++it) {
         const QJsonObject old = it.value().toObject();
-        if (newFiles.contains(it.key()) || old.value(Key("kind")).toString() != Key("lesson"))
+        if (newFiles.contains(it.key()) || old.value(Key("kind")).toString() != Key("lesson") ||
+            QFileInfo::exists(plan.folder + '/' + it.key()))
             continue;
         bool present = true;
         for (const QJsonValue &made : old.value(Key("made")).toArray())

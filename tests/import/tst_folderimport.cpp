@@ -167,7 +167,7 @@ private slots:
     void reimport()
     {
         const QString folder = root.path() + "/Course B";
-        QVERIFY(fixture.Lay(folder, {"v:1 Intro.mp4", "v:2 Old.mp4", "v:3 Change.mp4"}));
+        QVERIFY(fixture.Lay(folder, {"v:1 Intro.mp4", "v:2 Old.mp4", "v:3 Change.mp4", "v:5 Break.mp4"}));
         FolderImport job;
         ImportOutcome first;
         QVERIFY(Import(job, folder, &first));
@@ -187,18 +187,21 @@ private slots:
         const QDateTime packed = QFileInfo(introFile).lastModified();
 
         QVERIFY(QFile::remove(folder + "/2 Old.mp4"));
-        QVERIFY(fixture.Lay(folder, {"v:4 New.mp4", "g:3 Change.mp4"}));
+        // One file removed, one added, one changed, one damaged since (its earlier copy stays).
+        QVERIFY(fixture.Lay(folder, {"v:4 New.mp4", "g:3 Change.mp4", "d:5 Break.mp4"}));
         ImportOutcome second;
         QVERIFY(Import(job, folder, &second));
         QVERIFY2(second.ok, qPrintable(second.error));
         QCOMPARE(second.cid, first.cid);
+        QCOMPARE(second.failures.size(), 1);
+        QVERIFY2(second.failures[0].startsWith("5 Break.mp4: "), qPrintable(second.failures[0]));
         QCOMPARE(Rows(first.cid), 1);
         QCOMPARE(TestDb::Count("SELECT 1 FROM metas WHERE key=1 AND num=42"), 1);
         QCOMPARE(QFileInfo(introFile).lastModified(), packed);  // not packed again
 
         QVERIFY(CourseImport::Read(storage, &package, &error));
-        QCOMPARE(Items(package), (QStringList{"vid Intro", "vid Tagged Title", "vid New", "seg No longer in the folder",
-                                              "vid Old"}));
+        QCOMPARE(Items(package), (QStringList{"vid Intro", "vid Tagged Title", "vid New", "vid Break",
+                                              "seg No longer in the folder", "vid Old"}));
         QCOMPARE(CourseStore::Id(Item(package, "Tagged Title")["_id"]), change);
         QCOMPARE(CourseStore::Id(Item(package, "Intro")["_id"]), intro);
         const QJsonObject old = Item(package, "Old");
