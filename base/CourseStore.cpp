@@ -1,6 +1,7 @@
 #include "CourseStore.h"
 
 #include "base/Configs.h"
+#include "base/Database.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -208,4 +209,9 @@ CourseStore::LessonFile CourseStore::Lesson(const QString &folder, const QByteAr
 QString CourseStore::LessonFile::Address(int n) const
 {
     return server.arg(n) + remote;
+}
+
+QString CourseStore::ImportedFolder(const QByteArray &cid)
+{
+    return Database::Folder() + QStringLiteral("/imported/") + Hex(cid);
 }

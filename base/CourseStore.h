@@ -97,6 +97,10 @@ public:
     // written.
     static QString PictureFile(const QDir &folder, const QString &name);
 
+    // The storage folder of a course imported from a folder on this
+    // machine: "imported/<cid hex>" inside the player's data folder.
+    static QString ImportedFolder(const QByteArray &cid);
+
     // A page body with every "/img" (case-sensitive) turned into the
     // absolute path of the image store, so image sources load from disk.
     static QString PageBody(const QString &text, const QDir &folder);

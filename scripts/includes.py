@@ -14,7 +14,7 @@ import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
-AREAS = ['app', 'base', 'widgets', 'playback', 'player', 'library', 'downloads', 'exams', 'settings']
+AREAS = ['app', 'base', 'widgets', 'playback', 'player', 'library', 'downloads', 'exams', 'settings', 'import']
 # Floor of each folder, bottom up.
 FLOORS = {'playback': 0, 'base': 1, 'widgets': 2, 'player': 3, 'library': 3, 'downloads': 3, 'exams': 3,
           'settings': 3, 'import': 3, 'app': 4}

@@ -61,6 +61,45 @@
     </message>
 </context>
 <context>
+    <name>CourseMaker</name>
+    <message>
+        <source>Make Unreadable.</source>
+        <translation>تعذرت قراءة الملف</translation>
+    </message>
+    <message>
+        <source>Make Folder.</source>
+        <translation>تعذر إنشاء المجلد %1.</translation>
+    </message>
+    <message>
+        <source>Make Copy.</source>
+        <translation>تعذر نسخ الملف</translation>
+    </message>
+    <message>
+        <source>Make Changed.</source>
+        <translation>تغير الملف أثناء الاستيراد (ربما ما زالت كتابته جارية)</translation>
+    </message>
+    <message>
+        <source>Make Cancelled.</source>
+        <translation>أُلغي الاستيراد.</translation>
+    </message>
+    <message>
+        <source>Make Nothing.</source>
+        <translation>تعذر استيراد أي شيء من %1.</translation>
+    </message>
+    <message>
+        <source>Make Gone.</source>
+        <translation>%1 لم يعد في المجلد؛ ما زالت هذه النسخة تعمل.</translation>
+    </message>
+    <message>
+        <source>Make Gone Section.</source>
+        <translation>لم يعد في المجلد</translation>
+    </message>
+    <message>
+        <source>Make Write.</source>
+        <translation>تعذرت كتابة الدورة في %1.</translation>
+    </message>
+</context>
+<context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
@@ -69,6 +108,88 @@
     <message>
         <source>Course Folder.</source>
         <translation>ليس لهذه الدورة مجلد تخزين؛ اختر مجلدًا لها من قائمة الدورات عبر «تغيير موقع التخزين».</translation>
+    </message>
+</context>
+<context>
+    <name>FolderScan</name>
+    <message>
+        <source>Scan Not Folder.</source>
+        <translation>%1 ليس مجلدًا.</translation>
+    </message>
+    <message>
+        <source>Scan Unreadable.</source>
+        <translation>تعذرت قراءة المجلد %1.</translation>
+    </message>
+    <message>
+        <source>Scan Package.</source>
+        <translation>المجلد %1 يحوي حزمة دورة (course.json) وليس مجلد فيديوهات.</translation>
+    </message>
+    <message>
+        <source>Scan Too Many.</source>
+        <translation>المجلد %1 يحوي أكثر من %2 ملف؛ استورد مجلدًا أصغر.</translation>
+    </message>
+    <message>
+        <source>Scan Too Deep.</source>
+        <translation>في المجلد %1 مجلدات بعمق يزيد على %2 مستويات؛ استورد مجلدًا بمستويات أقل.</translation>
+    </message>
+    <message>
+        <source>Scan Empty.</source>
+        <translation>الملف فارغ</translation>
+    </message>
+    <message>
+        <source>Scan Growing.</source>
+        <translation>ما زالت كتابة الملف جارية؛ استورد المجلد مرة أخرى عند اكتماله</translation>
+    </message>
+    <message>
+        <source>Scan Files.</source>
+        <translation>الملفات</translation>
+    </message>
+    <message>
+        <source>Scan No Media.</source>
+        <translation>لا يحوي المجلد %1 أي ملفات فيديو أو صوت يمكن تشغيلها.</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>Plan Video.</source>
+        <translation>فيديو واحد</translation>
+    </message>
+    <message>
+        <source>Plan Videos.</source>
+        <translation>%1 فيديو</translation>
+    </message>
+    <message>
+        <source>Plan Audio.</source>
+        <translation>ملف صوتي واحد</translation>
+    </message>
+    <message>
+        <source>Plan Audios.</source>
+        <translation>%1 ملفات صوتية</translation>
+    </message>
+    <message>
+        <source>Plan Section.</source>
+        <translation>قسم واحد</translation>
+    </message>
+    <message>
+        <source>Plan Sections.</source>
+        <translation>%1 أقسام</translation>
+    </message>
+    <message>
+        <source>Plan Ready.</source>
+        <translation>واحد لا يحتاج إلى تحويل</translation>
+    </message>
+    <message>
+        <source>Plan Readies.</source>
+        <translation>%1 لا تحتاج إلى تحويل</translation>
+    </message>
+    <message>
+        <source>Plan Both.</source>
+        <translation>%1 و%2</translation>
+    </message>
+    <message>
+        <source>Plan Summary.</source>
+        <translation>%1 في %2، %3؛ %4</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,45 @@
     </message>
 </context>
 <context>
+    <name>CourseMaker</name>
+    <message>
+        <source>Make Unreadable.</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>Make Folder.</source>
+        <translation>The folder %1 cannot be made.</translation>
+    </message>
+    <message>
+        <source>Make Copy.</source>
+        <translation>the file cannot be copied</translation>
+    </message>
+    <message>
+        <source>Make Changed.</source>
+        <translation>the file changed while it was imported (is it still being written?)</translation>
+    </message>
+    <message>
+        <source>Make Cancelled.</source>
+        <translation>The import was cancelled.</translation>
+    </message>
+    <message>
+        <source>Make Nothing.</source>
+        <translation>Nothing in %1 could be imported.</translation>
+    </message>
+    <message>
+        <source>Make Gone.</source>
+        <translation>%1 is no longer in the folder; this copy still plays.</translation>
+    </message>
+    <message>
+        <source>Make Gone Section.</source>
+        <translation>No longer in the folder</translation>
+    </message>
+    <message>
+        <source>Make Write.</source>
+        <translation>The course could not be written to %1.</translation>
+    </message>
+</context>
+<context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
@@ -69,6 +108,88 @@
     <message>
         <source>Course Folder.</source>
         <translation>This course has no storage folder; choose one with Change Storage Location in the course list.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderScan</name>
+    <message>
+        <source>Scan Not Folder.</source>
+        <translation>%1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>Scan Unreadable.</source>
+        <translation>The folder %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>Scan Package.</source>
+        <translation>The folder %1 holds a course package (course.json), not a folder of videos.</translation>
+    </message>
+    <message>
+        <source>Scan Too Many.</source>
+        <translation>The folder %1 holds more than %2 files; import a smaller folder.</translation>
+    </message>
+    <message>
+        <source>Scan Too Deep.</source>
+        <translation>The folder %1 has folders more than %2 levels deep; import a folder with fewer levels.</translation>
+    </message>
+    <message>
+        <source>Scan Empty.</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>Scan Growing.</source>
+        <translation>the file is still being written; import the folder again when it is complete</translation>
+    </message>
+    <message>
+        <source>Scan Files.</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Scan No Media.</source>
+        <translation>The folder %1 holds no video or audio files that can be played.</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>Plan Video.</source>
+        <translation>1 video</translation>
+    </message>
+    <message>
+        <source>Plan Videos.</source>
+        <translation>%1 videos</translation>
+    </message>
+    <message>
+        <source>Plan Audio.</source>
+        <translation>1 audio file</translation>
+    </message>
+    <message>
+        <source>Plan Audios.</source>
+        <translation>%1 audio files</translation>
+    </message>
+    <message>
+        <source>Plan Section.</source>
+        <translation>1 section</translation>
+    </message>
+    <message>
+        <source>Plan Sections.</source>
+        <translation>%1 sections</translation>
+    </message>
+    <message>
+        <source>Plan Ready.</source>
+        <translation>1 needs no conversion</translation>
+    </message>
+    <message>
+        <source>Plan Readies.</source>
+        <translation>%1 need no conversion</translation>
+    </message>
+    <message>
+        <source>Plan Both.</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>Plan Summary.</source>
+        <translation>%1 in %2, %3; %4</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,45 @@
     </message>
 </context>
 <context>
+    <name>CourseMaker</name>
+    <message>
+        <source>Make Unreadable.</source>
+        <translation>فایل خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>Make Folder.</source>
+        <translation>پوشه %1 ساخته نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>Make Copy.</source>
+        <translation>فایل کپی نمی‌شود</translation>
+    </message>
+    <message>
+        <source>Make Changed.</source>
+        <translation>فایل هنگام وارد کردن تغییر کرد (شاید هنوز در حال نوشته شدن است)</translation>
+    </message>
+    <message>
+        <source>Make Cancelled.</source>
+        <translation>وارد کردن لغو شد.</translation>
+    </message>
+    <message>
+        <source>Make Nothing.</source>
+        <translation>هیچ چیز از %1 وارد نشد.</translation>
+    </message>
+    <message>
+        <source>Make Gone.</source>
+        <translation>%1 دیگر در پوشه نیست؛ این نسخه همچنان پخش می‌شود.</translation>
+    </message>
+    <message>
+        <source>Make Gone Section.</source>
+        <translation>دیگر در پوشه نیست</translation>
+    </message>
+    <message>
+        <source>Make Write.</source>
+        <translation>دوره در %1 نوشته نشد.</translation>
+    </message>
+</context>
+<context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
@@ -69,6 +108,88 @@
     <message>
         <source>Course Folder.</source>
         <translation>این دوره پوشهٔ ذخیره‌سازی ندارد؛ در فهرست دوره‌ها با «تغییر محل ذخیره‌سازی» یک پوشه برایش انتخاب کنید.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderScan</name>
+    <message>
+        <source>Scan Not Folder.</source>
+        <translation>%1 پوشه نیست.</translation>
+    </message>
+    <message>
+        <source>Scan Unreadable.</source>
+        <translation>پوشه %1 خوانده نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>Scan Package.</source>
+        <translation>پوشه %1 یک بسته دوره (course.json) است، نه پوشه‌ای از ویدیوها.</translation>
+    </message>
+    <message>
+        <source>Scan Too Many.</source>
+        <translation>پوشه %1 بیش از %2 فایل دارد؛ پوشه کوچک‌تری را وارد کنید.</translation>
+    </message>
+    <message>
+        <source>Scan Too Deep.</source>
+        <translation>پوشه %1 پوشه‌هایی با بیش از %2 سطح دارد؛ پوشه‌ای با سطح‌های کمتر را وارد کنید.</translation>
+    </message>
+    <message>
+        <source>Scan Empty.</source>
+        <translation>فایل خالی است</translation>
+    </message>
+    <message>
+        <source>Scan Growing.</source>
+        <translation>فایل هنوز در حال نوشته شدن است؛ وقتی کامل شد پوشه را دوباره وارد کنید</translation>
+    </message>
+    <message>
+        <source>Scan Files.</source>
+        <translation>فایل‌ها</translation>
+    </message>
+    <message>
+        <source>Scan No Media.</source>
+        <translation>در پوشه %1 هیچ فایل ویدیویی یا صوتی قابل پخشی نیست.</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>Plan Video.</source>
+        <translation>یک ویدیو</translation>
+    </message>
+    <message>
+        <source>Plan Videos.</source>
+        <translation>%1 ویدیو</translation>
+    </message>
+    <message>
+        <source>Plan Audio.</source>
+        <translation>یک فایل صوتی</translation>
+    </message>
+    <message>
+        <source>Plan Audios.</source>
+        <translation>%1 فایل صوتی</translation>
+    </message>
+    <message>
+        <source>Plan Section.</source>
+        <translation>یک بخش</translation>
+    </message>
+    <message>
+        <source>Plan Sections.</source>
+        <translation>%1 بخش</translation>
+    </message>
+    <message>
+        <source>Plan Ready.</source>
+        <translation>یکی بدون نیاز به تبدیل</translation>
+    </message>
+    <message>
+        <source>Plan Readies.</source>
+        <translation>%1 بدون نیاز به تبدیل</translation>
+    </message>
+    <message>
+        <source>Plan Both.</source>
+        <translation>%1 و %2</translation>
+    </message>
+    <message>
+        <source>Plan Summary.</source>
+        <translation>%1 در %2، %3؛ %4</translation>
     </message>
 </context>
 <context>

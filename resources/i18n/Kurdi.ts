@@ -61,6 +61,45 @@
     </message>
 </context>
 <context>
+    <name>CourseMaker</name>
+    <message>
+        <source>Make Unreadable.</source>
+        <translation>فایلەکە ناخوێندرێتەوە</translation>
+    </message>
+    <message>
+        <source>Make Folder.</source>
+        <translation>بوخچەی %1 دروست ناکرێت.</translation>
+    </message>
+    <message>
+        <source>Make Copy.</source>
+        <translation>فایلەکە کۆپی ناکرێت</translation>
+    </message>
+    <message>
+        <source>Make Changed.</source>
+        <translation>فایلەکە لە کاتی هاوردەکردندا گۆڕا (لەوانەیە هێشتا بنووسرێت)</translation>
+    </message>
+    <message>
+        <source>Make Cancelled.</source>
+        <translation>هاوردەکردن هەڵوەشایەوە.</translation>
+    </message>
+    <message>
+        <source>Make Nothing.</source>
+        <translation>هیچ شتێک لە %1 هاوردە نەکرا.</translation>
+    </message>
+    <message>
+        <source>Make Gone.</source>
+        <translation>%1 چیتر لە بوخچەکەدا نییە؛ ئەم کۆپییە هێشتا لێدەدرێت.</translation>
+    </message>
+    <message>
+        <source>Make Gone Section.</source>
+        <translation>چیتر لە بوخچەکەدا نییە</translation>
+    </message>
+    <message>
+        <source>Make Write.</source>
+        <translation>خولەکە لە %1 نەنووسرا.</translation>
+    </message>
+</context>
+<context>
     <name>CourseOpening</name>
     <message>
         <source>Course Missing.</source>
@@ -69,6 +108,88 @@
     <message>
         <source>Course Folder.</source>
         <translation>ئەم کۆرسە فۆڵدەری هەڵگرتنی نییە؛ لە لیستی کۆرسەکاندا بە «گۆڕینی شوێنی هەڵگرتن» یەکێکی بۆ هەڵبژێرە.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderScan</name>
+    <message>
+        <source>Scan Not Folder.</source>
+        <translation>%1 بوخچە نییە.</translation>
+    </message>
+    <message>
+        <source>Scan Unreadable.</source>
+        <translation>بوخچەی %1 ناخوێندرێتەوە.</translation>
+    </message>
+    <message>
+        <source>Scan Package.</source>
+        <translation>بوخچەی %1 پاکێجی خولێکە (course.json)، نەک بوخچەیەکی ڤیدیۆ.</translation>
+    </message>
+    <message>
+        <source>Scan Too Many.</source>
+        <translation>بوخچەی %1 زیاتر لە %2 فایلی تێدایە؛ بوخچەیەکی بچووکتر هاوردە بکە.</translation>
+    </message>
+    <message>
+        <source>Scan Too Deep.</source>
+        <translation>بوخچەی %1 بوخچەی زیاتر لە %2 ئاستی تێدایە؛ بوخچەیەک بە ئاستی کەمتر هاوردە بکە.</translation>
+    </message>
+    <message>
+        <source>Scan Empty.</source>
+        <translation>فایلەکە بەتاڵە</translation>
+    </message>
+    <message>
+        <source>Scan Growing.</source>
+        <translation>فایلەکە هێشتا دەنووسرێت؛ کاتێک تەواو بوو بوخچەکە دووبارە هاوردە بکەوە</translation>
+    </message>
+    <message>
+        <source>Scan Files.</source>
+        <translation>فایلەکان</translation>
+    </message>
+    <message>
+        <source>Scan No Media.</source>
+        <translation>بوخچەی %1 هیچ فایلێکی ڤیدیۆ یان دەنگی لێدراوی تێدا نییە.</translation>
+    </message>
+</context>
+<context>
+    <name>ImportPlan</name>
+    <message>
+        <source>Plan Video.</source>
+        <translation>یەک ڤیدیۆ</translation>
+    </message>
+    <message>
+        <source>Plan Videos.</source>
+        <translation>%1 ڤیدیۆ</translation>
+    </message>
+    <message>
+        <source>Plan Audio.</source>
+        <translation>یەک فایلی دەنگی</translation>
+    </message>
+    <message>
+        <source>Plan Audios.</source>
+        <translation>%1 فایلی دەنگی</translation>
+    </message>
+    <message>
+        <source>Plan Section.</source>
+        <translation>یەک بەش</translation>
+    </message>
+    <message>
+        <source>Plan Sections.</source>
+        <translation>%1 بەش</translation>
+    </message>
+    <message>
+        <source>Plan Ready.</source>
+        <translation>یەکێک پێویستی بە گۆڕین نییە</translation>
+    </message>
+    <message>
+        <source>Plan Readies.</source>
+        <translation>%1 پێویستیان بە گۆڕین نییە</translation>
+    </message>
+    <message>
+        <source>Plan Both.</source>
+        <translation>%1 و %2</translation>
+    </message>
+    <message>
+        <source>Plan Summary.</source>
+        <translation>%1 لە %2، %3؛ %4</translation>
     </message>
 </context>
 <context>
