@@ -3,11 +3,14 @@
 #include <cstdint>
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 #include <libavutil/buffer.h>
 #include <libavutil/mem.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -51,4 +54,19 @@ void AVFree::operator()(SwsContext *scaler) const
 void AVFree::operator()(AVBufferPool *pool) const
 {
     av_buffer_pool_uninit(&pool);
+}
+
+void AVFree::operator()(AVAudioFifo *fifo) const
+{
+    av_audio_fifo_free(fifo);
+}
+
+void AVFree::operator()(AVBSFContext *filter) const
+{
+    av_bsf_free(&filter);
+}
+
+void AVFree::operator()(SwrContext *resampler) const
+{
+    swr_free(&resampler);
 }

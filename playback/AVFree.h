@@ -7,6 +7,9 @@ struct AVFrame;
 struct AVIOContext;
 struct AVPacket;
 struct AVBufferPool;
+struct AVAudioFifo;
+struct AVBSFContext;
+struct SwrContext;
 struct SwsContext;
 
 // Deleter for std::unique_ptr holders of FFmpeg objects.
@@ -20,4 +23,7 @@ struct AVFree
     void operator()(AVIOContext *io) const;  // a custom context: frees its buffer too
     void operator()(SwsContext *scaler) const;
     void operator()(AVBufferPool *pool) const;  // buffers in use live on until freed
+    void operator()(AVAudioFifo *fifo) const;
+    void operator()(AVBSFContext *filter) const;
+    void operator()(SwrContext *resampler) const;
 };
