@@ -353,6 +353,12 @@ LessonPacker::Result LessonPacker::Pack(const QString &src, const QString &dst, 
         return true;
     };
 
+    // Sound that starts late gets its silence at once, so the pictures
+    // before it need not wait in the queues.
+    const int64_t audioStart = StartUs(s.audio);
+    if (s.video && s.audio && audioStart != AV_NOPTS_VALUE && !audio.Cover(audioStart, &aout, &error))
+        return fail(error);
+
     AVFormatContext *ctx = s.ctx.get();
     std::unique_ptr<AVPacket, AVFree> pkt(av_packet_alloc());
     if (!pkt)

@@ -164,6 +164,7 @@ bool PackAudio::Open(QString *error)
                 return false;
             }
         }
+        nextTs = av_rescale_q(originUs, AV_TIME_BASE_Q, timeBase);
         return !pad || OpenSilence(error);
     }
 
@@ -251,17 +252,9 @@ bool PackAudio::Add(const AVPacket *source, std::vector<OrviInterleaver::Packet>
     int64_t ts = bare->pts != AV_NOPTS_VALUE ? bare->pts : bare->dts;
     if (ts == AV_NOPTS_VALUE)
         ts = nextTs;  // untimed: right after its predecessor
-    if (!started) {
-        started = true;
-        // A late start: silence from the lesson's time 0 up to the first packet.
-        const double gapUs = double(av_rescale_q(ts, timeBase, AV_TIME_BASE_Q) - originUs);
-        const double frameUs = double(av_rescale_q(frameTicks, timeBase, AV_TIME_BASE_Q));
-        const int n = pad && frameUs > 0 ? int(std::lround(gapUs / frameUs)) : 0;
-        if (n > 0 && Config().left(2) == silentConfig.left(2)) {
-            nextTs = ts - n * frameTicks;
-            Silence(n, out);
-        }
-    }
+    // A late start or a hole: silence up to this packet.
+    if (pad && ts - nextTs > frameTicks / 2)
+        Silence(int(std::min<int64_t>((ts - nextTs + frameTicks / 2) / frameTicks, kMaxHoleSeconds * rate / kFrame)), out);
     Emit(ts, uint8_t(bare->flags & 0xff), Bytes(bare->data, bare->size), out);
     nextTs = ts + (bare->duration > 0 ? bare->duration : frameTicks);
     if (bare == packet.get())
@@ -450,10 +443,9 @@ bool PackAudio::Cover(int64_t untilUs, std::vector<OrviInterleaver::Packet> *out
             return false;
         return Drain(false, out, error);
     }
-    // Copy: silence after the source's last packet, when it fits beside them.
-    if (!pad || !started || Config().left(2) != silentConfig.left(2) || until - nextTs <= frameTicks / 2)
-        return true;
-    Silence(int((until - nextTs + frameTicks - 1) / frameTicks), out);
+    // Copy: silence after the source's packets (or before its first).
+    if (pad && until - nextTs > frameTicks / 2)
+        Silence(int(std::min<int64_t>((until - nextTs + frameTicks - 1) / frameTicks, kMaxHoleSeconds * rate / kFrame)), out);
     return true;
 }
 

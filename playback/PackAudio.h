@@ -48,8 +48,8 @@ public:
 
     bool Open(QString *error);
     bool Add(const AVPacket *packet, std::vector<OrviInterleaver::Packet> *out, QString *error);
-    // Silence (Silent and Encode) until the sound reaches untilUs on the
-    // source's clock.
+    // Silence until the sound reaches untilUs on the source's clock (Copy:
+    // with padding on only).
     bool Cover(int64_t untilUs, std::vector<OrviInterleaver::Packet> *out, QString *error);
     // The rest, with the sound reaching at least untilUs; an error when the
     // source's sound could not be decoded at all.
@@ -90,8 +90,7 @@ private:
     int64_t frameTicks = kFrame;  // one packet in timeBase
     int64_t originTicks = 0;      // originUs in timeBase
     int64_t packets = 0;          // handed out
-    int64_t nextTs = 0;           // Copy and Silent: time of the packet after the last one
-    bool started = false;
+    int64_t nextTs = 0;           // Copy and Silent: time of the next packet
 
     QByteArray silentPacket;      // one packet of silence, and the configuration it goes with
     QByteArray silentConfig;

@@ -25,6 +25,84 @@ QByteArray Bytes(const uint8_t *data, int size)
     return data && size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
 }
 
+// The NAL units of an Annex B stream (start codes taken off).
+std::vector<QByteArray> Units(const uint8_t *data, int size)
+{
+    std::vector<QByteArray> units;
+    int start = -1;
+    for (int i = 0; i + 2 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        if (start >= 0) {
+            int end = i;
+            while (end > start && data[end - 1] == 0)
+                --end;  // the zero of a four-byte start code
+            units.push_back(Bytes(data + start, end - start));
+        }
+        start = i + 3;
+        i += 2;
+    }
+    if (start >= 0 && start < size)
+        units.push_back(Bytes(data + start, size - start));
+    return units;
+}
+
+bool AnnexB(const uint8_t *data, int size)
+{
+    return size >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
+}
+
+void PutBig(QByteArray *out, uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out->append(char((v >> (8 * i)) & 0xff));
+}
+
+// The encoder speaks Annex B (start codes); the container holds what MP4
+// holds: a decoder configuration record (avcC) and NAL units behind
+// four-byte lengths.
+QByteArray ConfigRecord(const uint8_t *data, int size)
+{
+    std::vector<QByteArray> sps, pps;
+    for (const QByteArray &u : Units(data, size)) {
+        const int type = u.isEmpty() ? 0 : u[0] & 0x1f;
+        if (type == 7 && u.size() >= 4)
+            sps.push_back(u);
+        else if (type == 8)
+            pps.push_back(u);
+    }
+    if (sps.empty() || pps.empty())
+        return QByteArray();
+    QByteArray record;
+    record.append(char(1));
+    record.append(sps[0].mid(1, 3));  // profile, compatibility, level
+    record.append(char(0xff));        // four-byte lengths
+    record.append(char(0xe0 | int(sps.size())));
+    for (const QByteArray &u : sps) {
+        PutBig(&record, uint32_t(u.size()), 2);
+        record.append(u);
+    }
+    record.append(char(pps.size()));
+    for (const QByteArray &u : pps) {
+        PutBig(&record, uint32_t(u.size()), 2);
+        record.append(u);
+    }
+    return record;
+}
+
+QByteArray LengthPrefixed(const uint8_t *data, int size)
+{
+    if (!AnnexB(data, size))
+        return Bytes(data, size);
+    QByteArray out;
+    out.reserve(size + 16);
+    for (const QByteArray &u : Units(data, size)) {
+        PutBig(&out, uint32_t(u.size()), 4);
+        out.append(u);
+    }
+    return out;
+}
+
 AVRational FrameRate(const AVStream *stream)
 {
     for (AVRational r : {stream->avg_frame_rate, stream->r_frame_rate})
@@ -198,7 +276,7 @@ bool PackVideo::Encode(const AVFrame *picture, std::vector<OrviInterleaver::Pack
             return false;
         }
         out->push_back({packet->dts, true, (packet->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(packet->flags & 0xff),
-                        Bytes(packet->data, packet->size)});
+                        LengthPrefixed(packet->data, packet->size)});
         av_packet_unref(packet.get());
     }
 }
@@ -231,6 +309,8 @@ int PackVideo::PixelFormat() const
 
 QByteArray PackVideo::Config() const
 {
+    if (encoder && AnnexB(encoder->extradata, encoder->extradata_size))
+        return ConfigRecord(encoder->extradata, encoder->extradata_size);
     if (encoder)
         return Bytes(encoder->extradata, encoder->extradata_size);
     return Bytes(stream->codecpar->extradata, stream->codecpar->extradata_size);
