@@ -469,13 +469,11 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
         *error = "cannot open the picture's decoder: " + AvText(r);
         return false;
     }
-    // Pictures at most kStillWidth wide, in the encoder's full-range 4:2:0.
-    UprightGraph graph(st, QString("scale=w=min(%1\\,iw):h=-2,format=yuvj420p").arg(kStillWidth), 1);
-    const auto keep = [&](AVFrame *f) {
-        av_frame_unref(picture.get());
-        av_frame_ref(picture.get(), f);
-        return true;
-    };
+    std::unique_ptr<AVFrame, AVFree> decoded(av_frame_alloc());  // the latest picture
+    if (!decoded) {
+        *error = "out of memory";
+        return false;
+    }
 
     // Decode until a picture at or after the target.
     int64_t target = 0;
@@ -491,9 +489,9 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
         if (at > start && av_seek_frame(ctx, -1, at, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(ctx, -1, start, AVSEEK_FLAG_BACKWARD);
     }
-    int decoded = 0;
+    int count = 0;
     bool done = false, eof = st == s.cover;
-    while (!done && decoded < kStillFrames) {
+    while (!done && count < kStillFrames) {
         if (!eof) {
             r = av_read_frame(ctx, pkt.get());
             if (r < 0) {
@@ -515,12 +513,10 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
                     break;
                 continue;
             }
-            ++decoded;
+            ++count;
             const int64_t pts = frame->best_effort_timestamp;
-            frame->pts = pts;
-            if (!graph.Filter(frame.get(), keep, error))
-                return false;
-            av_frame_unref(frame.get());
+            av_frame_unref(decoded.get());
+            av_frame_move_ref(decoded.get(), frame.get());
             if (pts == AV_NOPTS_VALUE || pts >= target) {
                 done = true;
                 break;
@@ -529,7 +525,18 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
         if (eof && !done && r == AVERROR(EAGAIN))
             done = true;  // a drained decoder that wants more
     }
-    if (!graph.Filter(nullptr, keep, error))
+    if (!decoded->data[0]) {
+        *error = "no picture of the file can be decoded";
+        return false;
+    }
+    // At most kStillWidth wide, in the JPEG encoder's full-range 4:2:0.
+    UprightGraph graph(st, QString("scale=w=min(%1\\,iw):h=-2,format=yuvj420p").arg(kStillWidth), 1);
+    const auto keep = [&](AVFrame *f) {
+        av_frame_unref(picture.get());
+        av_frame_ref(picture.get(), f);
+        return true;
+    };
+    if (!graph.Filter(decoded.get(), keep, error) || !graph.Filter(nullptr, keep, error))
         return false;
     if (!picture->data[0]) {
         *error = "no picture of the file can be decoded";
