@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 #include <libavutil/buffer.h>
+#include <libavutil/error.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -69,4 +70,16 @@ void AVFree::operator()(AVBSFContext *filter) const
 void AVFree::operator()(SwrContext *resampler) const
 {
     swr_free(&resampler);
+}
+
+QString AVErrorText(int err)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE];
+    av_make_error_string(buf, sizeof buf, err);
+    return QString::fromUtf8(buf);
+}
+
+QByteArray AVBytes(const uint8_t *data, int size)
+{
+    return data && size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
 }

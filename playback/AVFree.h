@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
 struct AVCodecContext;
 struct AVFilterGraph;
 struct AVFormatContext;
@@ -27,3 +32,8 @@ struct AVFree
     void operator()(AVBSFContext *filter) const;
     void operator()(SwrContext *resampler) const;
 };
+
+// FFmpeg's text for an error code.
+QString AVErrorText(int err);
+// A copy of FFmpeg-owned bytes (empty for none).
+QByteArray AVBytes(const uint8_t *data, int size);

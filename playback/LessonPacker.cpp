@@ -35,13 +35,6 @@ constexpr int kStillQuality = 3;             // JPEG quantiser, 2 (best) to 31
 
 using Packets = std::vector<OrviInterleaver::Packet>;
 
-QString AvText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE];
-    av_make_error_string(buf, sizeof buf, err);
-    return QString::fromUtf8(buf);
-}
-
 int64_t Us(int64_t ts, AVRational base)
 {
     return av_rescale_q(ts, base, AV_TIME_BASE_Q);
@@ -73,15 +66,15 @@ QString Open(const QString &path, Source *s)
     int r = avformat_open_input(&raw, ("file:" + path.toUtf8()).constData(), nullptr, &options);
     av_dict_free(&options);
     if (r == AVERROR_INVALIDDATA)
-        return "not a video or audio file (" + AvText(r) + ")";
+        return "not a video or audio file (" + AVErrorText(r) + ")";
     if (r < 0)
-        return "cannot open the file: " + AvText(r);
+        return "cannot open the file: " + AVErrorText(r);
     s->ctx.reset(raw);
     const QString format = QString::fromLatin1(raw->iformat->name);
     if (format == "image2" || format.endsWith("_pipe"))
         return "a picture, not a video or audio file";
     if ((r = avformat_find_stream_info(raw, nullptr)) < 0)
-        return "cannot read the file's streams: " + AvText(r);
+        return "cannot read the file's streams: " + AVErrorText(r);
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         AVStream *st = raw->streams[i];
         st->discard = AVDISCARD_ALL;
@@ -372,7 +365,7 @@ LessonPacker::Result LessonPacker::Pack(const QString &src, const QString &dst, 
         if (r == AVERROR_EOF)
             break;
         if (r < 0)
-            return fail(options.convert ? "the file is damaged: " + AvText(r) : AvText(r));
+            return fail(options.convert ? "the file is damaged: " + AVErrorText(r) : AVErrorText(r));
         const bool isVideo = s.video && pkt->stream_index == s.video->index;
         const bool isAudio = s.audio && pkt->stream_index == s.audio->index;
         if (isVideo || isAudio) {
@@ -466,7 +459,7 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
         r = avcodec_open2(decoder.get(), codec, nullptr);
     }
     if (r < 0) {
-        *error = "cannot open the picture's decoder: " + AvText(r);
+        *error = "cannot open the picture's decoder: " + AVErrorText(r);
         return false;
     }
     std::unique_ptr<AVFrame, AVFree> decoded(av_frame_alloc());  // the latest picture
@@ -560,7 +553,7 @@ bool LessonPacker::Still(const QString &src, double fraction, const QString &dst
     picture->pts = 0;
     if ((r = avcodec_open2(encoder.get(), jpeg, nullptr)) < 0 || (r = avcodec_send_frame(encoder.get(), picture.get())) < 0 ||
         (r = avcodec_send_frame(encoder.get(), nullptr)) < 0 || (r = avcodec_receive_packet(encoder.get(), pkt.get())) < 0) {
-        *error = "cannot encode the picture as JPEG: " + AvText(r);
+        *error = "cannot encode the picture as JPEG: " + AVErrorText(r);
         return false;
     }
     QSaveFile file(dst);

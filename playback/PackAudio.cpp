@@ -19,18 +19,6 @@ constexpr int kSilentChannels = 2;
 constexpr int64_t kMaxHoleSeconds = 3600;  // a longer jump in the sound's times is damage, not a pause
 constexpr int kZeroChunk = 4096;           // samples of silence queued at a time
 
-QString AvText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE];
-    av_make_error_string(buf, sizeof buf, err);
-    return QString::fromUtf8(buf);
-}
-
-QByteArray Bytes(const uint8_t *data, int size)
-{
-    return data && size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
-}
-
 // An AAC encoder as every encoding here uses it (planar float, 1024 samples a packet).
 std::unique_ptr<AVCodecContext, AVFree> AacEncoder(int rate, int channels, QString *error)
 {
@@ -48,7 +36,7 @@ std::unique_ptr<AVCodecContext, AVFree> AacEncoder(int rate, int channels, QStri
     ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int r = avcodec_open2(ctx.get(), codec, nullptr);
     if (r < 0) {
-        *error = "cannot open the AAC encoder: " + AvText(r);
+        *error = "cannot open the AAC encoder: " + AVErrorText(r);
         return nullptr;
     }
     return ctx;
@@ -112,11 +100,11 @@ bool PackAudio::OpenSilence(QString *error)
             break;
         while (avcodec_receive_packet(ctx.get(), pkt.get()) >= 0) {
             if (pkt->pts >= kFrame)
-                silentPacket = Bytes(pkt->data, pkt->size);
+                silentPacket = AVBytes(pkt->data, pkt->size);
             av_packet_unref(pkt.get());
         }
     }
-    silentConfig = Bytes(ctx->extradata, ctx->extradata_size);
+    silentConfig = AVBytes(ctx->extradata, ctx->extradata_size);
     if (silentPacket.isEmpty()) {
         *error = "cannot encode silence";
         return false;
@@ -160,7 +148,7 @@ bool PackAudio::Open(QString *error)
                 r = av_bsf_init(bsf);
             }
             if (r < 0) {
-                *error = "cannot take the ADTS headers off the audio: " + AvText(r);
+                *error = "cannot take the ADTS headers off the audio: " + AVErrorText(r);
                 return false;
             }
         }
@@ -185,7 +173,7 @@ bool PackAudio::Open(QString *error)
         r = avcodec_open2(decoder.get(), codec, nullptr);
     }
     if (r < 0) {
-        *error = QString("cannot open the %1 decoder: %2").arg(avcodec_get_name(par->codec_id), AvText(r));
+        *error = QString("cannot open the %1 decoder: %2").arg(avcodec_get_name(par->codec_id), AVErrorText(r));
         return false;
     }
     rate = EncodeRate(decoder->sample_rate > 0 ? decoder->sample_rate : par->sample_rate);
@@ -237,14 +225,14 @@ bool PackAudio::Add(const AVPacket *source, std::vector<OrviInterleaver::Packet>
     if (adts) {
         int r = av_bsf_send_packet(adts.get(), const_cast<AVPacket *>(source));
         if (r < 0 && r != AVERROR_EOF) {
-            *error = "cannot take the ADTS headers off the audio: " + AvText(r);
+            *error = "cannot take the ADTS headers off the audio: " + AVErrorText(r);
             return false;
         }
         r = av_bsf_receive_packet(adts.get(), packet.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0) {
-            *error = "cannot take the ADTS headers off the audio: " + AvText(r);
+            *error = "cannot take the ADTS headers off the audio: " + AVErrorText(r);
             return false;
         }
         bare = packet.get();
@@ -255,7 +243,7 @@ bool PackAudio::Add(const AVPacket *source, std::vector<OrviInterleaver::Packet>
     // A late start or a hole: silence up to this packet.
     if (pad && ts - nextTs > frameTicks / 2)
         Silence(int(std::min<int64_t>((ts - nextTs + frameTicks / 2) / frameTicks, kMaxHoleSeconds * rate / kFrame)), out);
-    Emit(ts, uint8_t(bare->flags & 0xff), Bytes(bare->data, bare->size), out);
+    Emit(ts, uint8_t(bare->flags & 0xff), AVBytes(bare->data, bare->size), out);
     nextTs = ts + (bare->duration > 0 ? bare->duration : frameTicks);
     if (bare == packet.get())
         av_packet_unref(packet.get());
@@ -334,7 +322,7 @@ bool PackAudio::Decoded(std::vector<OrviInterleaver::Packet> *out, QString *erro
             if (r < 0) {
                 av_channel_layout_uninit(&layout);
                 av_frame_unref(frame.get());
-                *error = "cannot convert the sound: " + AvText(r);
+                *error = "cannot convert the sound: " + AVErrorText(r);
                 return false;
             }
             inputFormat = frame->format;
@@ -408,7 +396,7 @@ bool PackAudio::Drain(bool all, std::vector<OrviInterleaver::Packet> *out, QStri
             r = avcodec_send_frame(encoder.get(), chunk.get());
         }
         if (r < 0 && r != AVERROR_EOF) {
-            *error = "cannot encode the sound: " + AvText(r);
+            *error = "cannot encode the sound: " + AVErrorText(r);
             return false;
         }
         for (;;) {
@@ -418,13 +406,13 @@ bool PackAudio::Drain(bool all, std::vector<OrviInterleaver::Packet> *out, QStri
             if (r == AVERROR_EOF)
                 return true;
             if (r < 0) {
-                *error = "cannot encode the sound: " + AvText(r);
+                *error = "cannot encode the sound: " + AVErrorText(r);
                 return false;
             }
             // The encoder's start-up packet decodes to nothing the source
             // had: the player drops it, as it does an MP4's.
             const uint8_t flags = AV_PKT_FLAG_KEY | (packet->pts < 0 ? AV_PKT_FLAG_DISCARD : 0);
-            Emit(packet->pts + originTicks, flags, Bytes(packet->data, packet->size), out);
+            Emit(packet->pts + originTicks, flags, AVBytes(packet->data, packet->size), out);
             av_packet_unref(packet.get());
         }
     }
@@ -456,7 +444,7 @@ bool PackAudio::Finish(int64_t untilUs, std::vector<OrviInterleaver::Packet> *ou
             av_bsf_send_packet(adts.get(), nullptr);
             while (av_bsf_receive_packet(adts.get(), packet.get()) >= 0) {
                 Emit(packet->pts != AV_NOPTS_VALUE ? packet->pts : nextTs, uint8_t(packet->flags & 0xff),
-                     Bytes(packet->data, packet->size), out);
+                     AVBytes(packet->data, packet->size), out);
                 nextTs = (packet->pts != AV_NOPTS_VALUE ? packet->pts : nextTs) + frameTicks;
                 av_packet_unref(packet.get());
             }
@@ -510,10 +498,10 @@ QByteArray PackAudio::Config() const
     if (mode == Mode::Silent)
         return silentConfig;
     if (mode == Mode::Encode)
-        return Bytes(encoder->extradata, encoder->extradata_size);
+        return AVBytes(encoder->extradata, encoder->extradata_size);
     if (adts)
-        return Bytes(adts->par_out->extradata, adts->par_out->extradata_size);
-    return Bytes(stream->codecpar->extradata, stream->codecpar->extradata_size);
+        return AVBytes(adts->par_out->extradata, adts->par_out->extradata_size);
+    return AVBytes(stream->codecpar->extradata, stream->codecpar->extradata_size);
 }
 
 int PackAudio::Channels() const

@@ -13,18 +13,6 @@ namespace {
 
 constexpr double kDefaultFps = 25;  // when the source states no frame rate
 
-QString AvText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE];
-    av_make_error_string(buf, sizeof buf, err);
-    return QString::fromUtf8(buf);
-}
-
-QByteArray Bytes(const uint8_t *data, int size)
-{
-    return data && size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
-}
-
 // The NAL units of an Annex B stream (start codes taken off).
 std::vector<QByteArray> Units(const uint8_t *data, int size)
 {
@@ -37,13 +25,13 @@ std::vector<QByteArray> Units(const uint8_t *data, int size)
             int end = i;
             while (end > start && data[end - 1] == 0)
                 --end;  // the zero of a four-byte start code
-            units.push_back(Bytes(data + start, end - start));
+            units.push_back(AVBytes(data + start, end - start));
         }
         start = i + 3;
         i += 2;
     }
     if (start >= 0 && start < size)
-        units.push_back(Bytes(data + start, size - start));
+        units.push_back(AVBytes(data + start, size - start));
     return units;
 }
 
@@ -93,7 +81,7 @@ QByteArray ConfigRecord(const uint8_t *data, int size)
 QByteArray LengthPrefixed(const uint8_t *data, int size)
 {
     if (!AnnexB(data, size))
-        return Bytes(data, size);
+        return AVBytes(data, size);
     QByteArray out;
     out.reserve(size + 16);
     for (const QByteArray &u : Units(data, size)) {
@@ -143,7 +131,7 @@ bool PackVideo::Open(QString *error)
         r = avcodec_open2(decoder.get(), codec, nullptr);
     }
     if (r < 0) {
-        *error = QString("cannot open the %1 decoder: %2").arg(avcodec_get_name(par->codec_id), AvText(r));
+        *error = QString("cannot open the %1 decoder: %2").arg(avcodec_get_name(par->codec_id), AVErrorText(r));
         return false;
     }
     frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(FrameRate(stream)), stream->time_base));
@@ -169,7 +157,7 @@ bool PackVideo::Add(const AVPacket *source, std::vector<OrviInterleaver::Packet>
         lastCopyTs = ts;
         Note(source->pts != AV_NOPTS_VALUE ? source->pts : ts, source->duration);
         out->push_back({ts, known, (source->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(source->flags & 0xff),
-                        Bytes(source->data, source->size)});
+                        AVBytes(source->data, source->size)});
         return true;
     }
     // A packet the decoder refuses is skipped, as the ffmpeg tool does: a
@@ -231,7 +219,7 @@ bool PackVideo::OpenEncoder(const AVFrame *picture, QString *error)
     const int r = avcodec_open2(encoder.get(), codec, &options);
     av_dict_free(&options);
     if (r < 0) {
-        *error = "cannot open the H.264 encoder: " + AvText(r);
+        *error = "cannot open the H.264 encoder: " + AVErrorText(r);
         return false;
     }
     if (encoder->width > 0xffff || encoder->height > 0xffff) {
@@ -264,7 +252,7 @@ bool PackVideo::Encode(const AVFrame *picture, std::vector<OrviInterleaver::Pack
         return true;
     int r = avcodec_send_frame(encoder.get(), picture);
     if (r < 0 && r != AVERROR_EOF) {
-        *error = "cannot encode a picture: " + AvText(r);
+        *error = "cannot encode a picture: " + AVErrorText(r);
         return false;
     }
     for (;;) {
@@ -272,7 +260,7 @@ bool PackVideo::Encode(const AVFrame *picture, std::vector<OrviInterleaver::Pack
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0) {
-            *error = "cannot encode a picture: " + AvText(r);
+            *error = "cannot encode a picture: " + AVErrorText(r);
             return false;
         }
         out->push_back({packet->dts, true, (packet->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(packet->flags & 0xff),
@@ -312,8 +300,8 @@ QByteArray PackVideo::Config() const
     if (encoder && AnnexB(encoder->extradata, encoder->extradata_size))
         return ConfigRecord(encoder->extradata, encoder->extradata_size);
     if (encoder)
-        return Bytes(encoder->extradata, encoder->extradata_size);
-    return Bytes(stream->codecpar->extradata, stream->codecpar->extradata_size);
+        return AVBytes(encoder->extradata, encoder->extradata_size);
+    return AVBytes(stream->codecpar->extradata, stream->codecpar->extradata_size);
 }
 
 int PackVideo::Width() const

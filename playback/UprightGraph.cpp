@@ -13,17 +13,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace {
-
-QString AvText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE];
-    av_make_error_string(buf, sizeof buf, err);
-    return QString::fromUtf8(buf);
-}
-
-}  // namespace
-
 int UprightGraph::Rotation(const AVStream *stream)
 {
     const auto *matrix = reinterpret_cast<const int32_t *>(
@@ -70,7 +59,7 @@ bool UprightGraph::Build(const AVFrame *frame, QString *error)
         r = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                          graph.get());
     if (r < 0) {
-        *error = "cannot make the picture filters: " + AvText(r);
+        *error = "cannot make the picture filters: " + AVErrorText(r);
         return false;
     }
     QStringList chain;
@@ -101,7 +90,7 @@ bool UprightGraph::Build(const AVFrame *frame, QString *error)
     if (r >= 0)
         r = avfilter_graph_config(graph.get(), nullptr);
     if (r < 0) {
-        *error = "cannot make the picture filters: " + AvText(r);
+        *error = "cannot make the picture filters: " + AVErrorText(r);
         return false;
     }
     width = frame->width;
@@ -123,7 +112,7 @@ bool UprightGraph::Filter(const AVFrame *frame, const std::function<bool(AVFrame
         return true;  // flushed before any picture
     int r = av_buffersrc_add_frame_flags(source, const_cast<AVFrame *>(frame), AV_BUFFERSRC_FLAG_KEEP_REF);
     if (r < 0) {
-        *error = "cannot filter a picture: " + AvText(r);
+        *error = "cannot filter a picture: " + AVErrorText(r);
         return false;
     }
     for (;;) {
@@ -131,7 +120,7 @@ bool UprightGraph::Filter(const AVFrame *frame, const std::function<bool(AVFrame
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             break;
         if (r < 0) {
-            *error = "cannot filter a picture: " + AvText(r);
+            *error = "cannot filter a picture: " + AVErrorText(r);
             return false;
         }
         const bool go = take(out.get());
