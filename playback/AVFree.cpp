@@ -3,11 +3,15 @@
 #include <cstdint>
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 #include <libavutil/buffer.h>
+#include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -51,4 +55,31 @@ void AVFree::operator()(SwsContext *scaler) const
 void AVFree::operator()(AVBufferPool *pool) const
 {
     av_buffer_pool_uninit(&pool);
+}
+
+void AVFree::operator()(AVAudioFifo *fifo) const
+{
+    av_audio_fifo_free(fifo);
+}
+
+void AVFree::operator()(AVBSFContext *filter) const
+{
+    av_bsf_free(&filter);
+}
+
+void AVFree::operator()(SwrContext *resampler) const
+{
+    swr_free(&resampler);
+}
+
+QString AVErrorText(int err)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE];
+    av_make_error_string(buf, sizeof buf, err);
+    return QString::fromUtf8(buf);
+}
+
+QByteArray AVBytes(const uint8_t *data, int size)
+{
+    return data && size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
 struct AVCodecContext;
 struct AVFilterGraph;
 struct AVFormatContext;
@@ -7,6 +12,9 @@ struct AVFrame;
 struct AVIOContext;
 struct AVPacket;
 struct AVBufferPool;
+struct AVAudioFifo;
+struct AVBSFContext;
+struct SwrContext;
 struct SwsContext;
 
 // Deleter for std::unique_ptr holders of FFmpeg objects.
@@ -20,4 +28,12 @@ struct AVFree
     void operator()(AVIOContext *io) const;  // a custom context: frees its buffer too
     void operator()(SwsContext *scaler) const;
     void operator()(AVBufferPool *pool) const;  // buffers in use live on until freed
+    void operator()(AVAudioFifo *fifo) const;
+    void operator()(AVBSFContext *filter) const;
+    void operator()(SwrContext *resampler) const;
 };
+
+// FFmpeg's text for an error code.
+QString AVErrorText(int err);
+// A copy of FFmpeg-owned bytes (empty for none).
+QByteArray AVBytes(const uint8_t *data, int size);

@@ -6,11 +6,17 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kMaxStoredSize = 1u << 29;     // the reader refuses this and above
 constexpr int64_t kMaxFileSize = int64_t(1) << 32;  // positions are 32-bit sums
 constexpr int kCopyChunk = 1 << 20;               // bytes per copy step of Write()
+constexpr int64_t kKernelChunk = int64_t(1) << 30;  // bytes per copy_file_range call
 
 void PutUnsigned(QByteArray *out, uint64_t v, int bytes)
 {
@@ -28,6 +34,11 @@ int FieldWidth(int sizeClass)
 OrviWriter::OrviWriter()
 {
     data.setFileTemplate(QDir::tempPath() + "/orvi-XXXXXX.data");
+}
+
+void OrviWriter::SetStagingFolder(const QString &folder)
+{
+    data.setFileTemplate(folder + "/.orvi-XXXXXX.data");
 }
 
 void OrviWriter::SetAudio(int sampleFormat, const QByteArray &config, int channels, int sampleRate)
@@ -58,25 +69,27 @@ bool OrviWriter::Add(int kind, uint8_t prefix, const QByteArray &payload, int si
         sizeClass = stored < (1u << 8) ? 1 : stored < (1u << 16) ? 2 : stored < (1u << 24) ? 3 : 4;
     if (sizeClass > 15)
         return Fail(QString("size class %1 is not 0 to 15").arg(sizeClass));
-    QByteArray bytes;
-    bytes.reserve(payload.size() + 1);
-    bytes.append(char(prefix));
-    bytes.append(payload);
-    return AddRaw(uint8_t(sizeClass << 4 | kind), uint32_t(stored), bytes);
+    return Append(uint8_t(sizeClass << 4 | kind), uint32_t(stored), QByteArray(1, char(prefix)), payload);
 }
 
 bool OrviWriter::AddRaw(uint8_t descriptor, uint32_t size, const QByteArray &stored)
 {
+    return Append(descriptor, size, QByteArray(), stored);
+}
+
+bool OrviWriter::Append(uint8_t descriptor, uint32_t size, const QByteArray &head, const QByteArray &body)
+{
     const int width = FieldWidth(descriptor >> 4);
     if (width < 4 && size >= (1u << (8 * width)))
         return Fail(QString("stored size %1 does not fit a %2-byte field").arg(size).arg(width));
-    if (dataSize + stored.size() >= kMaxFileSize)
+    const int64_t bytes = int64_t(head.size()) + body.size();
+    if (dataSize + bytes >= kMaxFileSize)
         return Fail("the packet data reaches 4 GiB");
     if (!data.isOpen() && !data.open())
         return Fail("cannot create a temporary file: " + data.errorString());
-    if (!stored.isEmpty() && data.write(stored) != stored.size())
+    if ((!head.isEmpty() && data.write(head) != head.size()) || (!body.isEmpty() && data.write(body) != body.size()))
         return Fail("cannot write the temporary file: " + data.errorString());
-    dataSize += stored.size();
+    dataSize += bytes;
     entries.push_back(Entry{descriptor, size});
     if ((descriptor & 0x0f) == 0)
         ++audioPackets;
@@ -139,7 +152,35 @@ bool OrviWriter::Write(QIODevice *out)
         return true;
     if (!data.flush() || !data.seek(0))
         return Fail("cannot read the temporary file: " + data.errorString());
-    for (int64_t left = dataSize; left > 0;) {
+    const bool ok = CopyData(out);
+    data.seek(data.size());
+    return ok;
+}
+
+bool OrviWriter::CopyData(QIODevice *out)
+{
+    int64_t left = dataSize;
+#ifdef Q_OS_LINUX
+    // File to file, the kernel copies (or shares the blocks) without
+    // bringing the bytes through this process.
+    auto *file = qobject_cast<QFileDevice *>(out);
+    if (file && file->flush() && file->handle() >= 0) {
+        loff_t from = 0;
+        while (left > 0) {
+            const ssize_t n = copy_file_range(data.handle(), &from, file->handle(), nullptr,
+                                              size_t(std::min<int64_t>(left, kKernelChunk)), 0);
+            if (n <= 0) {
+                if (n < 0 && from == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+                    break;  // not here: copy through the buffer below
+                return Fail(n < 0 ? "cannot write: " + qt_error_string(errno) : QString("the temporary file ends early"));
+            }
+            left -= n;
+        }
+        if (left == 0)
+            return true;
+    }
+#endif
+    for (; left > 0;) {
         const QByteArray chunk = data.read(std::min<int64_t>(left, kCopyChunk));
         if (chunk.isEmpty())
             return Fail("cannot read the temporary file: " + data.errorString());
@@ -147,7 +188,6 @@ bool OrviWriter::Write(QIODevice *out)
             return Fail("cannot write: " + out->errorString());
         left -= chunk.size();
     }
-    data.seek(data.size());
     return true;
 }
 

@@ -23,6 +23,11 @@ class OrviWriter
 public:
     OrviWriter();
 
+    // Where the packet bytes wait until Write(): the system's temporary
+    // folder unless set before the first packet. The destination's folder
+    // lets Write() copy them inside one file system.
+    void SetStagingFolder(const QString &folder);
+
     void SetDuration(uint32_t seconds) { duration = seconds; }
     void SetAudio(int sampleFormat, const QByteArray &config, int channels, int sampleRate);
     // Also sets has_video to 1.
@@ -71,7 +76,9 @@ private:
     };
 
     bool Fail(const QString &text);
+    bool Append(uint8_t descriptor, uint32_t size, const QByteArray &head, const QByteArray &body);
     bool Header(QByteArray *head);
+    bool CopyData(QIODevice *out);
 
     uint32_t duration = 1;
     uint8_t reserved = 0;

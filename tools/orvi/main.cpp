@@ -1,21 +1,24 @@
-// orvi: packs lessons into the ".orvi" container and looks inside them
-// through the player's own demuxer.
+// orvi: packs lessons into the ".orvi" container (copying H.264 and AAC,
+// or with --convert from any source) and looks inside them through the
+// player's own demuxer.
 //
 // Every failure is one line on stderr and a non-zero status: 1 for a file
 // that cannot be read or written, 2 for a wrong command line.
 
 #include "Bench.h"
+#include "playback/LessonPacker.h"
 #include "playback/OrviFormat.h"
-#include "playback/OrviWriter.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -147,202 +150,56 @@ QByteArray Extradata(const AVCodecParameters *par)
 
 // ---- pack ----
 
-struct Pending
+int Pack(QStringList args)
 {
-    int64_t ts;  // decoding time in the stream's time base
-    bool known;  // false: the source gave no decoding time; ts is the presentation time until resolved
-    int kind;
-    uint8_t prefix;
-    QByteArray payload;
-};
-
-// Writes source packets in the container's order: each video packet goes
-// before the first audio packet whose time is not earlier than its decoding
-// time. Packets wait here only until that order is known, so the queues stay
-// as short as the source's interleaving.
-//
-// Matroska stores presentation times only; FFmpeg derives decoding times
-// once it has seen enough of the reordering, so the first pictures of a
-// stream with B-frames come without one. Their decoding time is at most that
-// of the next picture that has one (and at most their own presentation
-// time), so they wait for it and take it.
-class Interleaver
-{
-public:
-    Interleaver(OrviWriter *writer, AVRational audioBase, AVRational videoBase, bool hasVideo)
-        : writer(writer), audioBase(audioBase), videoBase(videoBase), hasVideo(hasVideo)
-    {
+    const QString usage = "usage: orvi pack [--convert] [--threads N] SRC DST";
+    LessonPacker::Options options;
+    options.convert = false;
+    while (!args.isEmpty() && args.first().startsWith("--")) {
+        const QString option = args.takeFirst();
+        int64_t threads = 0;
+        if (option == "--convert")
+            options.convert = true;
+        else if (option == "--threads" && !args.isEmpty() && ParseInt(args.takeFirst(), &threads) && threads > 0 &&
+                 threads <= 256)
+            options.threads = int(threads);
+        else
+            return Usage(usage);
     }
-
-    bool Push(bool isAudio, Pending p)
-    {
-        if (!isAudio && p.known) {
-            for (auto it = video.rbegin(); it != video.rend() && !it->known; ++it) {
-                it->ts = std::min(it->ts, p.ts);
-                it->known = true;
-            }
-        }
-        (isAudio ? audio : video).push_back(std::move(p));
-        return Drain(false);
-    }
-
-    bool Finish()
-    {
-        for (Pending &p : video)
-            p.known = true;
-        return Drain(true);
-    }
-
-private:
-    bool Emit(std::deque<Pending> *queue)
-    {
-        Pending &p = queue->front();
-        const bool ok = writer->Add(p.kind, p.prefix, p.payload);
-        queue->pop_front();
-        return ok;
-    }
-
-    bool Drain(bool all)
-    {
-        while (!audio.empty() && !video.empty() && video.front().known) {
-            const bool videoFirst = av_compare_ts(video.front().ts, videoBase, audio.front().ts, audioBase) <= 0;
-            if (!Emit(videoFirst ? &video : &audio))
-                return false;
-        }
-        if (all || !hasVideo) {
-            while (!audio.empty())
-                if (!Emit(&audio))
-                    return false;
-        }
-        if (all) {
-            while (!video.empty())
-                if (!Emit(&video))
-                    return false;
-        }
-        return true;
-    }
-
-    OrviWriter *writer;
-    AVRational audioBase;
-    AVRational videoBase;
-    bool hasVideo;
-    std::deque<Pending> audio;
-    std::deque<Pending> video;
-};
-
-int Pack(const QStringList &args)
-{
     if (args.size() != 2)
-        return Usage("usage: orvi pack SRC DST");
-    const QString src = args[0], dst = args[1];
-
-    ClearLog();
-    AVFormatContext *raw = nullptr;
-    int r = avformat_open_input(&raw, FileUrl(src).constData(), nullptr, nullptr);
-    if (r < 0)
-        return Fail(src, Reason(r));
-    InputPtr in(raw);
-    if ((r = avformat_find_stream_info(in.get(), nullptr)) < 0)
-        return Fail(src, Reason(r));
-
-    AVStream *audio = nullptr, *video = nullptr;
-    for (unsigned i = 0; i < in->nb_streams; ++i) {
-        AVStream *st = in->streams[i];
-        st->discard = AVDISCARD_ALL;
-        const AVMediaType type = st->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_AUDIO) {
-            if (audio)
-                return Fail(src, "more than one audio stream");
-            audio = st;
-        } else if (type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            if (video)
-                return Fail(src, "more than one video stream");
-            video = st;
-        }
-    }
-    if (!audio)
-        return Fail(src, "no audio stream");
-    if (audio->codecpar->codec_id != AV_CODEC_ID_AAC)
-        return Fail(src, QString("the audio is %1, not AAC").arg(avcodec_get_name(audio->codecpar->codec_id)));
-    if (video && video->codecpar->codec_id != AV_CODEC_ID_H264)
-        return Fail(src, QString("the video is %1, not H.264").arg(avcodec_get_name(video->codecpar->codec_id)));
-
-    const AVCodecParameters *apar = audio->codecpar;
-    if (apar->format < 0)
-        return Fail(src, "the audio sample format is unknown");
-    if (apar->extradata_size <= 0)
-        return Fail(src, "the audio has no AAC configuration (ADTS streams are not taken)");
-    if (apar->sample_rate <= 0 || apar->sample_rate > 0xffff)
-        return Fail(src, QString("sample rate %1 Hz does not fit the 16-bit field").arg(apar->sample_rate));
-
-    OrviWriter writer;
-    writer.SetAudio(apar->format, Extradata(apar), apar->ch_layout.nb_channels, apar->sample_rate);
-    if (video) {
-        const AVCodecParameters *vpar = video->codecpar;
-        if (vpar->format < 0)
-            return Fail(src, "the video pixel format is unknown");
-        // The container carries the decoder configuration record; a stream
-        // with in-band parameter sets (Annex B) has none.
-        if (vpar->extradata_size < 7 || vpar->extradata[0] != 1)
-            return Fail(src, "the video has no H.264 configuration record (avcC)");
-        if (vpar->width > 0xffff || vpar->height > 0xffff)
-            return Fail(src, "the picture is larger than 65535 pixels");
-        writer.SetVideo(vpar->format, Extradata(vpar), vpar->width, vpar->height);
-    }
-    audio->discard = AVDISCARD_DEFAULT;
-    if (video)
-        video->discard = AVDISCARD_DEFAULT;
-
-    Interleaver order(&writer, audio->time_base, video ? video->time_base : AVRational{1, 1}, video != nullptr);
-    PacketPtr pkt(av_packet_alloc());
-    if (!pkt)
-        return Fail(src, "out of memory");
-    int64_t lastAudio = 0, lastVideo = 0;
-    int64_t endUs = 0;  // end of the last packet, for sources without a duration
-    for (;;) {
-        r = av_read_frame(in.get(), pkt.get());
-        if (r == AVERROR_EOF)
-            break;
-        if (r < 0)
-            return Fail(src, Reason(r));
-        const bool isAudio = audio->index == pkt->stream_index;
-        const bool isVideo = video && video->index == pkt->stream_index;
-        if (!isAudio && !isVideo) {
-            av_packet_unref(pkt.get());
-            continue;
-        }
-        const AVStream *st = isAudio ? audio : video;
-        int64_t &last = isAudio ? lastAudio : lastVideo;
-        int64_t ts = isAudio ? pkt->pts : pkt->dts;
-        bool known = ts != AV_NOPTS_VALUE;
-        if (!known)
-            ts = isAudio ? pkt->dts : pkt->pts;
-        if (ts == AV_NOPTS_VALUE)
-            ts = last;  // untimed: keep it next to its predecessor
-        known = known || isAudio;
-        last = ts;
-        const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : ts;
-        endUs = std::max(endUs, av_rescale_q(pts + pkt->duration, st->time_base, AV_TIME_BASE_Q));
-        Pending p{ts, known, isAudio ? 0 : (pkt->flags & AV_PKT_FLAG_KEY) ? 2 : 1, uint8_t(pkt->flags & 0xff),
-                  QByteArray(reinterpret_cast<const char *>(pkt->data), pkt->size)};
-        av_packet_unref(pkt.get());
-        if (!order.Push(isAudio, std::move(p)))
-            return Fail(src, writer.Error());
-    }
-    if (!order.Finish())
-        return Fail(src, writer.Error());
-    if (writer.AudioPackets() == 0)
-        return Fail(src, "the audio stream has no packets");
-
-    // Whole seconds, nearest, at least one.
-    const int64_t durationUs = in->duration != AV_NOPTS_VALUE && in->duration > 0 ? in->duration : endUs;
-    const int64_t seconds = std::max<int64_t>(1, (durationUs + 500000) / 1000000);
-    if (seconds > 0xffffffffLL)
-        return Fail(src, "the duration does not fit 32 bits");
-    writer.SetDuration(uint32_t(seconds));
-    if (!writer.Write(dst))
-        return Fail(dst, writer.Error());
+        return Usage(usage);
+    const LessonPacker::Result result = LessonPacker::Pack(args[0], args[1], options);
+    if (!result.ok)
+        return Fail(args[0], result.error);
     return 0;
+}
+
+// What the packer sees in a source file, as one JSON line.
+int ProbeSource(const QStringList &args)
+{
+    if (args.size() != 1)
+        return Usage("usage: orvi probe-source FILE");
+    const PackProbe p = LessonPacker::Probe(args[0]);
+    QJsonArray chapters;
+    for (const PackChapter &c : p.chapters)
+        chapters.append(QJsonObject{{"name", c.name}, {"start_ms", c.startMs}});
+    const QJsonObject out{{"media", p.media},
+                          {"error", p.error},
+                          {"has_video", p.hasVideo},
+                          {"has_audio", p.hasAudio},
+                          {"needs_conversion", p.needsConversion},
+                          {"video_codec", p.videoCodec},
+                          {"audio_codec", p.audioCodec},
+                          {"duration_ms", p.durationMs},
+                          {"width", p.width},
+                          {"height", p.height},
+                          {"rotation", p.rotation},
+                          {"title", p.title},
+                          {"chapters", chapters},
+                          {"cover_art", p.coverArt}};
+    fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
+    fputs("\n", stdout);
+    return p.media ? 0 : kBadInput;
 }
 
 // ---- probe ----
@@ -634,7 +491,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     av_log_set_callback(LogCapture);
-    const QString usage = "usage: orvi pack|probe|seek|read|framemd5|bench ...";
+    const QString usage = "usage: orvi pack|probe|probe-source|seek|read|framemd5|bench ...";
     if (args.isEmpty())
         return Usage(usage);
     const QString command = args.takeFirst();
@@ -642,6 +499,8 @@ int main(int argc, char **argv)
         return Pack(args);
     if (command == "probe")
         return Probe(args);
+    if (command == "probe-source")
+        return ProbeSource(args);
     if (command == "seek")
         return Seek(args);
     if (command == "read")
