@@ -183,13 +183,27 @@ private slots:
 
         // A faulty package: its message, nothing added.
         QTemporaryDir bad;
+        QFile broken(bad.path() + "/course.json");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"lid\": ");
+        broken.close();
         win->Side()->CourseList()->AddFolder(bad.path());
         WDialog *dialog = OpenDialog(win);
         QVERIFY(dialog);
-        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("holds no course.json file"));
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("course.json"));
         QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
         QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
         QVERIFY(win->Side()->EmptyNotice()->isVisible());
+
+        // A folder that is no package and holds no media: the import's
+        // look at it says so, nothing added, back to the notice.
+        QTemporaryDir empty;
+        win->Side()->CourseList()->AddFolder(empty.path());
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = OpenDialog(win)) != nullptr, 10000);
+        QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("holds no video or audio files"));
+        QTest::mouseClick(DialogButton(dialog, "OK"), Qt::LeftButton);
+        QCOMPARE(TestDb::Count("SELECT * FROM courses"), 0);
+        QTRY_VERIFY(win->Side()->EmptyNotice()->isVisible());
 
         QTemporaryDir good;
         QFile file(good.path() + "/course.json");
