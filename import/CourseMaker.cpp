@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -134,6 +135,26 @@ bool Placeholder(const QByteArray &cid, const QString &path)
     QImage image(640, 360, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(cid.isEmpty() ? 200 : quint8(cid.at(0)) * 359 / 255, 90, 110));
     return image.save(path, "JPG");
+}
+
+// The course list and the player screen show a course picture in a square:
+// a picture of another shape is centred on a clear square (so it is not
+// stretched), and a large one is made smaller. Writes a PNG at to; false
+// when from is no picture.
+bool Square(const QString &from, const QString &to)
+{
+    constexpr int kSide = 1024;  // px at most
+    QImage image(from);
+    if (image.isNull())
+        return false;
+    image = image.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int side = qMax(image.width(), image.height());
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((side - image.width()) / 2, (side - image.height()) / 2, image);
+    painter.end();
+    return square.save(to, "PNG");
 }
 
 } // namespace
@@ -405,22 +426,24 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     }
 
     // The course picture: the folder's own, else a frame of the first
-    // video, else an audio file's cover, else a plain colour.
-    QString picture = QStringLiteral("cover.jpg");
+    // video, else an audio file's cover, else a plain colour; made square.
+    const QString picture = QStringLiteral("cover.png");
     const QString pictures = staging + QStringLiteral("/data/");
+    const QString taken = pictures + QStringLiteral("taken");
     QString error;
-    if (!plan.cover.isEmpty()) {
-        if (plan.cover.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-            picture = QStringLiteral("cover.png");
-        QFile::copy(plan.folder + '/' + plan.cover, pictures + picture);
-    }
     // A picture taken from a video that did not change is still right.
     const bool kept = plan.cover.isEmpty() && !firstVideo.isEmpty() && !firstPacked &&
                       QFileInfo(storage + QStringLiteral("/data/") + picture).isFile();
-    if (!kept && !QFileInfo(pictures + picture).isFile() &&
-        !(!firstVideo.isEmpty() && LessonPacker::Still(firstVideo, kStillAt, pictures + picture, &error)) &&
-        !(!firstAudio.isEmpty() && LessonPacker::Still(firstAudio, kStillAt, pictures + picture, &error)))
-        Placeholder(plan.cid, pictures + picture);
+    if (!kept) {
+        const bool got = (!plan.cover.isEmpty() && QFile::copy(plan.folder + '/' + plan.cover, taken)) ||
+                         (!firstVideo.isEmpty() && LessonPacker::Still(firstVideo, kStillAt, taken, &error)) ||
+                         (!firstAudio.isEmpty() && LessonPacker::Still(firstAudio, kStillAt, taken, &error));
+        if (!got || !Square(taken, pictures + picture)) {
+            Placeholder(plan.cid, taken);
+            Square(taken, pictures + picture);
+        }
+        QFile::remove(taken);
+    }
 
     const QJsonObject info{{"name", plan.name}, {"img", picture},
                            {"desc", QStringLiteral("<p>%1</p>").arg(plan.Summary().toHtmlEscaped())},

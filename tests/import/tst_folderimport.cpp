@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTranslator>
+#include <QImage>
 #include <QtTest>
 
 #include <memory>
@@ -139,7 +140,10 @@ private slots:
         QVERIFY2(CourseImport::Read(storage, &package, &error), qPrintable(error));
         QCOMPARE(package.info["source"].toString(), folder);
         QCOMPARE(package.info["name"].toString(), QString("Course A"));
-        QVERIFY(QFileInfo(CourseStore::PicturePath(QDir(storage), package.info["img"].toString())).size() > 0);
+        // A frame of the first video, on a square as the screens show it.
+        const QImage cover(CourseStore::PicturePath(QDir(storage), package.info["img"].toString()));
+        QVERIFY(!cover.isNull());
+        QCOMPARE(cover.width(), cover.height());
         QCOMPARE(Items(package), (QStringList{"seg Course A", "vid Intro", "txt notes", "dls Files", "seg img",
                                               "dls Files", "seg Part", "aud Talk"}));
 
