@@ -137,6 +137,17 @@ bool Placeholder(const QByteArray &cid, const QString &path)
     return image.save(path, "JPG");
 }
 
+// The text viewer lays pages out right to left unless a page says
+// otherwise; a page made here reads in the direction of its own text.
+QString Directed(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    const bool rtl = document.toPlainText().isRightToLeft();
+    return QStringLiteral("<div dir=\"%1\">").arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr")) + html +
+           QStringLiteral("</div>");
+}
+
 // The course list and the player screen show a course picture in a square:
 // a picture of another shape is centred on a clear square (so it is not
 // stretched), and a large one is made smaller. Writes a PNG at to; false
@@ -275,7 +286,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
                 break;
             }
             data.append(QJsonObject{{"type", "txt"}, {"_id", hex}, {"stat", 1}, {"name", entry.title},
-                                    {"time", ReadingMinutes(html)}, {"text", html}});
+                                    {"time", ReadingMinutes(html)}, {"text", Directed(html)}});
             ++out.imported;
             break;
         }
@@ -303,7 +314,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
             }
             html += QStringLiteral("</ul>");
             data.append(QJsonObject{{"type", "dls"}, {"_id", hex}, {"stat", 1}, {"name", entry.title},
-                                    {"time", 1}, {"text", html}});
+                                    {"time", 1}, {"text", Directed(html)}});
             ++out.imported;
             break;
         }
