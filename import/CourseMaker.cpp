@@ -141,9 +141,10 @@ bool Placeholder(const QByteArray &cid, const QString &path)
 // otherwise; a page made here reads in the direction of its own text.
 QString Directed(const QString &html)
 {
-    QTextDocument document;
-    document.setHtml(html);
-    const bool rtl = document.toPlainText().isRightToLeft();
+    // The letters outside the markup decide (a document would be the
+    // exact way, but it reads the application's palette: GUI thread only).
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    const bool rtl = QString(html).remove(markup).isRightToLeft();
     return QStringLiteral("<div dir=\"%1\">").arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr")) + html +
            QStringLiteral("</div>");
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -188,7 +189,13 @@ void WCourse::DeleteCourse()
                      query.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
                      query.addBindValue(lid);
                      query.addBindValue(cid);
-                     query.exec();
+                     // The player's own copy of a course imported from a
+                     // folder goes with it: nothing else reaches it, and
+                     // the learner's folder is elsewhere.
+                     const QString copy = CourseStore::ImportedFolder(cid);
+                     if (query.exec() && query.numRowsAffected() > 0 &&
+                         QDir::cleanPath(path) == QDir::cleanPath(copy))
+                         QDir(copy).removeRecursively();
                      // Rebuilt after the menu and this dialog are gone.
                      LibraryHost *library = host;
                      QTimer::singleShot(1, this, [library] {

@@ -525,6 +525,18 @@ private slots:
         QTRY_VERIFY(!gone);
         QVERIFY(QFile::exists(folder.path() + "/" + kItem + ".orvi"));
         QCOMPARE(TestDb::Count("SELECT * FROM downloads"), 1);
+
+        // A course imported from a folder: the player's copy goes too.
+        const QString copy = CourseStore::ImportedFolder(CourseStore::Id(QString("%1").arg(3, 24, 10, QChar('0'))));
+        Touch(copy + "/" + kItem + ".orvi");
+        AddRow(3, "Imported", "", 3, copy);
+        win->Side()->Home();
+        entry = Entries().value(0);
+        QCOMPARE(entry->NameKey(), QString("imported"));
+        entry->DeleteCourse();
+        QTest::mouseClick(DialogButton(OpenDialog(entry), "Delete Course"), Qt::LeftButton);
+        QTRY_COMPARE(Titles(), QStringList{"Stays"});
+        QVERIFY(!QFileInfo::exists(copy));
     }
 };
 
