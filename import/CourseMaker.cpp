@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -189,6 +190,11 @@ QString CourseMaker::PageHtml(const QString &path, QString *error)
         return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
     if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
         QTextDocument document;
+        // Headings are sized from the default font's pixel size; a font
+        // given in points has none (and the reader warns for each).
+        QFont font = document.defaultFont();
+        font.setPixelSize(16);
+        document.setDefaultFont(font);
         document.setMarkdown(text);
         return Body(document.toHtml());
     }
