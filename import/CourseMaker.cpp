@@ -1,6 +1,7 @@
 #include "CourseMaker.h"
 
 #include "base/CourseStore.h"
+#include "library/CourseImport.h"
 #include "import/FolderScan.h"
 #include "import/ImportManifest.h"
 #include "playback/LessonPacker.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString kCourseFile = QStringLiteral("course.json");
 const QString kFilesFolder = QStringLiteral("files");  // other files, inside the image store
 constexpr int kWordsPerMinute = 200;                   // a page's reading time
 constexpr double kStillAt = 0.1;                       // of the first video, for the course picture
@@ -216,7 +216,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     const QString staging = Staging(storage);
     QDir(staging).removeRecursively();  // left by a run that did not end
     *first = !QFileInfo::exists(storage);
-    if (!QDir().mkpath(staging + QStringLiteral("/data/") + kFilesFolder)) {
+    if (!QDir().mkpath(CourseStore::ImageStore(QDir(staging)) + QLatin1Char('/') + kFilesFolder)) {
         out.error = tr("Make Folder.").arg(staging);
         return out;
     }
@@ -446,12 +446,12 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
     // The course picture: the folder's own, else a frame of the first
     // video, else an audio file's cover, else a plain colour; made square.
     const QString picture = QStringLiteral("cover.png");
-    const QString pictures = staging + QStringLiteral("/data/");
+    const QString pictures = CourseStore::ImageStore(QDir(staging)) + QLatin1Char('/');
     const QString taken = pictures + QStringLiteral("taken");
     QString error;
     // A picture taken from a video that did not change is still right.
     const bool kept = plan.cover.isEmpty() && !firstVideo.isEmpty() && !firstPacked &&
-                      QFileInfo(storage + QStringLiteral("/data/") + picture).isFile();
+                      QFileInfo(CourseStore::PicturePath(QDir(storage), picture)).isFile();
     if (!kept) {
         const bool got = (!plan.cover.isEmpty() && QFile::copy(plan.folder + '/' + plan.cover, taken)) ||
                          (!firstVideo.isEmpty() && LessonPacker::Still(firstVideo, kStillAt, taken, &error)) ||
@@ -468,7 +468,7 @@ ImportOutcome CourseMaker::Make(const ImportPlan &plan, const std::atomic_bool &
                            {"source", plan.folder}};
     const QJsonObject course{{"lid", CourseStore::Hex(plan.lid)}, {"cid", CourseStore::Hex(plan.cid)},
                              {"sync", 0}, {"info", info}, {"data", data}};
-    if (!WriteJson(staging + '/' + kCourseFile, course) ||
+    if (!WriteJson(CourseImport::File(staging), course) ||
         !ImportManifest::Write(staging, plan.folder, newFiles)) {
         QDir(staging).removeRecursively();
         out.error = tr("Make Write.").arg(staging);

@@ -1,6 +1,7 @@
 #include "FolderScan.h"
 
 #include "base/CourseStore.h"
+#include "library/CourseImport.h"
 #include "import/ImportManifest.h"
 #include "playback/LessonPacker.h"
 
@@ -23,7 +24,6 @@ const QStringList kSubtitles = {"srt", "vtt", "ass"};
 // Course pictures, best first; any case.
 const QStringList kCovers = {"cover.jpg", "cover.jpeg", "cover.png", "folder.jpg", "folder.jpeg", "folder.png",
                              "poster.png", "poster.jpg", "poster.jpeg"};
-const QString kPackageFile = QStringLiteral("course.json");
 // Fixed tags make the identifiers of a folder differ from any other hash of
 // the same path.
 const QByteArray kCourseTag = "TesraPlayer imported course\n";
@@ -173,8 +173,7 @@ QByteArray FolderScan::LocalId()
 
 bool FolderScan::IsMediaFolder(const QString &folder)
 {
-    const QDir dir(folder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || dir.exists(kPackageFile))
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || CourseImport::IsPackage(folder))
         return false;
     Walker walker(QFileInfo(folder).canonicalFilePath());
     walker.Walk(folder, QString(), 0);
@@ -260,7 +259,7 @@ ImportPlan FolderScan::Scan(const QString &folder)
         plan.error = tr("Scan Unreadable.").arg(plan.folder);
         return plan;
     }
-    if (QDir(plan.folder).exists(kPackageFile)) {
+    if (CourseImport::IsPackage(plan.folder)) {
         plan.error = tr("Scan Package.").arg(plan.folder);
         return plan;
     }

@@ -32,7 +32,12 @@ bool SizesFit(const QJsonValue &size)
 
 bool CourseImport::IsPackage(const QString &folder)
 {
-    return QFileInfo::exists(QDir(folder).filePath(kFileName));
+    return QFileInfo::exists(File(folder));
+}
+
+QString CourseImport::File(const QString &folder)
+{
+    return QDir(folder).filePath(kFileName);
 }
 
 bool CourseImport::Read(const QString &folder, Package *package, QString *error)

@@ -30,6 +30,8 @@ public:
     // folder holds a "course.json" (readable or not): it is meant as a
     // package, not as a folder of media to import.
     static bool IsPackage(const QString &folder);
+    // The package file of folder ("course.json" in it).
+    static QString File(const QString &folder);
     // Reads and checks the package in folder. On a fault answers false and
     // sets *error to a translated message naming the fault.
     static bool Read(const QString &folder, Package *package, QString *error);
