@@ -12,7 +12,12 @@ extern "C" {
 
 namespace {
 
-constexpr int LineAlign = 32;  // bytes; rows start aligned for the converter's vector code
+constexpr int LineAlign = 64;  // bytes; rows start aligned for the converter's vector code
+// The converter's vector code writes whole groups of up to 16 pixels, past
+// the last column of a row: rows hold the width rounded up to that, and one
+// spare row follows the last, so no write leaves the buffer.
+constexpr int GroupPixels = 16;
+constexpr int SpareRows = 1;
 
 // Full-range ("JPEG") samples, by the frame's tag or by its format.
 bool FullRange(const AVFrame *picture)
@@ -55,15 +60,15 @@ AVFrame *RgbConverter::Convert(AVFrame *picture)
     // An odd width misses the converter's vector code (three times slower,
     // and a letterboxed picture is often odd): one more column is converted,
     // from the padding of the picture's rows into the padding of the RGB
-    // rows (an odd width's row of 4-byte pixels always has some), and never
-    // shown.
+    // rows (they are rounded up to whole groups), and never shown.
     const int columns = (width & 1) && Padded(picture, width + 1) ? width + 1 : width;
     // The same size, so the converter takes its direct path: no scaling,
     // only the colour conversion, row by row.
     SwsContext *context = sws_getCachedContext(scaler.release(), columns, height, format, columns, height,
                                                AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     scaler.reset(context);
-    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_RGB32, width, height, LineAlign);
+    const int rowPixels = (width + GroupPixels - 1) / GroupPixels * GroupPixels;
+    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_RGB32, rowPixels, height + SpareRows, LineAlign);
     if (context && bytes > 0 && bytes != poolBytes) {
         // A new size: buffers of the old one go back to the old pool, which
         // frees them as they come.
@@ -78,7 +83,7 @@ AVFrame *RgbConverter::Convert(AVFrame *picture)
         av_frame_free(&picture);
         return nullptr;
     }
-    av_image_fill_arrays(out->data, out->linesize, out->buf[0]->data, AV_PIX_FMT_RGB32, width, height, LineAlign);
+    av_image_fill_arrays(out->data, out->linesize, out->buf[0]->data, AV_PIX_FMT_RGB32, rowPixels, height, LineAlign);
     out->format = AV_PIX_FMT_RGB32;
     out->width = width;
     out->height = height;

@@ -1,6 +1,8 @@
 // A folder of videos imported through the window as a learner does it: the
 // question, yes, the course opening when the import is done, and a lesson
 // that had to be converted (VP9 and Opus) playing with pictures and sound.
+// The clip is smaller than the player screen, so its pictures are scaled up
+// to an odd width on their way to the screen.
 #include "Fixture.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
@@ -63,7 +65,7 @@ private slots:
         QVERIFY(fixture.Lay(folder, {"v:01 Welcome.mp4", "m:Notes.md"}));
         // A clip in formats that must be converted.
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=4",
+        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4",
                                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-c:v",
                                 "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "300k", "-c:a",
                                 "libopus", folder + "/02 Limits.webm"});
@@ -91,8 +93,8 @@ private slots:
         page->Open(lesson);
         QTRY_VERIFY_WITH_TIMEOUT(!screen.isEmpty() || !failed.isEmpty(), 20000);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.isEmpty() ? QString() : failed[0][2].toString() + " " + failed[0][0].toString()));
-        QCOMPARE(screen[0][0].toInt(), 640);
-        QCOMPARE(screen[0][1].toInt(), 360);
+        QCOMPARE(screen[0][0].toInt(), 320);
+        QCOMPARE(screen[0][1].toInt(), 240);
         QTRY_VERIFY_WITH_TIMEOUT(!position.isEmpty() && position.last()[0].toInt() >= 2, 20000);
         QVERIFY(win->Playback()->PlayingState());
 
