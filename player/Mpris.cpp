@@ -164,6 +164,11 @@ void Mpris::SetRate(double wanted)
 {
     // A rate of 0 means pause; others take the rate control's nearest step,
     // and through it the same path (and the same warning) as the "]" key.
+    // A value that is no number is no request; a huge one is the last step
+    // (bounded before the step is worked out, which would overflow).
+    if (!std::isfinite(wanted))
+        return;
+    wanted = qMin(wanted, Session::RateOf(Session::kLastRate));
     if (wanted <= 0) {
         Pause();
         return;
@@ -186,6 +191,8 @@ double Mpris::Volume() const
 
 void Mpris::SetVolume(double wanted)
 {
+    if (!std::isfinite(wanted))
+        return;
     const int value = int(std::lround(qBound(0.0, wanted, 1.0) * kMaxVolume));
     if (value != volume)
         emit VolumeWanted(value);
@@ -262,13 +269,14 @@ void Mpris::Seek(qlonglong offset)
 {
     if (!CanSeek())
         return;
-    const qlonglong target = Position() + offset;
-    // Past the end is the next lesson; before the start is the start.
-    if (target > Length()) {
+    // Past the end is the next lesson; before the start is the start. The
+    // offset is compared before it is added: any 64-bit value may come.
+    const qlonglong from = Position();
+    if (offset > Length() - from) {
         Next();
         return;
     }
-    emit JumpWanted(int(qMax<qlonglong>(0, target) / kMicro));
+    emit JumpWanted(int(qMax<qlonglong>(0, offset < -from ? 0 : from + offset) / kMicro));
 }
 
 void Mpris::SetPosition(const QDBusObjectPath &track, qlonglong at)

@@ -23,6 +23,9 @@
 #include <QImage>
 #include <QLabel>
 
+#include <cmath>
+#include <limits>
+
 using namespace SessionTest;
 
 namespace {
@@ -305,6 +308,18 @@ private slots:
         // Past the end is the next lesson: there is none after this one.
         Call(kPlayer, "Seek", {qlonglong(1000) * 1000000});
         QCOMPARE(f.win->Playback()->Media().id, kSound);
+
+        // The ends of the 64-bit range neither wrap round nor jump.
+        const qlonglong before = Position();
+        seeks.clear();
+        Call(kPlayer, "Seek", {std::numeric_limits<qlonglong>::max()});
+        QTest::qWait(500);
+        QVERIFY(seeks.isEmpty());
+        QCOMPARE(f.win->Playback()->Media().id, kSound);
+        QVERIFY(Position() >= before);
+        Call(kPlayer, "Seek", {std::numeric_limits<qlonglong>::min()});
+        QTRY_VERIFY_WITH_TIMEOUT(!seeks.isEmpty(), 10000);
+        QVERIFY(seeks.last() <= qlonglong(2) * 1000000);
     }
 
     void rateAndVolumeGoThroughTheSliders()
@@ -338,6 +353,20 @@ private slots:
         QTRY_VERIFY(Announced("Volume", 0.3));
         QVERIFY(Set("Volume", 2.0));
         QCOMPARE(Get(kPlayer, "Volume").toDouble(), 1.0);
+
+        // Values that are no numbers change nothing; a huge rate is the
+        // last step.
+        QVERIFY(Set("Rate", 1.5));
+        for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()}) {
+            Set("Rate", bad);
+            Set("Volume", bad);
+        }
+        QCOMPARE(Get(kPlayer, "Rate").toDouble(), 1.5);
+        QCOMPARE(Get(kPlayer, "Volume").toDouble(), 1.0);
+        QCOMPARE(CONFS->pgain, 100);
+        QVERIFY(Set("Rate", 3e8));
+        QCOMPARE(Get(kPlayer, "Rate").toDouble(), 4.0);
 
         // A rate of 0 pauses.
         QVERIFY(Set("Rate", 0.0));
