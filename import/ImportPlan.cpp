@@ -40,3 +40,12 @@ QString ImportPlan::Size(qint64 bytes)
     const QString number = value < 10 ? QString::number(value, 'f', 1) : QString::number(qRound64(value));
     return number + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
+
+QString ImportProgress::Left() const
+{
+    if (secondsLeft < 0)
+        return QString();
+    const int h = secondsLeft / 3600, m = secondsLeft / 60 % 60, s = secondsLeft % 60;
+    return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
+                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}

@@ -48,6 +48,9 @@ struct ImportProgress
     QString name;                        // its title
     double fileFraction = 0, overall = 0;    // 0..1; overall weighted by bytes
     int secondsLeft = -1;                // -1 unknown
+
+    // The time left as "m:ss" or "h:mm:ss"; empty while it is not known.
+    QString Left() const;
 };
 
 // How an import ended (FolderImport::Finished).

@@ -140,7 +140,7 @@ void SImport::Progress(int import, const ImportProgress &progress)
     fileBar->setValue(Permille(progress.fileFraction));
     overallBar->setValue(Permille(progress.overall));
     const QString percent = QString::number(Permille(progress.overall) / 10) + QLatin1Char('%');
-    const QString left = Left(progress.secondsLeft);
+    const QString left = progress.Left();
     overallLabel->setText(left.isEmpty() ? percent : tr("Import Overall.").arg(percent, left));
 }
 
@@ -177,9 +177,7 @@ void SImport::Finish(int import, const ImportOutcome &outcome)
 
 QString SImport::Left(int seconds)
 {
-    if (seconds < 0)
-        return QString();
-    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-    return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
-                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+    ImportProgress progress;
+    progress.secondsLeft = seconds;
+    return progress.Left();
 }

@@ -34,11 +34,10 @@ extern "C" {
 
 namespace {
 
-QString Clock(int seconds)
+QString Clock(const ImportProgress &progress)
 {
-    if (seconds < 0)
-        return QStringLiteral("--:--");
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const QString left = progress.Left();
+    return left.isEmpty() ? QStringLiteral("--:--") : left;
 }
 
 // Imports a folder of videos through the player's own job and waits for it.
@@ -64,7 +63,7 @@ int ImportFolder(const QString &folder)
     });
     QObject::connect(&job, &FolderImport::Progress, [&](int, const ImportProgress &p) {
         const QString line = QStringLiteral("addcourse: %1/%2 %3% %4 (%5 left)")
-                                 .arg(p.file).arg(p.files).arg(qRound(p.overall * 100)).arg(p.name, Clock(p.secondsLeft));
+                                 .arg(p.file).arg(p.files).arg(qRound(p.overall * 100)).arg(p.name, Clock(p));
         if (terminal) {
             // Pad over the longer line before it; the width is the line's own.
             std::printf("\r%-79s", qPrintable(line.left(79)));
