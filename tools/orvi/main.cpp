@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "playback/LessonPacker.h"
+#include "playback/AVFree.h"
 #include "playback/OrviFormat.h"
 
 #include <QByteArray>
@@ -38,31 +39,11 @@ constexpr int kBadInput = 1;
 constexpr int kUsage = 2;
 constexpr int kMaxEagain = 8;  // a plain file never asks to retry; bounded in case it does
 
-struct InputFree
-{
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
-struct CodecFree
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct SwrFree
-{
-    void operator()(SwrContext *s) const { swr_free(&s); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using InputPtr = std::unique_ptr<AVFormatContext, AVFree>;
+using CodecPtr = std::unique_ptr<AVCodecContext, AVFree>;
+using PacketPtr = std::unique_ptr<AVPacket, AVFree>;
+using FramePtr = std::unique_ptr<AVFrame, AVFree>;
+using SwrPtr = std::unique_ptr<SwrContext, AVFree>;
 
 // The last error FFmpeg logged: the demuxer says why it refused a file there.
 // Decoder threads log too, hence the mutex.
@@ -89,20 +70,13 @@ void ClearLog()
     lastLog.clear();
 }
 
-QString ErrorText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE];
-    av_make_error_string(buf, sizeof buf, err);
-    return QString::fromUtf8(buf);
-}
-
 // The logged reason when there is one, else FFmpeg's text for err.
 QString Reason(int err)
 {
     std::lock_guard<std::mutex> lock(logMutex);
     if (!lastLog.empty())
         return QString::fromStdString(lastLog).simplified();
-    return ErrorText(err);
+    return AVErrorText(err);
 }
 
 int Fail(const QString &file, const QString &text)
@@ -139,13 +113,6 @@ bool ParseInt(const QString &text, int64_t *value)
     bool ok = false;
     *value = text.toLongLong(&ok);
     return ok;
-}
-
-QByteArray Extradata(const AVCodecParameters *par)
-{
-    if (!par->extradata || par->extradata_size <= 0)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(par->extradata), par->extradata_size);
 }
 
 // ---- pack ----
@@ -234,7 +201,7 @@ int Probe(const QStringList &args)
                .arg(apar->format)
                .arg(apar->ch_layout.nb_channels)
                .arg(apar->sample_rate)
-               .arg(Hex(Extradata(apar)));
+               .arg(Hex(AVBytes(apar->extradata, apar->extradata_size)));
     if (info.hasVideo) {
         const AVCodecParameters *vpar = ctx->streams[1]->codecpar;
         out += QString(", \"video\": {\"packets\": %1, \"pixel_format\": %2, \"width\": %3, \"height\": %4, \"extradata\": \"%5\"}")
@@ -242,7 +209,7 @@ int Probe(const QStringList &args)
                    .arg(vpar->format)
                    .arg(vpar->width)
                    .arg(vpar->height)
-                   .arg(Hex(Extradata(vpar)));
+                   .arg(Hex(AVBytes(vpar->extradata, vpar->extradata_size)));
     } else {
         out += ", \"video\": null";
     }
