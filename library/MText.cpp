@@ -1,9 +1,10 @@
 #include "MText.h"
 
+#include "base/PictureReader.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
-#include <QImageReader>
 #include <QResizeEvent>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -144,7 +145,7 @@ void MText::resizeEvent(QResizeEvent *event)
         if (natural == 0) {
             // -1 for a picture that cannot be read: it is not read again
             // until the page is shown again.
-            natural = QImageReader(format.name()).size().width();
+            natural = PictureReader::Size(format.name()).width();
             format.setProperty(QTextFormat::UserProperty, natural > 0 ? natural : -1);
         }
         format.setQuality(kPictureQuality);
@@ -158,4 +159,14 @@ void MText::resizeEvent(QResizeEvent *event)
     FindImages();
     if (event)
         QTextEdit::resizeEvent(event);
+}
+
+QVariant MText::loadResource(int type, const QUrl &name)
+{
+    QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::ImageResource || resource.type() != QVariant::ByteArray)
+        return resource;
+    // Handed back as an image, the document uses it as it is; the bytes
+    // would be decoded whole.
+    return PictureReader::Decode(resource.toByteArray());
 }
