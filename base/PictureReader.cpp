@@ -17,6 +17,11 @@ bool ScalesOnRead(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
+qint64 Pixels(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
 // The size the picture is read at: its own within the limit, scaled to
 // fit the limit (keeping its shape) where the format scales on read,
 // invalid otherwise.
@@ -24,11 +29,18 @@ QSize Planned(const QSize &natural, const QByteArray &format)
 {
     if (!natural.isValid() || natural.isEmpty())
         return QSize();
-    const qint64 pixels = qint64(natural.width()) * natural.height();
+    const qint64 pixels = Pixels(natural);
     if (pixels <= PictureReader::kMaxPixels)
         return natural;
     if (!ScalesOnRead(format))
         return QSize();
+    // libjpeg decodes straight to a half, a quarter or an eighth (sides
+    // rounded up): at one of those sizes nothing is scaled after it.
+    for (int part = 2; part <= 8; part *= 2) {
+        const QSize straight((natural.width() + part - 1) / part, (natural.height() + part - 1) / part);
+        if (Pixels(straight) <= PictureReader::kMaxPixels)
+            return straight;
+    }
     const double factor = std::sqrt(double(PictureReader::kMaxPixels) / double(pixels));
     return QSize(qMax(1, int(natural.width() * factor)), qMax(1, int(natural.height() * factor)));
 }
@@ -52,7 +64,7 @@ QImage PictureReader::Read(QIODevice *device)
         reader.setScaledSize(planned);
     QImage image = reader.read();
     // Never more than planned, whatever a reader made of the scaled size.
-    if (qint64(image.width()) * image.height() > kMaxPixels)
+    if (Pixels(image.size()) > kMaxPixels)
         return QImage();
     return image;
 }

@@ -3,6 +3,7 @@
 #include "base/PictureReader.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QUrl>
 
 #include <QResizeEvent>
@@ -164,9 +165,30 @@ void MText::resizeEvent(QResizeEvent *event)
 QVariant MText::loadResource(int type, const QUrl &name)
 {
     QVariant resource = QTextBrowser::loadResource(type, name);
-    if (type != QTextDocument::ImageResource || resource.type() != QVariant::ByteArray)
+    if (type != QTextDocument::ImageResource)
         return resource;
-    // Handed back as an image, the document uses it as it is; the bytes
-    // would be decoded whole.
-    return PictureReader::Decode(resource.toByteArray());
+    QByteArray bytes;
+    if (resource.type() == QVariant::ByteArray) {
+        bytes = resource.toByteArray();
+    } else if (name.scheme() == QLatin1String("data")) {
+        // "data:image/png;base64,..." (the document would decode it whole).
+        const QString path = name.path();
+        const int comma = path.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return resource;
+        const QByteArray data = path.mid(comma + 1).toLatin1();
+        bytes = path.left(comma).endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(data)
+                                                                     : QByteArray::fromPercentEncoding(data);
+    } else {
+        return resource;
+    }
+    // Handed back as an image, the document uses it as it is. A null one
+    // would make it load the file itself, whole: a picture refused by the
+    // limit takes a single clear pixel instead.
+    QImage picture = PictureReader::Decode(bytes);
+    if (picture.isNull()) {
+        picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    return picture;
 }

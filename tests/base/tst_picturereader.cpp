@@ -10,7 +10,9 @@
 #include "widgets/LImage.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -54,6 +56,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         QVERIFY(!Write("huge.png", TestMedia::FlatPng(20000, 20000)).isEmpty());
+        QVERIFY(!Write("small.png", TestMedia::FlatPng(300, 200)).isEmpty());
         QVERIFY(QFileInfo(dir.filePath("huge.png")).size() < 2 * kMiB);
     }
 
@@ -61,13 +64,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("expected");  // invalid: refused
-        QTest::newRow("small PNG as it is") << Write("small.png", TestMedia::FlatPng(300, 200)) << QSize(300, 200);
+        QTest::newRow("small PNG as it is") << dir.filePath("small.png") << QSize(300, 200);
         QTest::newRow("PNG at the limit") << Write("limit.png", TestMedia::FlatPng(4096, 4096)) << QSize(4096, 4096);
         QTest::newRow("PNG one row past the limit refused")
             << Write("past.png", TestMedia::FlatPng(4096, 4097)) << QSize();
         QTest::newRow("PNG of 20000 x 20000 refused") << dir.filePath("huge.png") << QSize();
-        // 12000 x 9000 scaled by sqrt(4096^2 / (12000 x 9000)) = 0.3942.
-        QTest::newRow("JPEG of 12000 x 9000 read smaller") << Jpeg(12000, 9000) << QSize(4729, 3547);
+        // Halved until it fits, as libjpeg decodes straight to a half, a
+        // quarter or an eighth: a half is still 27 megapixels.
+        QTest::newRow("JPEG of 12000 x 9000 read at a quarter") << Jpeg(12000, 9000) << QSize(3000, 2250);
         QTest::newRow("not a picture") << Write("text.png", "not a picture at all") << QSize();
         QTest::newRow("no file") << dir.filePath("absent.png") << QSize();
     }
@@ -114,19 +118,25 @@ private slots:
                                              {"img", "huge.png"},
                                              {"opts", QJsonArray{"a", "b"}}},
                                  1, QDir(dir.path()));
-        const LImage *picture = question.findChild<LImage *>();
+        // LImage has no meta-object of its own: found by name, then cast.
+        const auto *picture = dynamic_cast<LImage *>(question.findChild<QLabel *>("image"));
         QVERIFY(picture);
         QCOMPARE(picture->NaturalSize(), QSize(0, 0));
 
-        // A text page's pictures: the document holds no huge image.
+        // A text page's pictures, from a file or a data address: the
+        // document holds no huge image.
         MText page;
         page.resize(600, 400);
+        QFile huge(dir.filePath("huge.png"));
+        QVERIFY(huge.open(QIODevice::ReadOnly));
+        const QString inline_ = "data:image/png;base64," + QString::fromLatin1(huge.readAll().toBase64());
         page.Show("page", "<p>text</p><img src='" + dir.filePath("huge.png") + "'><img src='" +
-                              dir.filePath("small.png") + "'>");
+                              dir.filePath("small.png") + "'><img src='" + inline_ + "'>");
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const QVariant huge = page.document()->resource(QTextDocument::ImageResource, QUrl(dir.filePath("huge.png")));
-        QVERIFY(huge.value<QImage>().isNull());
+        const QVariant refused = page.document()->resource(QTextDocument::ImageResource, QUrl(dir.filePath("huge.png")));
+        QVERIFY(refused.value<QImage>().width() <= 1);
+        QVERIFY(page.document()->resource(QTextDocument::ImageResource, QUrl(inline_)).value<QImage>().width() <= 1);
         const QVariant small = page.document()->resource(QTextDocument::ImageResource, QUrl(dir.filePath("small.png")));
         QCOMPARE(small.value<QImage>().size(), QSize(300, 200));
 

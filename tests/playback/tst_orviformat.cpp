@@ -388,7 +388,6 @@ void TestOrviFormat::packetFlags()
         QVERIFY(w.Add(rows[i].kind, rows[i].prefix, Payload(i, 10 + i)));
     Demux d(w.Bytes());
     QCOMPARE(d.Open(), 0);
-    const OrviFormat::Info info = d.Info();
     const std::vector<OrviFormat::Entry> entries = d.Entries();
     PacketPtr pkt(av_packet_alloc());
     for (int i = 0; i < int(std::size(rows)); ++i) {
