@@ -212,8 +212,9 @@ private slots:
     void longExamBuildsWhatIsInView()
     {
         constexpr int kCount = 5000;
+        const CourseItem exam = Make({{"mark", 50}, {"online", 1}}, Questions(kCount));
         GapProbe probe;
-        screen->Show(Make({{"mark", 50}, {"online", 1}}, Questions(kCount)));
+        screen->Show(exam);
         QCOMPARE(Asked().size(), MExam::kBatch);
         QCOMPARE(screen->QuestionCount(), kCount);
         QSignalSpy reports(screen, &MExam::Report);
