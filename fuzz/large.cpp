@@ -105,7 +105,7 @@ QJsonObject Item(const QString &type, uint32_t n, const QString &text)
                        {"name", text.left(40) + QString::number(n)},
                        {"desc", n % 7 ? QString() : text},
                        {"time", int(n % 4000)},
-                       {"size", QJsonArray{1000 + n, 0}}};
+                       {"size", QJsonArray{double(1000 + n), 0}}};
 }
 
 // A course of many lessons: in a few segments or one, or standing on the
