@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kMaxEntries = 1u << 23;   // lesson index entries: a 24 MB file at most
 constexpr uint32_t kMaxLessons = 100000;     // course entries, past the per-section limit
 constexpr uint32_t kMaxQuestions = 10000;    // exam questions, past the per-exam limit
-constexpr uint32_t kMaxSide = 1u << 16;      // px a side a picture declares
+constexpr uint32_t kMaxSide = 1u << 16;      // px a side a picture declares (2^28 pixels at most)
 
 struct Recipe
 {
@@ -188,9 +188,10 @@ void Picture(const Recipe &r)
 {
     const uint32_t width = qMax<uint32_t>(1, Scaled(r.count, kMaxSide));
     const uint32_t height = qMax<uint32_t>(1, (r.values & 0xffff) % kMaxSide);
-    // Rows of 64 Ki pixels, 64 Ki of them, take a while to deflate: the
-    // tallest pictures are narrow ones.
-    if (uint64_t(width) * height > (uint64_t(1) << 31))
+    // Deflating the rows takes about a second for 100 megapixels: pictures
+    // stay below 2^28 pixels (16 times the limit), so that a run stays
+    // within seconds.
+    if (uint64_t(width) * height > (uint64_t(1) << 28))
         return;
     const QImage image = PictureReader::Decode(Png(width, height));
     if (qint64(image.width()) * image.height() > PictureReader::kMaxPixels)
