@@ -58,7 +58,7 @@ if [ -z "$(ls -A "$CORPUS")" ]; then
     printf '\x01\x99\x99\x99\x00\x03\x00\x00lesson' >"$CORPUS/course-flat"
     printf '\x01\x99\x99\x99\x00\x02\xea\x60segment' >"$CORPUS/course-one-segment"
     printf '\x02\x80\x00\x00\x00\x00\x00\x46question' >"$CORPUS/exam"
-    printf '\x03\x4e\x20\x00\x00\x00\x4e\x20' >"$CORPUS/picture-20000"
+    printf '\x03\x3e\x80\x00\x00\x00\x3e\x80' >"$CORPUS/picture-16000"
     printf '\x03\x10\x00\x00\x00\x00\x10\x00' >"$CORPUS/picture-4096"
   elif [ "$TARGET" = orvi ]; then
     # Small lessons: video with audio, a low-complexity shape, audio only.
