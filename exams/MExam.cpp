@@ -4,6 +4,7 @@
 #include "exams/BLoad.h"
 #include "exams/ExamClock.h"
 #include "exams/WQuestion.h"
+#include "widgets/LazyRows.h"
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
 #include "base/UserRecord.h"
@@ -99,6 +100,7 @@ void MExam::Drop()
     errorLabel = timeOverLabel = resultLabel = retakeLabel = nullptr;
     attemptTimer = retakeTimer = nullptr;
     questions.clear();
+    asked.clear();
 }
 
 void MExam::SetService(QNetworkAccessManager *manager, const QString &serviceAddress)
@@ -173,14 +175,13 @@ void MExam::Build(const CourseItem &shown)
     auto *list = new QVBoxLayout(container);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
-    int number = 0;
-    for (const QJsonValue &each : shown.exam.questions) {
-        if (!each.isObject())
-            continue;
-        auto *question = new WQuestion(each.toObject(), ++number, folder, container);
-        questions.append(question);
-        list->addWidget(question);
-    }
+    for (const QJsonValue &each : shown.exam.questions)
+        if (each.isObject())
+            asked.append(each.toObject());
+    // An exam of thousands of questions would build for many seconds
+    // and hold every one: the rest come as the list is scrolled to.
+    if (MoreQuestions())
+        new LazyRows(container, [this] { return MoreQuestions(); });
     layout->addWidget(container);
 
     // 5. Buttons and notes.
@@ -225,6 +226,18 @@ void MExam::Build(const CourseItem &shown)
     } else {
         startButton->show();
     }
+}
+
+bool MExam::MoreQuestions()
+{
+    auto *list = static_cast<QVBoxLayout *>(container->layout());
+    for (int made = 0; questions.size() < asked.size() && made < kBatch; ++made) {
+        const int number = questions.size() + 1;
+        auto *question = new WQuestion(asked[number - 1], number, folder, container);
+        questions.append(question);
+        list->addWidget(question);
+    }
+    return questions.size() < asked.size();
 }
 
 void MExam::StartRequest()
@@ -328,8 +341,10 @@ void MExam::End()
     QVector<ExamRules::Answer> answers;
     for (WQuestion *question : questions)
         answers.append({question->IdText(), question->Chosen()});
+    for (int i = questions.size(); i < asked.size(); ++i)
+        answers.append({asked[i].value(QLatin1String("_id")).toString(), -1});
     const int correct = ExamRules::Correct(answers);
-    const int count = questions.size();
+    const int count = asked.size();
     const bool passedNow = ExamRules::Passes(ExamRules::Percent(correct, count), exam.exam.mark);
     const bool passedBefore = exam.passed;
 

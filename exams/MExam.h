@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QJsonObject>
 #include <QList>
+#include <QVector>
 #include <QScrollArea>
 
 #include <functional>
@@ -64,8 +66,15 @@ public:
     const CourseItem &Shown() const { return exam; }
     // Where time comes from; tests make it manual.
     ExamClock *Clock() const { return clock; }
-    // The shown exam's questions, in order.
+    // The shown exam's questions built so far, in order: the first
+    // kBatch with the page, the others a batch at a time as the list
+    // comes into view during an attempt (LazyRows). Questions not built
+    // yet were not answered.
     const QList<WQuestion *> &Questions() const { return questions; }
+    // Questions of the shown exam, built or not.
+    int QuestionCount() const { return asked.size(); }
+
+    static constexpr int kBatch = 20;
 
 signals:
     // The result record of an ended attempt (upload kind -2); never for an
@@ -92,13 +101,16 @@ private:
     qint64 Reference() const;
     void SetReference(qint64 seconds);
     void StorePassed();
+    // Builds up to kBatch more questions; false when all are built.
+    bool MoreQuestions();
 
     CourseItem exam;    // the exam shown; its passed flag follows this screen's attempts
     ExamClock *clock;
     QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
     QDir folder;        // the course's image folder
     QByteArray lid;
-    QList<WQuestion *> questions;
+    QList<WQuestion *> questions;   // built, in order: the first questions.size() of asked
+    QVector<QJsonObject> asked;     // the shown exam's question objects, in order
     QWidget *content = nullptr;      // the page; rebuilt for every other exam
     QLabel *featureLabel = nullptr;  // object name "feature": the head's rules line, null when none applies
     QWidget *container = nullptr;    // object name "questions"

@@ -2,6 +2,7 @@
 
 #include "exams/ExamRules.h"
 #include "base/CourseStore.h"
+#include "base/PictureReader.h"
 #include "widgets/LImage.h"
 
 #include <QAbstractButton>
@@ -42,7 +43,7 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
     if (!picture.isUndefined()) {
         QPixmap pixmap;
         if (CourseStore::PictureName(picture.toString()))
-            pixmap.load(folder.absoluteFilePath(picture.toString()));
+            pixmap = QPixmap::fromImage(PictureReader::Read(folder.absoluteFilePath(picture.toString())));
         layout->addWidget(new LImage(pixmap, this), 0, Qt::AlignHCenter);
     }
 

@@ -2,21 +2,14 @@
 // read it. Every input goes through the exam rules with the values the
 // exam line reads (limits, wait, mark, questions, the result record); a
 // sample of them (FuzzSupport::Sampled) also builds the exam line and the
-// exam screen offscreen,
-// begins an attempt with the first option of every question chosen and
-// ends it (graded, the record made, the retake time and passed list
+// exam screen offscreen, begins an attempt with the first option of every
+// question built chosen and ends it (graded, the record made, the retake time and passed list
 // stored). Widgets are slow under the sanitizers, hence the sample.
 #include "FuzzSupport.h"
 
 #include "exams/ExamRules.h"
-#include "exams/MExam.h"
-#include "exams/WQuestion.h"
 #include "base/CourseStore.h"
-#include "base/CourseItem.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonDocument>
 
 namespace {
@@ -49,33 +42,6 @@ void Rules(const QJsonObject &entry)
     ExamRules::CheckBody(QByteArray(12, 'l'), id);
 }
 
-void Screen(const QJsonObject &entry)
-{
-    static MExam *screen = nullptr;  // one exam screen for the whole run, as in the window
-    if (!screen) {
-        screen = new MExam();
-        screen->SetCourse(QByteArray(12, 'l'), QDir(FuzzSupport::Folder()));
-    }
-    {
-        // Read as an exam whatever its "type", as the course page reads "exm".
-        QJsonObject asExam = entry;
-        asExam.insert(QStringLiteral("type"), QStringLiteral("exm"));
-        const CourseItem exam = CourseItem::Parse(asExam, QByteArray(12, 'l'), QByteArray(12, 'c'),
-                                                  QDir(FuzzSupport::Folder()),
-                                                  QJsonArray{QStringLiteral("0123456789abcdef01234567")}, false);
-        screen->Show(exam);
-        screen->Begin();
-        for (WQuestion *question : screen->Questions()) {
-            const QList<QAbstractButton *> options = question->findChildren<QAbstractButton *>();
-            if (!options.isEmpty())
-                options.first()->click();
-        }
-        screen->End();
-        screen->hide();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -87,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     Rules(document.object());
     if (FuzzSupport::Sampled(bytes))
-        Screen(document.object());
+        FuzzSupport::ExamScreen(document.object());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "CourseMaker.h"
 
 #include "base/CourseStore.h"
+#include "base/PictureReader.h"
 #include "library/CourseImport.h"
 #include "import/FolderScan.h"
 #include "import/ImportManifest.h"
@@ -157,7 +158,7 @@ QString Directed(const QString &html)
 bool Square(const QString &from, const QString &to)
 {
     constexpr int kSide = 1024;  // px at most
-    QImage image(from);
+    QImage image = PictureReader::Read(from);
     if (image.isNull())
         return false;
     image = image.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,5 +1,6 @@
 #include "CourseImport.h"
 
+#include "base/CourseLimits.h"
 #include "base/CourseStore.h"
 
 #include <QDateTime>
@@ -136,6 +137,13 @@ bool CourseImport::Check(const QJsonValue &info, const QJsonValue &data, const Q
         return false;
     }
     const QJsonArray entries = data.toArray();
+    // Counts no course comes near: refused before anything is built of it.
+    if (entries.size() > CourseLimits::kEntries) {
+        *error = tr("Import Too Many Entries.").arg(source).arg(entries.size()).arg(CourseLimits::kEntries);
+        return false;
+    }
+    int sectionStart = 0;  // entry (from 0) of the section's "seg", or 0 before the first
+    int sectionItems = 0;
     for (int i = 0; i < entries.size(); ++i) {
         if (!entries.at(i).isObject()) {
             *error = tr("Import Data.").arg(source);
@@ -143,8 +151,21 @@ bool CourseImport::Check(const QJsonValue &info, const QJsonValue &data, const Q
         }
         // Item identifiers name the lesson files, so each must be one.
         const QJsonObject entry = entries.at(i).toObject();
-        if (!kItemTypes.contains(entry.value(QLatin1String("type")).toString()))
+        const QString type = entry.value(QLatin1String("type")).toString();
+        if (type == QLatin1String("seg")) {
+            sectionStart = i;
+            sectionItems = 0;
+        } else if (++sectionItems > CourseLimits::kSection) {
+            *error = tr("Import Too Many Items.").arg(sectionStart + 1).arg(source).arg(CourseLimits::kSection);
+            return false;
+        }
+        if (!kItemTypes.contains(type))
             continue;
+        const int questions = entry.value(QLatin1String("items")).toArray().size();
+        if (type == QLatin1String("exm") && questions > CourseLimits::kQuestions) {
+            *error = tr("Import Too Many Questions.").arg(i + 1).arg(source).arg(questions).arg(CourseLimits::kQuestions);
+            return false;
+        }
         const QJsonValue id = entry.value(QLatin1String("_id"));
         if (!id.isString() || !CourseStore::IsId(id.toString())) {
             *error = tr("Import Item.").arg(i + 1).arg(source);

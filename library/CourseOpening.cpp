@@ -2,12 +2,12 @@
 
 #include "base/Build.h"
 #include "base/CourseStore.h"
+#include "base/PictureReader.h"
 #include "library/SRefresh.h"
 #include "base/UserRecord.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -174,7 +174,7 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
             // Written whole or not at all: a partial picture would count as
             // present and never be fetched again.
             QSaveFile file(path);
-            if (!QImage::fromData(body).isNull() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+            if (!PictureReader::Decode(body).isNull() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
                 file.commit();
         }
         done();

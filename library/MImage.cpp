@@ -1,6 +1,7 @@
 #include "MImage.h"
 
 #include "base/CourseStore.h"
+#include "base/PictureReader.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,7 +25,8 @@ MImage::MImage(QWidget *parent) : QFrame(parent)
 
 void MImage::Show(const QString &name)
 {
-    picture = CourseStore::PictureName(name) ? QPixmap(folder.absoluteFilePath(name)) : QPixmap();
+    picture = CourseStore::PictureName(name) ? QPixmap::fromImage(PictureReader::Read(folder.absoluteFilePath(name)))
+                                              : QPixmap();
     if (picture.width() == 0) {
         backdrop = QPixmap();
         hide();

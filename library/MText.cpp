@@ -1,9 +1,11 @@
 #include "MText.h"
 
+#include "base/PictureReader.h"
+
 #include <QDesktopServices>
+#include <QImage>
 #include <QUrl>
 
-#include <QImageReader>
 #include <QResizeEvent>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -144,7 +146,7 @@ void MText::resizeEvent(QResizeEvent *event)
         if (natural == 0) {
             // -1 for a picture that cannot be read: it is not read again
             // until the page is shown again.
-            natural = QImageReader(format.name()).size().width();
+            natural = PictureReader::Size(format.name()).width();
             format.setProperty(QTextFormat::UserProperty, natural > 0 ? natural : -1);
         }
         format.setQuality(kPictureQuality);
@@ -158,4 +160,35 @@ void MText::resizeEvent(QResizeEvent *event)
     FindImages();
     if (event)
         QTextEdit::resizeEvent(event);
+}
+
+QVariant MText::loadResource(int type, const QUrl &name)
+{
+    QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::ImageResource)
+        return resource;
+    QByteArray bytes;
+    if (resource.type() == QVariant::ByteArray) {
+        bytes = resource.toByteArray();
+    } else if (name.scheme() == QLatin1String("data")) {
+        // "data:image/png;base64,..." (the document would decode it whole).
+        const QString path = name.path();
+        const int comma = path.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return resource;
+        const QByteArray data = path.mid(comma + 1).toLatin1();
+        bytes = path.left(comma).endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(data)
+                                                                     : QByteArray::fromPercentEncoding(data);
+    } else {
+        return resource;
+    }
+    // Handed back as an image, the document uses it as it is. A null one
+    // would make it load the file itself, whole: a picture refused by the
+    // limit takes a single clear pixel instead.
+    QImage picture = PictureReader::Decode(bytes);
+    if (picture.isNull()) {
+        picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    return picture;
 }

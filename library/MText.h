@@ -32,6 +32,9 @@ protected:
     // Fits the pictures to the page; also called with nullptr once a page
     // is loaded.
     void resizeEvent(QResizeEvent *event) override;
+    // Pictures of the page are decoded within the pixel limit of
+    // PictureReader; other resources load as QTextBrowser loads them.
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     // Re-reads the picture fragments: changing a format may merge or split

@@ -4,6 +4,7 @@
 #include "library/LibraryHost.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
+#include "widgets/LazyRows.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -38,6 +39,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     const QJsonArray passed = user.value(QLatin1String("exams")).toArray();
     const bool local = CourseStore::Imported(info);
     rows.clear();
+    topRows = 0;
     rows.reserve(descriptor.size());
     marked = -1;
     int n = 0;
@@ -73,13 +75,20 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         rows.append(std::move(row));
         if (gates)
             gate = rows.size() - 1;
-        // Items before the first segment stand on the page and show at once.
         if (!segment)
-            page->addWidget(Make(rows.size() - 1));
+            topRows = rows.size();
     }
 
-    // 6.
+    // 6. Items before the first segment stand on the page: the first ones
+    // at once, the others as the page is scrolled to them.
     page->addStretch(1);
+    topBuilt = 0;
+    if (MoreTop()) {
+        const QWidget *owner = content;
+        new LazyRows(
+            content, [this, owner] { return content == owner && MoreTop(); },
+            [this, owner]() -> QWidget * { return content == owner && topBuilt ? rows[topBuilt - 1].line : nullptr; });
+    }
     show();
 }
 
@@ -97,10 +106,21 @@ WContent *SCourse::Make(int row)
     return line;
 }
 
+bool SCourse::MoreTop()
+{
+    auto *page = static_cast<QVBoxLayout *>(content->layout());
+    for (int made = 0; topBuilt < topRows && made < WSegment::kBatch; ++made, ++topBuilt)
+        page->insertWidget(topBuilt, Make(topBuilt));
+    return topBuilt < topRows;
+}
+
 WContent *SCourse::Line(int row)
 {
     if (row < 0 || row >= rows.size())
         return nullptr;
+    // Lines on the page come in order: those before it are built with it.
+    while (row >= topBuilt && row < topRows)
+        MoreTop();
     if (!rows[row].line && rows[row].segment)
         rows[row].segment->Item(rows[row].place);  // builds it through Make and places it
     return rows[row].line;
@@ -118,6 +138,8 @@ int SCourse::RowOf(const QByteArray &id) const
 
 void SCourse::BuildAll()
 {
+    while (MoreTop()) {
+    }
     for (WSegment *segment : content->findChildren<WSegment *>(QString(), Qt::FindDirectChildrenOnly))
         segment->Fill();
 }

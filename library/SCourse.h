@@ -85,6 +85,12 @@ private:
     LibraryHost *host;
     QByteArray lid;     // the course shown
     QByteArray cid;
+    // Items before the first segment, rows [0, topRows): built in order
+    // into the page, a batch at a time as they come into view.
+    bool MoreTop();
+
     QVector<Row> rows;  // of its items
+    int topRows = 0;    // rows standing on the page, before the first segment
+    int topBuilt = 0;   // of them built, the first ones
     int marked = -1;    // the row of the current item, or -1
 };

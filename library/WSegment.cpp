@@ -1,6 +1,7 @@
 #include "WSegment.h"
 
 #include "library/WSegHead.h"
+#include "widgets/LazyRows.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +35,30 @@ WSegment::WSegment(const CourseItem &segment, Build build, Value value)
 int WSegment::Add()
 {
     items.append(nullptr);
+    builtTree.append(0);
+    // The tree's new node covers the places its index spans below it.
+    const int node = builtTree.size();
+    const int low = node - (node & -node);
+    for (int child = node - 1; child > low; child -= child & -child)
+        builtTree[node - 1] += builtTree[child - 1];
+    if (lazy)
+        lazy->Poke();
     return items.size() - 1;
+}
+
+int WSegment::BuiltBefore(int place) const
+{
+    int count = 0;
+    for (int node = place; node > 0; node -= node & -node)
+        count += builtTree[node - 1];
+    return count;
+}
+
+void WSegment::SetBuilt(int place)
+{
+    ++builtCount;
+    for (int node = place + 1; node <= builtTree.size(); node += node & -node)
+        ++builtTree[node - 1];
 }
 
 WSearch *WSegment::Item(int place)
@@ -48,35 +72,58 @@ WSearch *WSegment::Item(int place)
         return nullptr;
     // Items come in any order (the current item first): the place in the
     // layout is counted among those built.
-    int index = desc ? 1 : 0;
-    for (int i = 0; i < place; ++i)
-        if (items[i])
-            ++index;
-    bodyLayout->insertWidget(index, item);
+    bodyLayout->insertWidget((desc ? 1 : 0) + BuiltBefore(place), item);
     items[place] = item;
+    SetBuilt(place);
     if (!filter.isEmpty())
         item->Search(filter);
     return item;
 }
 
+bool WSegment::More()
+{
+    for (int made = 0; next < items.size() && made < kBatch; ++next)
+        if (!items[next]) {
+            Item(next);
+            ++made;
+        }
+    while (next < items.size() && items[next])
+        ++next;
+    return next < items.size();
+}
+
+void WSegment::Open()
+{
+    if (!described) {
+        described = true;
+        if (Shown(DescKey())) {
+            desc = new QLabel(body);
+            desc->setObjectName(QStringLiteral("desc"));
+            desc->setTextFormat(Qt::RichText);
+            desc->setText(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + DescKey() +
+                          QStringLiteral("</div>"));
+            desc->setContentsMargins(15, 0, 15, 7);
+            desc->setWordWrap(true);
+            desc->setOpenExternalLinks(true);
+            bodyLayout->insertWidget(0, desc);
+        }
+    }
+    if (!lazy) {
+        // The first lines at once, so the body never shows empty; the rest
+        // follow the view.
+        const bool left = More();
+        lazy = new LazyRows(body, [this] { return More(); });
+        if (!left)
+            return;
+    }
+    lazy->Poke();
+}
+
 void WSegment::Fill()
 {
-    if (filled)
-        return;
-    filled = true;
-    if (Shown(DescKey())) {
-        desc = new QLabel(body);
-        desc->setObjectName(QStringLiteral("desc"));
-        desc->setTextFormat(Qt::RichText);
-        desc->setText(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + DescKey() +
-                      QStringLiteral("</div>"));
-        desc->setContentsMargins(15, 0, 15, 7);
-        desc->setWordWrap(true);
-        desc->setOpenExternalLinks(true);
-        bodyLayout->insertWidget(0, desc);
+    Open();
+    while (More()) {
     }
-    for (int place = 0; place < items.size(); ++place)
-        Item(place);
 }
 
 bool WSegment::Search(const QString &text)
@@ -100,7 +147,7 @@ void WSegment::Hold(bool on)
     head->Hold(on);
     holdsCurrent = on;
     if (on) {
-        Fill();
+        Open();
         expanded = true;
         body->show();
         head->Expand(true);
@@ -110,7 +157,7 @@ void WSegment::Hold(bool on)
 void WSegment::Toggle()
 {
     if (!expanded)
-        Fill();
+        Open();
     expanded = !expanded;
     body->setVisible(expanded);
     head->Expand(expanded);

@@ -9,15 +9,17 @@
 
 class QLabel;
 class QVBoxLayout;
+class LazyRows;
 class WSegHead;
 
 // A collapsible block of the course page: a head line and a body holding
 // the segment's description and items. Built collapsed, with its items
-// waiting as places: an item line is built when the body first shows
-// (expanded, or held open by the current item), so a course of thousands
-// of lessons opens without building them. A search matches waiting items
-// by their values, which the page keeps, and items built later take the
-// last search's filter.
+// waiting as places: once the body shows (expanded, or held open by the
+// current item) item lines are built in order a batch at a time as they
+// come near the visible part of the page (LazyRows), so neither a course
+// nor a segment of thousands of lessons builds lines nobody scrolled to.
+// A search matches waiting items by their values, which the page keeps,
+// and items built later take the last search's filter.
 class WSegment : public WSearch
 {
     Q_OBJECT
@@ -38,8 +40,11 @@ public:
     // The item at place, built and put in its place in the body when it is
     // not yet; null when place is out of range or it cannot be built.
     WSearch *Item(int place);
-    // Builds the description and every waiting item.
+    // Builds the description and every waiting item at once (tools and
+    // tests that walk the whole page).
     void Fill();
+    // Items built so far.
+    int Built() const { return builtCount; }
 
     // Filters the segment's items; the segment shows when an item matched,
     // the text is empty or its own keys contain the text. Answers false.
@@ -53,7 +58,22 @@ public:
     bool Expanded() const { return expanded; }
     bool HoldsCurrent() const { return holdsCurrent; }
 
+    // Lines built when the body first shows, and on each later turn while
+    // the end of the built lines is in view.
+    static constexpr int kBatch = 40;
+
 private:
+    // The body shows: the description, then lines as they come into view.
+    void Open();
+    // Builds up to kBatch waiting items in place order; false when none
+    // is left.
+    bool More();
+    // Items built before place, and marking place built: a Fenwick tree
+    // over places, so that a line finds its place in the layout in
+    // logarithmic time whatever the order lines are built in.
+    int BuiltBefore(int place) const;
+    void SetBuilt(int place);
+
     Build build;
     Value value;
     bool expanded = false;
@@ -63,6 +83,10 @@ private:
     QVBoxLayout *bodyLayout;
     QLabel *desc = nullptr;        // the description, once the body was filled; null when blank
     QVector<WSearch *> items;      // by place; null while waiting
+    QVector<int> builtTree;        // Fenwick tree of built places (1-based)
+    int builtCount = 0;
+    int next = 0;                  // no waiting item before this place
+    LazyRows *lazy = nullptr;      // once the body first showed
     QString filter;                // the last search text
-    bool filled = false;
+    bool described = false;        // the description was made
 };

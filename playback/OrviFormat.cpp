@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -15,17 +16,69 @@ constexpr int kFlagCleanupOnFailedHeader = 1;  // FF_FMT_INIT_CLEANUP of lavf's 
 constexpr uint32_t kMaxStoredSize = 1u << 29;  // FFmpeg keeps index sizes in a 30-bit signed field
 constexpr int64_t kLastRuleEntries = 100;      // seeks never land among the last 99 packets
 constexpr int64_t kMinEntryBytes = 2;          // an index entry is a descriptor and at least one size byte
+constexpr int64_t kMaxEntries = (int64_t(1) << 32) / kMinEntryBytes;  // positions are 32-bit
 // s; the player counts seconds in int and adds jumps and differences to
 // positions up to the duration, so a longer claim would overflow them.
 constexpr uint32_t kMaxDuration = INT_MAX / 2;
 constexpr int kModeForward = 16;
 constexpr int kModeBackward = AVSEEK_FLAG_BACKWARD;
 
+// The file-order index, compact: one 32-bit word an entry (stored size,
+// type, audio bit), and per block of kBlock entries the position and the
+// audio packets before its first entry. An entry's position and time are
+// summed from its block's start, at most kBlock - 1 words away.
+constexpr int kBlockBits = 6;
+constexpr int64_t kBlock = int64_t(1) << kBlockBits;
+constexpr uint32_t kSizeMask = kMaxStoredSize - 1;  // bits 0-28
+constexpr int kTypeShift = 29;                      // bits 29-30
+constexpr uint32_t kAudioBit = 1u << 31;
+
+uint32_t Pack(uint32_t size, uint8_t type, bool audio)
+{
+    return size | uint32_t(type) << kTypeShift | (audio ? kAudioBit : 0);
+}
+uint32_t SizeOf(uint32_t word) { return word & kSizeMask; }
+uint8_t TypeOf(uint32_t word) { return uint8_t(word >> kTypeShift & 3); }
+bool AudioOf(uint32_t word) { return (word & kAudioBit) != 0; }
+
+struct Block
+{
+    uint32_t position;     // of its first entry (the 32-bit running sum)
+    uint32_t audioBefore;  // audio entries before its first entry
+};
+
 struct State
 {
     OrviFormat::Info info;
-    std::vector<int64_t> audio;  // sequence numbers of the audio entries, in order
-    int64_t cursor = 0;          // place in info.entries of the next packet to read
+    std::vector<uint32_t> words;  // per entry, file order
+    std::vector<Block> blocks;    // per kBlock entries
+    int64_t cursor = 0;           // place in the file order of the next packet to read
+
+    OrviFormat::Entry At(int64_t seq) const
+    {
+        const int64_t first = seq >> kBlockBits << kBlockBits;
+        uint32_t position = blocks[size_t(seq >> kBlockBits)].position;
+        int64_t audioBefore = blocks[size_t(seq >> kBlockBits)].audioBefore;
+        for (int64_t j = first; j < seq; ++j) {
+            position += SizeOf(words[size_t(j)]);
+            audioBefore += AudioOf(words[size_t(j)]);
+        }
+        const uint32_t word = words[size_t(seq)];
+        return OrviFormat::Entry{audioBefore * info.D, position, SizeOf(word), TypeOf(word), AudioOf(word)};
+    }
+
+    // Place in the file order of audio packet a (below audioPackets).
+    int64_t AudioPlace(int64_t a) const
+    {
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), a,
+                                             [](int64_t v, const Block &b) { return v < int64_t(b.audioBefore); });
+        const int64_t block = int64_t(after - blocks.begin()) - 1;
+        int64_t seen = blocks[size_t(block)].audioBefore;
+        for (int64_t j = block << kBlockBits; j < int64_t(words.size()); ++j)
+            if (AudioOf(words[size_t(j)]) && seen++ == a)
+                return j;
+        return int64_t(words.size()) - 1;  // unreachable: every declared audio packet is indexed
+    }
 };
 
 // FFmpeg zero-allocates this and frees it with av_free, so it stays a plain
@@ -107,21 +160,25 @@ AVStream *NewStream(AVFormatContext *ctx, int64_t durationUs)
 int FillIndex(AVStream *st, const State &state, bool audio)
 {
     int n = 0;
-    for (const OrviFormat::Entry &e : state.info.entries) {
-        if (e.audio != audio)
-            continue;
-        if (av_add_index_entry(st, e.position, n, e.size, 0, e.type) < 0)
-            return AVERROR(ENOMEM);
-        ++n;
+    uint32_t position = uint32_t(state.info.dataStart);
+    for (uint32_t word : state.words) {
+        if (AudioOf(word) == audio) {
+            if (av_add_index_entry(st, position, n, int(SizeOf(word)), 0, TypeOf(word)) < 0)
+                return AVERROR(ENOMEM);
+            ++n;
+        }
+        position += SizeOf(word);
     }
     if (avformat_index_get_entries_count(st) != n)
         return AVERROR_BUG;
     int k = 0;
-    for (const OrviFormat::Entry &e : state.info.entries) {
-        if (e.audio != audio)
-            continue;
-        auto *ie = const_cast<AVIndexEntry *>(avformat_index_get_entry(st, k++));
-        ie->timestamp = e.timestamp;
+    int64_t audioBefore = 0;
+    for (uint32_t word : state.words) {
+        if (AudioOf(word) == audio) {
+            auto *ie = const_cast<AVIndexEntry *>(avformat_index_get_entry(st, k++));
+            ie->timestamp = audioBefore * state.info.D;
+        }
+        audioBefore += AudioOf(word);
     }
     return 0;
 }
@@ -230,7 +287,31 @@ int ReadHeader(AVFormatContext *ctx)
                static_cast<long long>(total), static_cast<long long>(fileSize - avio_tell(pb)));
         return AVERROR_EXIT;
     }
-    int64_t audioSeen = 0, videoSeen = 0, time = 0;
+    // A lesson of the declared duration holds only so many packets; a
+    // file that claims more is nearly all index and no lesson.
+    const int64_t seconds = int64_t(info.duration) + 1;
+    if (info.audioPackets > seconds * OrviFormat::kMaxAudioPerSecond) {
+        av_log(ctx, AV_LOG_ERROR, "%lld audio packets declared for a lesson of %u s; it holds at most %lld\n",
+               static_cast<long long>(info.audioPackets), info.duration,
+               static_cast<long long>(seconds * OrviFormat::kMaxAudioPerSecond));
+        return AVERROR_INVALIDDATA;
+    }
+    if (info.videoPackets > seconds * OrviFormat::kMaxVideoPerSecond) {
+        av_log(ctx, AV_LOG_ERROR, "%lld video packets declared for a lesson of %u s; it holds at most %lld\n",
+               static_cast<long long>(info.videoPackets), info.duration,
+               static_cast<long long>(seconds * OrviFormat::kMaxVideoPerSecond));
+        return AVERROR_INVALIDDATA;
+    }
+    if (total > kMaxEntries)
+        return Invalid(ctx, "more index entries than a file below 4 GiB can hold");
+    // Sized once when the size is known (then bounded by it above); grown
+    // as entries arrive otherwise.
+    if (fileSize >= 0) {
+        state.words.reserve(size_t(total));
+        state.blocks.reserve(size_t((total + kBlock - 1) / kBlock));
+    }
+    int64_t audioSeen = 0, videoSeen = 0;
+    uint32_t offset = 0;  // from the start of packet data, wrapping as positions do
     for (int64_t seq = 0; seq < total; ++seq) {
         const uint8_t descriptor = avio_r8(pb);
         const int sizeClass = descriptor >> 4;
@@ -248,23 +329,21 @@ int ReadHeader(AVFormatContext *ctx)
             return Invalid(ctx, "index entry of size 0");
         if (size >= kMaxStoredSize)
             return Invalid(ctx, "index entry of 2^29 bytes or more");
-        info.entries.push_back(OrviFormat::Entry{time, 0, size, uint8_t(descriptor & 3), isAudio});
-        if (isAudio) {
-            state.audio.push_back(seq);
+        if (seq % kBlock == 0)
+            state.blocks.push_back(Block{offset, uint32_t(audioSeen)});
+        state.words.push_back(Pack(size, uint8_t(descriptor & 3), isAudio));
+        offset += size;
+        if (isAudio)
             ++audioSeen;
-            time += info.D;
-        } else {
+        else
             ++videoSeen;
-        }
     }
+    info.entryCount = int64_t(state.words.size());
 
     // 6. Positions: a running 32-bit sum from the start of packet data.
     info.dataStart = avio_tell(pb);
-    uint32_t position = uint32_t(info.dataStart);
-    for (OrviFormat::Entry &e : info.entries) {
-        e.position = position;
-        position += e.size;
-    }
+    for (Block &block : state.blocks)
+        block.position += uint32_t(info.dataStart);
 
     if ((r = FillIndex(audio, state, true)) < 0)
         return r;
@@ -279,13 +358,12 @@ int ReadPacket(AVFormatContext *ctx, AVPacket *pkt)
     State *state = StateOf(ctx);
     if (!state)
         return AVERROR_BUG;
-    const std::vector<OrviFormat::Entry> &entries = state->info.entries;
     // 1.
-    if (state->cursor < 0 || state->cursor >= int64_t(entries.size()))
+    if (state->cursor < 0 || state->cursor >= state->info.entryCount)
         return AVERROR_EOF;
     // 2. A previous short read leaves the end-of-input mark set; seeking
     // clears it, even when the position is already right.
-    const OrviFormat::Entry &e = entries[state->cursor];
+    const OrviFormat::Entry e = state->At(state->cursor);
     AVIOContext *pb = ctx->pb;
     if (avio_tell(pb) != int64_t(e.position) || pb->eof_reached) {
         const int64_t at = avio_seek(pb, e.position, SEEK_SET);
@@ -330,25 +408,25 @@ int ReadSeek(AVFormatContext *ctx, int /*streamIndex*/, int64_t timestamp, int m
     if (!state)
         return 0;
     const OrviFormat::Info &info = state->info;
-    const int64_t n = int64_t(info.entries.size());
+    const int64_t n = info.entryCount;
     // 1. The audio packet playing at the target; a negative target is taken
     // unsigned as the packet numbering is. A target at or past the end of
     // the audio takes the last audio packet, so that a jump to the very end
     // still plays something and then ends.
     uint64_t a = uint64_t(timestamp) / uint64_t(info.D);
-    if (a >= state->audio.size())
-        a = state->audio.size() - 1;
+    if (a >= uint64_t(info.audioPackets))
+        a = uint64_t(info.audioPackets) - 1;
     // 2. Without video every audio packet is a place to resume.
+    const int64_t g = state->AudioPlace(int64_t(a));
     if (!info.hasVideo) {
-        state->cursor = state->audio[a];
+        state->cursor = g;
         return 0;
     }
-    const int64_t g = state->audio[a];
     int64_t c = g;
-    while (c >= 0 && info.entries[c].type != 2)
+    while (c >= 0 && TypeOf(state->words[size_t(c)]) != 2)
         --c;
     int64_t i = g;
-    while (i < n && info.entries[i].type != 2)
+    while (i < n && TypeOf(state->words[size_t(i)]) != 2)
         ++i;
     const int64_t cur = state->cursor;
     // 3.
@@ -426,6 +504,15 @@ bool OrviFormat::Describe(AVFormatContext *ctx, Info *info)
     if (!state || !info)
         return false;
     *info = state->info;
+    return true;
+}
+
+bool OrviFormat::EntryAt(AVFormatContext *ctx, int64_t index, Entry *entry)
+{
+    const State *state = StateOf(ctx);
+    if (!state || !entry || index < 0 || index >= state->info.entryCount)
+        return false;
+    *entry = state->At(index);
     return true;
 }
 

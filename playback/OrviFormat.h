@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -35,8 +34,10 @@ extern "C" {
 //   0), more index entries declared than the rest of the file could hold at
 //   2 bytes each, more index entries of a kind than its record declares, a
 //   stored size of 0 or of 2^29 and above, input ending inside the header
-//   or the index) are logged through av_log at AV_LOG_ERROR with the reason
-//   before the error returns. Memory is bounded by the file's size.
+//   or the index, more packets of a kind than a lesson of the declared
+//   duration can hold) are logged through av_log at AV_LOG_ERROR with the reason
+//   before the error returns. Memory is bounded by the file's size: about
+//   4 bytes an entry of the demuxer's own beside FFmpeg's index entries.
 class OrviFormat
 {
 public:
@@ -46,7 +47,7 @@ public:
     // 100 when the buffer starts with "mp4s", 0 otherwise.
     static int Probe(const AVProbeData *probe);
 
-    // One stored index entry as the demuxer derived it.
+    // One index entry as the demuxer derives it.
     struct Entry
     {
         int64_t timestamp;  // microseconds: audio packets before it × D
@@ -67,11 +68,22 @@ public:
         int64_t dataStart = 0;      // byte offset of the first packet
         int64_t audioPackets = 0;   // as declared by the audio record
         int64_t videoPackets = 0;   // as declared by the video record
-        std::vector<Entry> entries; // file order
+        int64_t entryCount = 0;     // entries of the file-order index
     };
+
+    // Most packets a second of lesson holds, with a second to spare for the
+    // duration's rounding: AAC frames are at least 480 samples at a rate
+    // of at most 65535 Hz (137 a second), and lessons are not recorded
+    // at more than 240 pictures a second. A count above these is refused,
+    // so that the index of a file that is nearly all index is not kept.
+    static constexpr int64_t kMaxAudioPerSecond = 160;
+    static constexpr int64_t kMaxVideoPerSecond = 240;
 
     // Fills info for a context opened with Input(); false for any other.
     static bool Describe(AVFormatContext *ctx, Info *info);
+    // The index entry at place index of the file order; false for a place
+    // out of range or a context not opened with Input().
+    static bool EntryAt(AVFormatContext *ctx, int64_t index, Entry *entry);
 
     // The read cursor (a place in the file-order index); -1 for a context
     // not opened with Input().

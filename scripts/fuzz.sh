@@ -5,7 +5,12 @@
 #   scripts/fuzz.sh TARGET [SECONDS] [extra libFuzzer options...]
 #   scripts/fuzz.sh list
 #
-# TARGET is orvi, course, refresh, exam or update. The corpus grows in
+# TARGET is orvi, course, refresh, exam, update or large. The byte harnesses
+# read inputs of at most FUZZ_MAX_LEN bytes (64 KiB); large reads a short
+# recipe and makes the large input itself (a lesson of millions of index
+# entries, a course of 100,000 lessons, an exam of 10,000 questions, a
+# picture of 65536 pixels a side), so that the limits on what a course
+# file may hold are in reach. The corpus grows in
 # build-fuzz/corpus/TARGET (seeded on first use from the test fixtures'
 # shapes, fuzz/seeds.py, and for orvi from lessons packed with the orvi
 # tool); crashes, leaks and time-outs land in build-fuzz/findings/TARGET.
@@ -13,7 +18,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-TARGETS=(orvi course refresh exam update)
+TARGETS=(orvi course refresh exam update large)
 
 TARGET="${1:-}"
 SECONDS_TO_RUN="${2:-60}"
@@ -46,7 +51,16 @@ mkdir -p "$CORPUS" "$FINDINGS"
 if [ -z "$(ls -A "$CORPUS")" ]; then
   SEEDS="$(mktemp -d)"
   trap 'rm -rf "$SEEDS"' EXIT
-  if [ "$TARGET" = orvi ]; then
+  if [ "$TARGET" = large ]; then
+    # Recipes (fuzz/large.cpp): shape, a 24-bit count, four value bytes, text.
+    printf '\x00\xff\xff\xff\x00\x00\x10\x01' >"$CORPUS/lesson-refused"
+    printf '\x00\x40\x00\x00\x00\x34\x00\x00' >"$CORPUS/lesson-long"
+    printf '\x01\x99\x99\x99\x00\x03\x00\x00lesson' >"$CORPUS/course-flat"
+    printf '\x01\x99\x99\x99\x00\x02\xea\x60segment' >"$CORPUS/course-one-segment"
+    printf '\x02\x80\x00\x00\x00\x00\x00\x46question' >"$CORPUS/exam"
+    printf '\x03\x3e\x80\x00\x00\x00\x3e\x80' >"$CORPUS/picture-16000"
+    printf '\x03\x10\x00\x00\x00\x00\x10\x00' >"$CORPUS/picture-4096"
+  elif [ "$TARGET" = orvi ]; then
     # Small lessons: video with audio, a low-complexity shape, audio only.
     ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
     ff -f lavfi -i "testsrc2=size=64x36:rate=10:duration=2" -f lavfi -i "sine=frequency=440:duration=2" \
@@ -75,8 +89,12 @@ export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
 # run tenfold. LSan still checks once when the run ends, with the
 # suppressions above.
 leaks=()
-case "$TARGET" in course|refresh|exam) leaks=(-detect_leaks=0) ;; esac
+case "$TARGET" in course|refresh|exam|large) leaks=(-detect_leaks=0) ;; esac
+# A large input is made and read in seconds, tens of them under the
+# sanitizers; memory is the point of it, so the limit stays.
+timeout=10
+[ "$TARGET" = large ] && timeout=120
 cd "$FINDINGS"
-exec "$BUILD_DIR/fuzz/fuzz_$TARGET" -workers=1 -jobs=1 -max_total_time="$SECONDS_TO_RUN" -timeout=10 \
+exec "$BUILD_DIR/fuzz/fuzz_$TARGET" -workers=1 -jobs=1 -max_total_time="$SECONDS_TO_RUN" -timeout="$timeout" \
   -rss_limit_mb=2048 -max_len="${FUZZ_MAX_LEN:-65536}" -print_final_stats=1 -artifact_prefix="$FINDINGS/" \
   "${leaks[@]}" "$@" "$CORPUS"

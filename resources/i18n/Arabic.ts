@@ -59,6 +59,18 @@
         <source>Import Database.</source>
         <translation>تعذّر حفظ الدورة في المكتبة: %1</translation>
     </message>
+    <message>
+        <source>Import Too Many Entries.</source>
+        <translation>يحتوي %1 على %2 عنصرًا في «data»؛ تتسع الدورة لـ %3 عنصر على الأكثر.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Items.</source>
+        <translation>القسم الذي يبدأ عند العنصر %1 من «data» في %2 يضم أكثر من %3 عنصر.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Questions.</source>
+        <translation>يحتوي الاختبار في العنصر %1 من «data» في %2 على %3 سؤالًا؛ يتسع الاختبار لـ %4 سؤال على الأكثر.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>

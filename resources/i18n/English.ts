@@ -59,6 +59,18 @@
         <source>Import Database.</source>
         <translation>The course could not be stored in the library: %1</translation>
     </message>
+    <message>
+        <source>Import Too Many Entries.</source>
+        <translation>%1 has %2 entries in &quot;data&quot;; a course holds at most %3.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Items.</source>
+        <translation>The section starting at entry %1 of &quot;data&quot; in %2 holds more than %3 items.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Questions.</source>
+        <translation>The exam at entry %1 of &quot;data&quot; in %2 has %3 questions; an exam holds at most %4.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>

@@ -59,6 +59,18 @@
         <source>Import Database.</source>
         <translation>دوره در کتابخانه ذخیره نشد: %1</translation>
     </message>
+    <message>
+        <source>Import Too Many Entries.</source>
+        <translation>فایل %1 در «data» %2 مورد دارد؛ یک دوره حداکثر %3 مورد دارد.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Items.</source>
+        <translation>بخشی که از مورد %1 در «data» فایل %2 آغاز می‌شود بیش از %3 مورد دارد.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Questions.</source>
+        <translation>آزمون مورد %1 در «data» فایل %2 دارای %3 سؤال است؛ هر آزمون حداکثر %4 سؤال دارد.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>

@@ -59,6 +59,18 @@
         <source>Import Database.</source>
         <translation>کۆرسەکە لە کتێبخانەدا پاشەکەوت نەکرا: %1</translation>
     </message>
+    <message>
+        <source>Import Too Many Entries.</source>
+        <translation>%1 لە «data»دا %2 بڕگەی هەیە؛ خولێک زۆرترین %3 بڕگە هەڵدەگرێت.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Items.</source>
+        <translation>ئەو بەشەی لە بڕگەی %1ی «data» لە %2 دەست پێدەکات زیاتر لە %3 بڕگەی تێدایە.</translation>
+    </message>
+    <message>
+        <source>Import Too Many Questions.</source>
+        <translation>تاقیکردنەوەی بڕگەی %1ی «data» لە %2 %3 پرسیاری هەیە؛ تاقیکردنەوەیەک زۆرترین %4 پرسیار هەڵدەگرێت.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>

@@ -4,6 +4,7 @@
 // attempt's label sequence and end, the retake countdown and its reference
 // time, reopening the shown exam, passed exams, exams without questions or
 // with odd ids, options beyond the fourth, question pictures and the guard.
+#include "support/GapProbe.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -202,6 +204,36 @@ private slots:
         QCOMPARE(Asked()[0]->objectName(), QString());
         QCOMPARE(Asked()[1]->objectName(), QString("question"));
         QCOMPARE(Start()->findChild<QLabel *>()->text(), QString("Start Exam"));
+    }
+
+    // An exam of 5,000 questions builds a batch with the page and more only
+    // as the attempt's list is scrolled to; questions never built count as
+    // unanswered, so grading and the record see the whole exam.
+    void longExamBuildsWhatIsInView()
+    {
+        constexpr int kCount = 5000;
+        const CourseItem exam = Make({{"mark", 50}, {"online", 1}}, Questions(kCount));
+        GapProbe probe;
+        screen->Show(exam);
+        QCOMPARE(Asked().size(), MExam::kBatch);
+        QCOMPARE(screen->QuestionCount(), kCount);
+        QSignalSpy reports(screen, &MExam::Report);
+        screen->Begin();
+        QVERIFY(Container()->isVisible());
+        for (int turn = 0; turn < 50; ++turn) {
+            screen->verticalScrollBar()->setValue(screen->verticalScrollBar()->maximum());
+            QTest::qWait(5);
+        }
+        const int built = Asked().size();
+        QVERIFY2(built > MExam::kBatch && built < 1000, qPrintable(QString::number(built)));
+        for (int i = 0; i < built; ++i)
+            QCOMPARE(Asked()[i]->IdText(), QuestionId(i + 1));
+        AnswerCorrectly(built, built);
+        Click(End());
+        QVERIFY(Plain(Result()).contains(QString("پاسخ صحیح به %1 از %2 سوال").arg(built).arg(kCount)));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0][0].toByteArray().size(), 13 + 13 * built);  // the answered ones only
+        qInfo("exam of %d questions: %d built; the window was frozen at most %lld ms", kCount, built, probe.Worst());
     }
 
     void noFeatureLineWhenNothingApplies()

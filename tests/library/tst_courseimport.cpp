@@ -5,6 +5,7 @@
 #include "support/TestDb.h"
 
 #include "app/Main.h"
+#include "base/CourseLimits.h"
 #include "library/CourseImport.h"
 #include "base/CourseStore.h"
 
@@ -177,6 +178,62 @@ private slots:
         QTest::newRow("hidden item with bad id") << entry(QJsonObject{{"type", "aud"}, {"_id", "../../x"}})
                                                  << "Entry 3 of \"data\" in %1 needs an \"_id\" of 24 hexadecimal digits.";
         QTest::newRow("sync text") << with("sync", "17") << "The key \"sync\" in %1 must be a number.";
+
+        // Counts past the limits of a course file.
+        const auto lesson = [](int n) {
+            return QJsonObject{{"type", "vid"}, {"stat", 1}, {"_id", QString("%1").arg(n, 24, 16, QChar('0'))}};
+        };
+        const auto course = [&with](const QJsonArray &entries) { return with("data", entries); };
+        QJsonArray many;
+        for (int n = 0; n <= CourseLimits::kEntries; ++n)
+            many.append(n % 1000 ? lesson(n) : QJsonObject{{"type", "seg"}, {"stat", 1}});
+        QTest::newRow("too many entries")
+            << course(many) << QString("%1 has 50001 entries in \"data\"; a course holds at most 50000.");
+        QJsonArray section{QJsonObject{{"type", "seg"}, {"stat", 1}}, lesson(0),
+                           QJsonObject{{"type", "seg"}, {"stat", 1}}};
+        for (int n = 1; n <= CourseLimits::kSection + 1; ++n)
+            section.append(lesson(n));
+        QTest::newRow("section of too many items")
+            << course(section)
+            << QString("The section starting at entry 3 of \"data\" in %1 holds more than 20000 items.");
+        section.removeFirst();
+        section.removeFirst();
+        section.removeFirst();
+        QTest::newRow("too many items before any section")
+            << course(section)
+            << QString("The section starting at entry 1 of \"data\" in %1 holds more than 20000 items.");
+        QJsonArray questions;
+        for (int n = 0; n <= CourseLimits::kQuestions; ++n)
+            questions.append(QJsonObject{{"_id", "q"}, {"opts", QJsonArray{"a"}}});
+        QJsonObject exam = lesson(9);
+        exam["type"] = "exm";
+        exam["items"] = questions;
+        QTest::newRow("exam of too many questions")
+            << entry(exam) << QString("The exam at entry 3 of \"data\" in %1 has 2001 questions; an exam holds at most 2000.");
+    }
+
+    // A course at every limit is taken.
+    void countsAtTheLimits()
+    {
+        QJsonObject package = Good();
+        // Two full sections, a third filling the course up to its exam.
+        QJsonArray data;
+        int n = 0;
+        for (int section = 0; section < 3; ++section) {
+            data.append(QJsonObject{{"type", "seg"}, {"stat", 1}});
+            const int items = section < 2 ? CourseLimits::kSection : CourseLimits::kEntries - 2 * CourseLimits::kSection - 4;
+            for (int i = 0; i < items; ++i, ++n)
+                data.append(QJsonObject{{"type", "txt"}, {"stat", 1}, {"_id", QString("%1").arg(n, 24, 16, QChar('0'))}});
+        }
+        QJsonArray questions;
+        for (int n = 0; n < CourseLimits::kQuestions; ++n)
+            questions.append(QJsonObject{{"_id", "q"}, {"opts", QJsonArray{"a"}}});
+        data.append(QJsonObject{{"type", "exm"}, {"stat", 1}, {"_id", kCid}, {"items", questions}});
+        package["data"] = data;
+        QString error;
+        CourseImport::Package parsed;
+        QVERIFY2(CourseImport::Parse(QJsonDocument(package).toJson(), "course.json", &parsed, &error), qPrintable(error));
+        QCOMPARE(parsed.data.size(), CourseLimits::kEntries);
     }
 
     void faults()

@@ -2,6 +2,7 @@
 // are numbered, durations, descriptions, prerequisite gates and passed
 // exams, lesson files, page bodies, marking the current item, opening items
 // with their gates, and the segment and item filter.
+#include "support/GapProbe.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -19,6 +20,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -486,6 +489,53 @@ private slots:
         QTest::mouseClick(Head(segments[0]), Qt::LeftButton);
         QCOMPARE(page->Content()->findChildren<WContent *>().size(), 3);
         QCOMPARE(Built(*page), (QStringList{"top", "a", "b"}));
+    }
+
+    // 20,000 lessons standing on the page, then a segment of 60,000: lines
+    // are built a batch at a time as the page is scrolled to them, each in
+    // its place, whatever was built first (the current lesson at the very
+    // end); the window never waits for the whole course.
+    void longCoursesBuildWhatIsInView()
+    {
+        constexpr int kTop = 20000;
+        constexpr int kSegment = 60000;
+        const auto lesson = [](int n) {
+            return QJsonObject{{"type", "vid"}, {"stat", 1}, {"name", QString("L%1").arg(n)}, {"_id", Id(n + 1)},
+                               {"time", 60000}, {"size", QJsonArray{1000, 0}}, {"cdn", QJsonArray{1}}};
+        };
+        QJsonArray descriptor;
+        for (int n = 0; n < kTop; ++n)
+            descriptor.append(lesson(n));
+        descriptor.append(QJsonObject{{"type", "seg"}, {"stat", 1}, {"name", "S"}});
+        for (int n = kTop; n < kTop + kSegment; ++n)
+            descriptor.append(lesson(n));
+
+        GapProbe probe;
+        page->resize(400, 700);
+        page->show();
+        page->Course(QByteArray(), QByteArray(), QDir(folder.path()), QJsonObject{{"name", "Course"}}, descriptor, {});
+        QCOMPARE(Lines(*page).size(), WSegment::kBatch);
+        WSegment *segment = page->Content()->findChild<WSegment *>();
+        QTest::mouseClick(Head(segment), Qt::LeftButton);
+        page->Mark(Raw(kTop + kSegment));
+        QVERIFY(Item(*page, QString("l%1").arg(kTop + kSegment - 1)));
+        QScrollBar *bar = page->findChild<QScrollArea *>()->verticalScrollBar();
+        for (int turn = 0; turn < 50; ++turn) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(5);
+        }
+        const QList<WContent *> lines = Lines(*page);
+        QVERIFY2(lines.size() > 3 * WSegment::kBatch && lines.size() < 2000, qPrintable(QString::number(lines.size())));
+        QVERIFY(segment->Built() > WSegment::kBatch);
+        int last = -1;
+        for (WContent *line : lines) {
+            const int n = line->NameKey().mid(1).toInt();
+            QVERIFY2(n > last, qPrintable(line->NameKey()));
+            last = n;
+        }
+        QCOMPARE(last, kTop + kSegment - 1);
+        qInfo("course of %d lessons: %d lines built; the window was frozen at most %lld ms", kTop + kSegment,
+              int(lines.size()), probe.Worst());
     }
 
     void searchFindsLinesNotBuiltYet()

@@ -139,11 +139,10 @@ QSet<int> SeekPoints(const QString &path)
     AVFormatContext *context = nullptr;
     if (avformat_open_input(&context, path.toLocal8Bit().constData(), OrviFormat::Input(), nullptr) < 0)
         return seconds;
-    OrviFormat::Info info;
-    if (OrviFormat::Describe(context, &info))
-        for (const OrviFormat::Entry &entry : info.entries)
-            if (!entry.audio && entry.type == 2)
-                seconds.insert(int(entry.timestamp / 1000000));
+    OrviFormat::Entry entry;
+    for (int64_t i = 0; OrviFormat::EntryAt(context, i, &entry); ++i)
+        if (!entry.audio && entry.type == 2)
+            seconds.insert(int(entry.timestamp / 1000000));
     avformat_close_input(&context);
     return seconds;
 }
@@ -171,7 +170,8 @@ bool Repack(const QString &from, const QString &to, bool pictures)
                         QByteArray(reinterpret_cast<const char *>(video->extradata), video->extradata_size),
                         video->width, video->height);
         AVPacket *packet = av_packet_alloc();
-        for (const OrviFormat::Entry &entry : info.entries) {
+        OrviFormat::Entry entry;
+        for (int64_t i = 0; ok && OrviFormat::EntryAt(context, i, &entry); ++i) {
             if (av_read_frame(context, packet) < 0) {
                 ok = false;
                 break;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -75,6 +76,15 @@ public:
         OrviFormat::Info info;
         OrviFormat::Describe(ctx, &info);
         return info;
+    }
+    // The whole file-order index, entry by entry.
+    std::vector<OrviFormat::Entry> Entries() const
+    {
+        std::vector<OrviFormat::Entry> entries;
+        OrviFormat::Entry e;
+        for (int64_t i = 0; OrviFormat::EntryAt(ctx, i, &e); ++i)
+            entries.push_back(e);
+        return entries;
     }
 
     int Seek(int64_t ts, int mode, int64_t cursor)
@@ -210,6 +220,9 @@ private slots:
     void refusals();
     void claimsBoundedByTheFile_data();
     void claimsBoundedByTheFile();
+    void countsHeldByTheDuration_data();
+    void countsHeldByTheDuration();
+    void nearlyAllIndex();
 
     void realLesson();
     void damagedCopies();
@@ -260,25 +273,26 @@ void TestOrviFormat::derivedValues()
     Demux d(Craft(layout, 10));
     QCOMPARE(d.Open(), 0);
     const OrviFormat::Info info = d.Info();
+    const std::vector<OrviFormat::Entry> entries = d.Entries();
     QCOMPARE(info.D, int64_t(23201));
     QCOMPARE(info.F, int64_t(215));
     QCOMPARE(info.audioPackets, int64_t(431));
     QCOMPARE(info.videoPackets, int64_t(4));
-    QCOMPARE(info.entries.size(), size_t(435));
+    QCOMPARE(entries.size(), size_t(435));
 
-    QCOMPARE(info.entries[0].timestamp, int64_t(0));        // video before audio 0
-    QCOMPARE(info.entries[1].timestamp, int64_t(0));        // audio 0
-    QCOMPARE(info.entries[2].timestamp, int64_t(23201));    // audio 1
-    QCOMPARE(info.entries[3].timestamp, int64_t(2 * 23201));  // video between audio 1 and 2
-    QCOMPARE(info.entries[4].timestamp, int64_t(2 * 23201));
-    QCOMPARE(info.entries[5].timestamp, int64_t(2 * 23201));  // audio 2
-    QCOMPARE(info.entries[433].timestamp, int64_t(9976430));  // last audio
-    QCOMPARE(info.entries[434].timestamp, int64_t(431 * 23201));
+    QCOMPARE(entries[0].timestamp, int64_t(0));        // video before audio 0
+    QCOMPARE(entries[1].timestamp, int64_t(0));        // audio 0
+    QCOMPARE(entries[2].timestamp, int64_t(23201));    // audio 1
+    QCOMPARE(entries[3].timestamp, int64_t(2 * 23201));  // video between audio 1 and 2
+    QCOMPARE(entries[4].timestamp, int64_t(2 * 23201));
+    QCOMPARE(entries[5].timestamp, int64_t(2 * 23201));  // audio 2
+    QCOMPARE(entries[433].timestamp, int64_t(9976430));  // last audio
+    QCOMPARE(entries[434].timestamp, int64_t(431 * 23201));
 
     // Positions: the first byte after the index, then a running sum.
-    QCOMPARE(int64_t(info.entries[0].position), info.dataStart);
-    for (size_t i = 1; i < info.entries.size(); ++i)
-        QCOMPARE(info.entries[i].position, info.entries[i - 1].position + info.entries[i - 1].size);
+    QCOMPARE(int64_t(entries[0].position), info.dataStart);
+    for (size_t i = 1; i < entries.size(); ++i)
+        QCOMPARE(entries[i].position, entries[i - 1].position + entries[i - 1].size);
 }
 
 // Streams as FFmpeg sees them, and their FFmpeg indexes: exactly their own
@@ -306,6 +320,7 @@ void TestOrviFormat::streamsAndIndex()
     QCOMPARE(ctx->start_time, int64_t(0));
     QCOMPARE(ctx->duration, int64_t(4000000));
     const OrviFormat::Info info = d.Info();
+    const std::vector<OrviFormat::Entry> entries = d.Entries();
     QCOMPARE(info.dataStart, int64_t(10 + 14 + 23 + 33));
 
     struct Expect { AVCodecID codec; uint32_t tag; int packets; };
@@ -333,7 +348,7 @@ void TestOrviFormat::streamsAndIndex()
     QCOMPARE(QByteArray(reinterpret_cast<char *>(vpar->extradata), vpar->extradata_size), kVideoConfig);
 
     int seen[2] = {0, 0};
-    for (const OrviFormat::Entry &e : info.entries) {
+    for (const OrviFormat::Entry &e : entries) {
         AVStream *st = ctx->streams[e.audio ? 0 : 1];
         const AVIndexEntry *ie = avformat_index_get_entry(st, seen[e.audio ? 0 : 1]++);
         QVERIFY(ie);
@@ -344,10 +359,10 @@ void TestOrviFormat::streamsAndIndex()
     }
     QCOMPARE(avformat_index_get_entries_count(ctx->streams[0]), 4);
     QCOMPARE(avformat_index_get_entries_count(ctx->streams[1]), 5);
-    for (size_t i = 0; i < info.entries.size(); ++i)
-        QCOMPARE(info.entries[i].size, uint32_t(specs[i].payload + 1));
+    for (size_t i = 0; i < entries.size(); ++i)
+        QCOMPARE(entries[i].size, uint32_t(specs[i].payload + 1));
     // Entries 2 and 3 both come after audio 0 and before audio 1.
-    QCOMPARE(info.entries[2].timestamp, info.entries[3].timestamp);
+    QCOMPARE(entries[2].timestamp, entries[3].timestamp);
 }
 
 // The prefix byte is ORed into the packet flags, and every packet but a
@@ -373,14 +388,14 @@ void TestOrviFormat::packetFlags()
         QVERIFY(w.Add(rows[i].kind, rows[i].prefix, Payload(i, 10 + i)));
     Demux d(w.Bytes());
     QCOMPARE(d.Open(), 0);
-    const OrviFormat::Info info = d.Info();
+    const std::vector<OrviFormat::Entry> entries = d.Entries();
     PacketPtr pkt(av_packet_alloc());
     for (int i = 0; i < int(std::size(rows)); ++i) {
         QCOMPARE(av_read_frame(d.Ctx(), pkt.get()), 0);
         QCOMPARE(pkt->stream_index, rows[i].stream);
         QCOMPARE(pkt->flags, rows[i].flags);
-        QCOMPARE(pkt->pts, info.entries[i].timestamp);
-        QCOMPARE(pkt->dts, info.entries[i].timestamp);
+        QCOMPARE(pkt->pts, entries[i].timestamp);
+        QCOMPARE(pkt->dts, entries[i].timestamp);
         QCOMPARE(QByteArray(reinterpret_cast<char *>(pkt->data), pkt->size), Payload(i, 10 + i));
         av_packet_unref(pkt.get());
     }
@@ -723,6 +738,82 @@ void TestOrviFormat::claimsBoundedByTheFile_data()
                                          << "duration too long";
 }
 
+// A lesson of d seconds holds at most (d + 1) x 160 audio packets and
+// (d + 1) x 240 video packets: a file claiming more is nearly all index.
+void TestOrviFormat::countsHeldByTheDuration_data()
+{
+    QTest::addColumn<uint32_t>("seconds");
+    QTest::addColumn<int>("audio");
+    QTest::addColumn<int>("video");  // -1: no video record
+    QTest::addColumn<QString>("message");  // empty: opens
+    QTest::newRow("audio at the limit") << 10u << 11 * 160 << -1 << QString();
+    QTest::newRow("one audio packet more")
+        << 10u << 11 * 160 + 1 << -1 << "1761 audio packets declared for a lesson of 10 s; it holds at most 1760";
+    QTest::newRow("video at the limit") << 4u << 10 << 5 * 240 << QString();
+    QTest::newRow("one video packet more")
+        << 4u << 10 << 5 * 240 + 1 << "1201 video packets declared for a lesson of 4 s; it holds at most 1200";
+}
+
+void TestOrviFormat::countsHeldByTheDuration()
+{
+    QFETCH(uint32_t, seconds);
+    QFETCH(int, audio);
+    QFETCH(int, video);
+    QFETCH(QString, message);
+    OrviWriter w;
+    w.SetDuration(seconds);
+    w.SetAudio(8, kAudioConfig, 2, 44100);
+    if (video >= 0)
+        w.SetVideo(0, kVideoConfig, 64, 64);
+    for (int i = 0; i < qMax(audio, video); ++i) {
+        if (i < video)
+            QVERIFY(w.Add(i == 0 ? 2 : 1, 0, "v"));
+        if (i < audio)
+            QVERIFY(w.Add(0, 0, "a"));
+    }
+    Demux d(w.Bytes());
+    QCOMPARE(d.Open(), message.isEmpty() ? 0 : AVERROR_INVALIDDATA);
+    if (!message.isEmpty())
+        QVERIFY2(lastLog.contains(message), qPrintable(lastLog));
+    else
+        QCOMPARE(d.Info().entryCount, int64_t(audio + qMax(video, 0)));
+}
+
+// A file that is nearly all index (two-byte entries of one-byte packets)
+// with a duration that holds them: the index kept while it is open costs
+// a few bytes an entry beside FFmpeg's own 24-byte entries, about 10 bytes
+// of memory a byte of file.
+void TestOrviFormat::nearlyAllIndex()
+{
+    constexpr int kEntries = 6000000;
+    constexpr uint32_t kSeconds = kEntries / 160;
+    QByteArray file("mp4s\0\0", 6);
+    const auto put32 = [&file](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.append(char(v >> shift));
+    };
+    put32(kSeconds);
+    put32(kEntries);
+    file.append(QByteArray("\0\x08\0\0\0\x02\xac\x44", 8));  // format 8, no extradata, 2 channels, 44100 Hz
+    file.reserve(file.size() + 3 * kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        file.append('\x10').append('\x01');
+    file.append(QByteArray(kEntries, '\0'));
+
+    const qint64 before = TestMedia::PeakMemory();
+    {
+        Demux d(file);
+        QCOMPARE(d.Open(), 0);
+        QCOMPARE(d.Info().entryCount, int64_t(kEntries));
+        QCOMPARE(d.Seek(int64_t(kSeconds) * 1000000 / 2, 0, 0), 0);
+        QCOMPARE(d.Cursor(), int64_t(kEntries / 2));
+    }
+    // The reader's copy of the file is counted with the index.
+    const double perByte = double(TestMedia::PeakMemory() - before) / file.size();
+    qInfo("nearly all index: %.1f bytes of memory a byte of a %d-byte file", perByte, int(file.size()));
+    QVERIFY2(perByte < 14, qPrintable(QString::number(perByte)));
+}
+
 void TestOrviFormat::claimsBoundedByTheFile()
 {
     QFETCH(QByteArray, bytes);
@@ -759,6 +850,7 @@ void TestOrviFormat::realLesson()
     QCOMPARE(d.Open(), 0);
     QVERIFY(avformat_find_stream_info(d.Ctx(), nullptr) >= 0);
     const OrviFormat::Info info = d.Info();
+    const std::vector<OrviFormat::Entry> entries = d.Entries();
     QCOMPARE(d.Ctx()->duration, int64_t(5000000));
     QCOMPARE(avformat_index_get_entries_count(d.Ctx()->streams[0]), int(info.audioPackets));
     QCOMPARE(avformat_index_get_entries_count(d.Ctx()->streams[1]), int(info.videoPackets));
@@ -766,11 +858,11 @@ void TestOrviFormat::realLesson()
     PacketPtr pkt(av_packet_alloc());
     int64_t count = 0;
     while (av_read_frame(d.Ctx(), pkt.get()) == 0) {
-        QCOMPARE(pkt->pts, info.entries[count].timestamp);
+        QCOMPARE(pkt->pts, entries[count].timestamp);
         ++count;
         av_packet_unref(pkt.get());
     }
-    QCOMPARE(count, int64_t(info.entries.size()));
+    QCOMPARE(count, int64_t(entries.size()));
 
     QCOMPARE(d.Seek(2500000, 0, count), 0);
     avformat_flush(d.Ctx());
@@ -799,7 +891,7 @@ void TestOrviFormat::damagedCopies()
         if (d.Open() < 0)
             return;
         PacketPtr pkt(av_packet_alloc());
-        const int64_t entries = int64_t(d.Info().entries.size());
+        const int64_t entries = d.Info().entryCount;
         for (int pass = 0; pass < 3; ++pass) {
             int again = 0;
             for (int64_t n = 0; n <= entries + 1; ++n) {

@@ -19,6 +19,13 @@ public:
     // The Matroska clip Lesson() packs (made if missing).
     static QString Source(const QString &dir, int seconds, bool video, QSize size = {640, 360});
 
+    // A grey PNG of width x height pixels whose rows are all alike, so that
+    // a picture of hundreds of megapixels is a few hundred kilobytes (a
+    // picture made to hurt whoever decodes it whole).
+    static QByteArray FlatPng(int width, int height);
+    // Peak resident memory of this process so far, in bytes.
+    static qint64 PeakMemory();
+
     // The built orvi tool.
     static QString OrviTool();
     // Runs a program to its end; returns its exit code, or -1 when it did not

@@ -195,7 +195,7 @@ int Probe(const QStringList &args)
                       .arg(info.D)
                       .arg(info.F)
                       .arg(info.dataStart)
-                      .arg(info.entries.size());
+                      .arg(info.entryCount);
     out += QString(", \"audio\": {\"packets\": %1, \"sample_format\": %2, \"channels\": %3, \"sample_rate\": %4, \"extradata\": \"%5\"}")
                .arg(info.audioPackets)
                .arg(apar->format)
@@ -214,17 +214,15 @@ int Probe(const QStringList &args)
         out += ", \"video\": null";
     }
     if (args.size() == 2) {
+        // Written entry by entry: a long index is never held as text.
         out += ", \"index\": [";
-        for (size_t i = 0; i < info.entries.size(); ++i) {
-            const OrviFormat::Entry &e = info.entries[i];
-            out += QString("%1{\"kind\": \"%2\", \"type\": %3, \"size\": %4, \"pos\": %5, \"ts\": %6}")
-                       .arg(i ? ", " : "")
-                       .arg(e.audio ? "a" : "v")
-                       .arg(e.type)
-                       .arg(e.size)
-                       .arg(e.position)
-                       .arg(e.timestamp);
-        }
+        fputs(out.toUtf8().constData(), stdout);
+        out.clear();
+        OrviFormat::Entry e;
+        for (int64_t i = 0; OrviFormat::EntryAt(ctx.get(), i, &e); ++i)
+            printf("%s{\"kind\": \"%s\", \"type\": %d, \"size\": %u, \"pos\": %u, \"ts\": %lld}", i ? ", " : "",
+                   e.audio ? "a" : "v", int(e.type), unsigned(e.size), unsigned(e.position),
+                   static_cast<long long>(e.timestamp));
         out += "]";
     }
     out += "}\n";
@@ -248,8 +246,8 @@ int Seek(const QStringList &args)
         return Fail(file, Reason(r));
     OrviFormat::Info info;
     OrviFormat::Describe(ctx.get(), &info);
-    if (cursor < 0 || cursor > int64_t(info.entries.size()))
-        return Usage(QString("CURSOR must be 0 to %1").arg(info.entries.size()));
+    if (cursor < 0 || cursor > info.entryCount)
+        return Usage(QString("CURSOR must be 0 to %1").arg(info.entryCount));
     OrviFormat::SetCursor(ctx.get(), cursor);
     // As the player does: the video stream when there is one.
     r = av_seek_frame(ctx.get(), info.hasVideo ? 1 : 0, ts, int(mode));
@@ -281,8 +279,8 @@ int NextPacket(AVFormatContext *ctx, AVPacket *pkt, QString *why)
             OrviFormat::Info info;
             OrviFormat::Describe(ctx, &info);
             const int64_t cursor = OrviFormat::Cursor(ctx);
-            if (cursor < int64_t(info.entries.size())) {
-                *why = QString("the file ends inside packet %1 of %2").arg(cursor).arg(info.entries.size());
+            if (cursor < info.entryCount) {
+                *why = QString("the file ends inside packet %1 of %2").arg(cursor).arg(info.entryCount);
                 return AVERROR_INVALIDDATA;
             }
         } else if (r < 0) {
