@@ -7,17 +7,20 @@
 #                                   [--property PlaybackStatus] [--verbose]
 #
 # It runs on the session bus of its environment (DBUS_SESSION_BUS_ADDRESS: the
-# player's own bus, e.g. both under one dbus-run-session) until --seconds
-# pass, the player leaves the bus, or it gets SIGINT/SIGTERM; then it prints
+# player's own bus, e.g. both under one dbus-run-session), waits up to --wait
+# seconds for the player to appear on it, and asks until --seconds pass, the
+# player leaves the bus, or it gets SIGINT/SIGTERM; then it prints
 #
 #   probe: answers=M slow=N longest_gap_ms=G longest_answer_ms=A lost=L
 #
-# slow: answers that took more than the interval; longest_gap_ms: the longest
-# time between two answers (a frozen window shows as one long gap, however
-# many questions waited behind it); lost: questions that got an error instead
-# of an answer (the player gone, a call timed out). Each call is blocking
-# with a time-out of --timeout seconds, so a window frozen for a minute is
-# measured as one answer of a minute, not as a failure. Needs python3-dbus.
+# slow: answers that took more than the interval (a question still waiting
+# at the end included); longest_gap_ms: the longest time between two
+# answers, about the interval when the window always answers (a frozen
+# window shows as one long gap, however many questions waited behind it);
+# lost: questions that got an error instead of an answer (the player gone, a
+# call timed out). Each call is blocking with a time-out of --timeout
+# seconds, so a window frozen for a minute is measured as one answer of a
+# minute, not as a failure. Needs python3-dbus (scripts/deps.sh).
 import argparse
 import signal
 import sys
@@ -85,9 +88,10 @@ class Probe:
     def report(self):
         with self.lock:
             # A question still waiting counts: the window has not answered since.
-            gap = max(self.longest_gap, (time.monotonic() - self.last_answer) * 1000
-                      if not self.done.is_set() else 0)
-            print(f"probe: answers={self.answers} slow={self.slow} longest_gap_ms={gap:.0f} "
+            waiting = (time.monotonic() - self.last_answer) * 1000 if not self.done.is_set() else 0
+            gap = max(self.longest_gap, waiting)
+            slow = self.slow + (1 if waiting > self.args.interval * 1000 + 50 else 0)
+            print(f"probe: answers={self.answers} slow={slow} longest_gap_ms={gap:.0f} "
                   f"longest_answer_ms={self.longest_answer:.0f} lost={self.lost}", flush=True)
 
 
