@@ -90,9 +90,9 @@ void QuitSignals::Watch()
     const int signal = Next(-1);
     if (signal <= 0)
         return;
-    // Queued to the GUI thread, which ends the program as its close button
-    // does, unless it is busy past the time it is given.
-    emit Quit(signal);
+    // The GUI thread ends the program as its close button does, unless it
+    // is busy past the time it is given.
+    Post(signal);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitTime);
     for (;;) {
         const auto left =
@@ -102,10 +102,16 @@ void QuitSignals::Watch()
             return;  // the program ended on its own
         if (more < 0)
             break;
-        emit Quit(more);
+        Post(more);
     }
     Store();
     ::_exit(128 + signal);
+}
+
+void QuitSignals::Post(int signal)
+{
+    // Emitted on the thread this object lives on, as it always was.
+    QMetaObject::invokeMethod(this, [this, signal] { emit Quit(signal); }, Qt::QueuedConnection);
 }
 
 void QuitSignals::Store()

@@ -55,6 +55,8 @@ private:
     static void Handler(int signal);
     // The watching thread: every byte is a signal, 0 the end of watching.
     void Watch();
+    // Quit, on the owner's thread.
+    void Post(int signal);
     // The forced end's store (watching thread).
     void Store();
 
