@@ -18,7 +18,7 @@
 namespace {
 constexpr quint32 kMagic = 0x54505331;  // "TPS1": a request of this player, version 1
 constexpr char kTaken = 'K';            // the answer once a request was taken
-constexpr int kConnectTime = 1000;      // ms; a socket that takes longer has no player behind it
+constexpr int kConnectTime = 1000;      // ms a start waits for the running player to take its connection
 constexpr int kLockTime = 3000;         // ms two starts at the same moment wait for each other
 constexpr int kMaxPeers = 16;           // connections read at once; more wait in the listen queue
 constexpr int kAcceptBurst = 64;        // connections taken per wake-up, so the window keeps answering
@@ -65,12 +65,6 @@ QString SingleInstance::Folder()
     if (::mkdir(own.constData(), 0700) == 0)
         ::chmod(own.constData(), 0700);  // whatever the umask took away
     return Private(own) ? QFile::decodeName(own) : QString();
-}
-
-void SingleInstance::Drop(QLocalSocket *socket)
-{
-    socket->abort();
-    socket->deleteLater();
 }
 
 QString SingleInstance::Name()
@@ -272,4 +266,10 @@ void SingleInstance::Read(QLocalSocket *socket)
         emit Received(folder);
     else
         pending << folder;
+}
+
+void SingleInstance::Drop(QLocalSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
 }
