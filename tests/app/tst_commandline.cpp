@@ -263,6 +263,8 @@ private slots:
         QFETCH(QString, runtime);
         QFETCH(QString, own);
         QFETCH(QString, chosen);
+        if ((runtime == "someone else's" || own == "someone else's") && ::geteuid() != 0)
+            QSKIP("giving a folder to another user takes root");
         SavedVariable runtimeVariable{"XDG_RUNTIME_DIR"};
         SavedVariable tempVariable{"TMPDIR"};
         QTemporaryDir scratch;
@@ -302,6 +304,8 @@ private slots:
         // No runtime folder, and the toolkit's fallback one taken by someone
         // else: the socket must not land in the shared temporary folder,
         // where a stranger listens and takes every folder handed to it.
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user takes root");
         SavedVariable runtimeVariable{"XDG_RUNTIME_DIR"};
         SavedVariable tempVariable{"TMPDIR"};
         QTemporaryDir scratch;
