@@ -27,7 +27,9 @@
 #include <csignal>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -349,6 +351,43 @@ private slots:
 
         first.terminate();
         QVERIFY(QTest::qWaitFor([&first] { return first.state() == QProcess::NotRunning; }, 15000));
+    }
+
+    void busyPlayerIsNotTakenOver()
+    {
+        // A player whose listen queue is full takes no connection for a
+        // while: a start must not take its socket over, which would make
+        // it a second player on the same library.
+        const QByteArray name = QFile::encodeName(SingleInstance::Name());
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+        const auto *where = reinterpret_cast<const sockaddr *>(&address);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::unlink(name.constData());
+        QVERIFY(::bind(listener, where, sizeof address) == 0 && ::listen(listener, 0) == 0);
+        QList<int> queued;
+        for (int i = 0; i < 8; ++i) {
+            const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(peer, where, sizeof address) != 0) {
+                ::close(peer);
+                break;
+            }
+            queued << peer;
+        }
+        struct stat before = {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+
+        const Run run = Player({"/courses/busy"});
+        struct stat after = {};
+        const bool kept = ::stat(name.constData(), &after) == 0 && after.st_ino == before.st_ino;
+        for (int peer : queued)
+            ::close(peer);
+        ::close(listener);
+        ::unlink(name.constData());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("does not answer"), qPrintable(run.err));
+        QVERIFY(kept);
     }
 
     void listenerOutlivesAConnectionFlood()
