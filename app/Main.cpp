@@ -59,6 +59,10 @@ int Main::Run(int argc, char **argv)
     case SingleInstance::Unanswered:
         std::fprintf(stderr, "%s is running but does not answer.\n", kAppName);
         return 1;
+    case SingleInstance::Alone:
+        std::fprintf(stderr, "%s: no folder of this user's alone for the socket; later starts open windows of their own.\n",
+                     kAppName);
+        break;
     case SingleInstance::Serving:
         break;
     }

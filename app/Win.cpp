@@ -2,6 +2,7 @@
 
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "base/Database.h"
 #include "app/WHead.h"
 #include "app/WIdle.h"
 #include "base/Build.h"
@@ -319,6 +320,7 @@ void Win::Wire(SingleInstance *instance)
     connect(mpris, &Mpris::RateWanted, session, &Session::Rate);
     connect(mpris, &Mpris::VolumeWanted, session, &Session::Gain);
     connect(session, &Session::Track, mpris, &Mpris::ShowTrack);
+    connect(session, &Session::LessonStarted, mpris, &Mpris::ShowOpened);
     connect(session, &Session::PlayingChanged, mpris, &Mpris::ShowPlaying);
     connect(session, &Session::Position, mpris, &Mpris::ShowPosition);
     connect(session, &Session::Seeked, mpris, &Mpris::ShowSeek);
@@ -351,6 +353,14 @@ void Win::Wire(SingleInstance *instance)
     if (instance) {
         auto *quitSignals = new QuitSignals(this);
         connect(quitSignals, &QuitSignals::Quit, this, &Win::Quit);
+        // What a forced end stores, should the window be too busy to quit.
+        quitSignals->KeepLibrary(Database::File());
+        quitSignals->KeepRate(session->RateIndex());
+        quitSignals->KeepVolume(session->Volume());
+        connect(session, &Session::Track, quitSignals, [quitSignals](const QByteArray &id) { quitSignals->KeepLesson(id); });
+        connect(session, &Session::Position, quitSignals, &QuitSignals::KeepSecond);
+        connect(session, &Session::RateChanged, quitSignals, [quitSignals](int index) { quitSignals->KeepRate(index); });
+        connect(session, &Session::VolumeChanged, quitSignals, &QuitSignals::KeepVolume);
         connect(instance, &SingleInstance::Received, this, [this](const QString &folder) {
             Raise();
             if (!folder.isEmpty())

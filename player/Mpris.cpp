@@ -50,11 +50,19 @@ Mpris::~Mpris()
 
 void Mpris::ShowTrack(const QByteArray &id, const QString &name, int length)
 {
-    if (id != trackId)
+    if (id != trackId) {
         position = 0;
+        opened = false;
+    }
     trackId = id;
     title = name;
     seconds = length;
+    Update();
+}
+
+void Mpris::ShowOpened()
+{
+    opened = HasLesson();
     Update();
 }
 
@@ -148,14 +156,15 @@ QVariantMap Mpris::Properties() const
 
 bool Mpris::CanSeek() const
 {
-    // Jumps of a lesson still opening are refused by the session, as the
-    // slider's are.
-    return HasLesson();
+    // A lesson still opening has no length to seek in (a course may not
+    // give one), and the session refuses its jumps, as the slider's.
+    return HasLesson() && opened;
 }
 
 QString Mpris::Status() const
 {
-    if (!HasLesson())
+    // Whatever the run means to do, nothing plays before it opened.
+    if (!HasLesson() || !opened)
         return QStringLiteral("Stopped");
     return playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
@@ -271,9 +280,11 @@ void Mpris::Seek(qlonglong offset)
         return;
     // Past the end is the next lesson; before the start is the start. The
     // offset is compared before it is added: any 64-bit value may come.
+    // A file that gives no length has no end to go past.
     const qlonglong from = Position();
     if (offset > Length() - from) {
-        Next();
+        if (Length() > 0)
+            Next();
         return;
     }
     emit JumpWanted(int(qMax<qlonglong>(0, offset < -from ? 0 : from + offset) / kMicro));

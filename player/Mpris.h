@@ -31,6 +31,9 @@ public:
     // What the controls show. The lesson now open (an empty id: none), its
     // title and length in seconds.
     void ShowTrack(const QByteArray &id, const QString &title, int seconds);
+    // The lesson now open has opened: its length is the file's own. Until
+    // then nothing plays and nothing can be sought.
+    void ShowOpened();
     void ShowPlaying(bool playing);
     // Where the lesson plays, in seconds, as it is reported.
     void ShowPosition(int second);
@@ -96,6 +99,7 @@ private:
     QByteArray trackId;   // the lesson now open; empty when none
     QString title;
     int seconds = 0;      // its length
+    bool opened = false;  // its run started: seconds is the file's
     bool playing = false;
     int position = 0;     // seconds, as last reported
     int rateIndex = 5;    // 1.0x

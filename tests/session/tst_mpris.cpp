@@ -322,6 +322,43 @@ private slots:
         QVERIFY(seeks.last() <= qlonglong(2) * 1000000);
     }
 
+    void openingLessonNeitherPlaysNorSeeks()
+    {
+        // A lesson whose course gives no length, before a sound one; its
+        // bytes do not come (the download server never answers), so it
+        // stays opening.
+        const QByteArray remote = QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e3");
+        f.Close();
+        QSqlQuery query;
+        query.prepare("UPDATE courses SET data=?");
+        query.addBindValue(QJsonDocument(QJsonArray{Lesson(remote, "aud", "Not here yet", sound.size(), 0),
+                                                    Lesson(kSound, "aud", "A sound lesson", sound.size(), kSoundSeconds)})
+                               .toJson(QJsonDocument::Compact));
+        QVERIFY(query.exec());
+        f.host->SetDefault(TestDownloadHost::Stall());
+        QVERIFY(f.Open());
+        Session *session = f.win->Playback();
+        changes.clear();
+        f.Start(remote);
+        // The run began and means to play, but nothing plays yet.
+        QTRY_VERIFY(session->PlayingState());
+        QVERIFY(!session->Engine()->opened);
+        QCOMPARE(Metadata().value("mpris:trackid").toString(), "/org/tesraplayer/TesraPlayer/lesson/" + remote.toHex());
+        QCOMPARE(Status(), QString("Stopped"));
+        QCOMPARE(Get(kPlayer, "CanSeek").toBool(), false);
+
+        // A forward seek waits for the lesson's length: it is no request
+        // for the next lesson.
+        Call(kPlayer, "Seek", {qlonglong(10) * 1000000});
+        Call(kPlayer, "SetPosition",
+             {QVariant::fromValue(QDBusObjectPath("/org/tesraplayer/TesraPlayer/lesson/" + QString(remote.toHex()))),
+              qlonglong(0)});
+        QTest::qWait(500);
+        QCOMPARE(session->Media().id, remote);
+        QVERIFY(!session->Engine()->seekRequest);
+        QVERIFY(!Announced("PlaybackStatus", "Playing"));
+    }
+
     void rateAndVolumeGoThroughTheSliders()
     {
         f.Start(kSound);
