@@ -169,13 +169,16 @@ private slots:
         const qint64 position = Number("SELECT num FROM metas");
         const QList<QList<int>> records = Records();
         const QString gain = QSqlQuery("SELECT val FROM configs WHERE key = 'pgain'").next() ? "stored" : "lost";
-        qInfo("position %lld s (expected 35), %d row(s) in uploads: %s, volume %s", position, int(records.size()),
+        qInfo("in the run: position %lld s (expected 35), %d row(s) in uploads: %s, volume %s", position, int(records.size()),
               qPrintable(Text(records)), qPrintable(gain));
 
         // Nothing of it was left in a transaction that closing rolls back.
         TestDb::Stop();
         QVERIFY(LockHolder::Writable(file));
         QVERIFY(TestDb::Start());
+        qInfo("after the connection closed: position %lld s, %d row(s) in uploads: %s, volume %s",
+              Number("SELECT num FROM metas"), int(Records().size()), qPrintable(Text(Records())),
+              qPrintable(QSqlQuery("SELECT val FROM configs WHERE key = 'pgain'").next() ? "stored" : "lost"));
         QCOMPARE(Number("SELECT num FROM metas"), 35);
         QCOMPARE(Records(), QList<QList<int>>({{0, 7}}));
         QSqlQuery stored("SELECT val FROM configs WHERE key = 'pgain'");
