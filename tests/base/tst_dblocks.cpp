@@ -172,9 +172,12 @@ private slots:
         qInfo("in the run: position %lld s (expected 35), %d row(s) in uploads: %s, volume %s", position, int(records.size()),
               qPrintable(Text(records)), qPrintable(gain));
 
-        // Nothing of it was left in a transaction that closing rolls back.
+        // No transaction was left open: other programs write while the
+        // player runs, and closing rolls nothing back.
+        const bool writable = LockHolder::Writable(file);
+        qInfo("another program can write while the player runs: %s", writable ? "yes" : "no");
+        QVERIFY(writable);
         TestDb::Stop();
-        QVERIFY(LockHolder::Writable(file));
         QVERIFY(TestDb::Start());
         qInfo("after the connection closed: position %lld s, %d row(s) in uploads: %s, volume %s",
               Number("SELECT num FROM metas"), int(Records().size()), qPrintable(Text(Records())),
