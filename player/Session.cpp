@@ -71,8 +71,8 @@ void Session::Save()
         Metas::SetNum(currentContent.id, MetaKeys::kItem, lastPosition);
     // A course kept only on this machine reports to no one.
     if (!spans.isEmpty() && uploads && !currentContent.local) {
-        pendingBody = UploadQueue::ViewRecord(currentContent.id, spans);
-        uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid, pendingBody);
+        uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid,
+                      UploadQueue::ViewRecord(currentContent.id, spans));
     }
 }
 
@@ -151,7 +151,6 @@ void Session::Stop(bool keepScreen, bool quitting)
         if (uploads)
             uploads->Finish(pendingRecord, !quitting);
         pendingRecord.reset();
-        pendingBody.clear();
         views.clear();
         spanStart = 0;
         lastPosition = 0;

@@ -193,7 +193,6 @@ private:
     bool positionKnown = false; // the run reported a position; only then is it stored
     int unsaved = 0;            // seconds reported since the last Save
     UploadQueue::RecordPtr pendingRecord;  // the record of this lesson's spans so far; empty before the first
-    QByteArray pendingBody;     // what that row holds, unframed
     int spanStart = 0;          // where the current watched span began
     QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
     SleepAssertion sleepAssertion;
