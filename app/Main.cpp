@@ -130,11 +130,11 @@ Win *Main::Boot(QTranslator &translator, int *exitCode, SingleInstance *instance
     const Database::Schema schema = Database::Prepare();
     if (schema.outcome == Database::Schema::Newer) {
         *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbNewer."),
-                                    {Database::File(), QString::fromLatin1(kVersion)}, nullptr);
+                                    {Database::File(), QString::fromLatin1(kVersion)});
         return nullptr;
     }
     if (schema.outcome == Database::Schema::Failed) {
-        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbUpgrade."), {Database::File(), schema.detail}, nullptr);
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbUpgrade."), {Database::File(), schema.detail});
         return nullptr;
     }
     LoadConfigs();
@@ -159,19 +159,32 @@ int Main::DatabaseFailure()
 bool Main::DatabaseUsable(int *exitCode)
 {
     QString detail;
-    switch (Database::Check(&detail)) {
+    Database::Health health = Database::Check(&detail);
+    // Another program (a backup, a sync tool, a database browser) holds the
+    // file: a healthy library, so nothing but waiting for it is offered.
+    while (health == Database::Health::Locked) {
+        bool retry = false;
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbLocked."), {Database::File(), detail},
+                                    Offer::Retry, &retry);
+        if (!retry)
+            return false;
+        health = Database::Check(&detail);
+    }
+    switch (health) {
     case Database::Health::Sound:
         return true;
     case Database::Health::Unwritable:
-        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbWrite."), {Database::Folder(), detail}, nullptr);
+        *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbWrite."), {Database::Folder(), detail});
         return false;
     case Database::Health::Damaged:
+    case Database::Health::Locked:
         break;
     }
     // The library is the user's: it is set aside only when they choose a
     // new one, and never deleted.
     bool fresh = false;
-    *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbDamaged."), {detail, Database::File()}, &fresh);
+    *exitCode = DatabaseProblem(QT_TRANSLATE_NOOP("QObject", "DbDamaged."), {detail, Database::File()},
+                                Offer::NewLibrary, &fresh);
     if (!fresh)
         return false;
     if (Database::SetAside().isEmpty() || !Database::Open() || Database::Check(&detail) != Database::Health::Sound) {
@@ -181,7 +194,7 @@ bool Main::DatabaseUsable(int *exitCode)
     return true;
 }
 
-int Main::DatabaseProblem(const char *key, const QStringList &values, bool *fresh)
+int Main::DatabaseProblem(const char *key, const QStringList &values, Offer offer, bool *chosen)
 {
     // No language is chosen before the database is read; these messages
     // explain what the user can do, so they come in English rather than as
@@ -194,8 +207,10 @@ int Main::DatabaseProblem(const char *key, const QStringList &values, bool *fres
     const QString message = QObject::tr(key).arg(values.value(0), values.value(1));
     QPointer<WDialog> dialog = new WDialog(nullptr);
     dialog->Button(QObject::tr("Close APP"), nullptr);
-    if (fresh)
-        dialog->Button(QObject::tr("New Library"), [fresh] { *fresh = true; });
+    if (offer == Offer::NewLibrary)
+        dialog->Button(QObject::tr("New Library"), [chosen] { *chosen = true; });
+    else if (offer == Offer::Retry)
+        dialog->Button(QObject::tr("Retry"), [chosen] { *chosen = true; });
     dialog->Message(QStringLiteral("<div>") + message.toHtmlEscaped() + QStringLiteral("</div>"), false);
     const int result = dialog->exec();
     delete dialog.data();

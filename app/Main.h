@@ -32,15 +32,19 @@ public:
     // The steps of Boot.
     static int DatabaseFailure();
     // The opened file checked before anything reads or writes it: a file
-    // that cannot be written ends start-up with a message; a damaged one
-    // offers to close or to set it aside for a new library. False with
-    // *exitCode set when start-up ends.
+    // that cannot be written ends start-up with a message; one that another
+    // program holds offers to try again or to close; a damaged one offers
+    // to close or to set it aside for a new library. False with *exitCode
+    // set when start-up ends.
     static bool DatabaseUsable(int *exitCode);
+    // What those messages offer beside "Close APP".
+    enum class Offer { None, NewLibrary, Retry };
     // Those messages' dialog: the catalogue text of key (context QObject, in
-    // English as no language is known yet) with the two values in place of %1 and %2;
-    // with fresh, a "New Library" button sets *fresh. Returns the dialog's
-    // result.
-    static int DatabaseProblem(const char *key, const QStringList &values, bool *fresh);
+    // English as no language is known yet) with the two values in place of
+    // %1 and %2, and a button for offer that sets *chosen. Returns the
+    // dialog's result.
+    static int DatabaseProblem(const char *key, const QStringList &values, Offer offer = Offer::None,
+                               bool *chosen = nullptr);
     static void LoadConfigs();
     static void ChooseLanguage();
     static QString Domain(const QString &language);

@@ -1,10 +1,12 @@
 #include "Configs.h"
 
 #include "base/Database.h"
+#include "base/WriteQueue.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -29,10 +31,7 @@ int number(const QVariant &value)
 
 } // namespace
 
-Configs::Configs()
-    : statement(std::make_shared<QSqlQuery>(QSqlDatabase::database()))
-{
-}
+Configs::Configs() = default;
 
 void Configs::Load()
 {
@@ -101,10 +100,15 @@ PlaySettings Configs::Play() const
 
 void Configs::Update(const QString &key, const QByteArray &value)
 {
-    statement->prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
-    statement->addBindValue(key);
-    statement->addBindValue(value);
-    statement->exec();
+    // The newest value of a key replaces one still waiting for the library.
+    WriteQueue::Instance().Put(QStringLiteral("configs ") + key, [key, value] {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
+        query.addBindValue(key);
+        query.addBindValue(value);
+        query.exec();
+        return query.lastError();
+    }, value);
 }
 
 void Configs::Update(const QString &key, const QString &value)

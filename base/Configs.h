@@ -5,9 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
-class QSqlQuery;
 
 // The player's settings: one record, loaded once from the "configs" table and
 // reachable through CONFS. Fields are written on the GUI thread only; a
@@ -38,7 +35,7 @@ public:
     QString plang;           // interface language display name
     QByteArray precs;
 
-    // Defaults; the statement is bound to the default connection.
+    // Defaults.
     Configs();
 
     // Reads every row of "configs" over the defaults, clamping pcache and
@@ -48,6 +45,8 @@ public:
     // The copy of the playback settings a run takes when it is queued.
     PlaySettings Play() const;
 
+    // Stores the value of key through WriteQueue: while another program
+    // holds the library it waits there, the newest value of key winning.
     void Update(const QString &key, const QByteArray &value);
     void Update(const QString &key, const QString &value);
     void Update(const QString &key, int value);
@@ -58,9 +57,6 @@ public:
 
     // Deletes the library database and starts a new instance of the player.
     static void Reset();
-
-private:
-    std::shared_ptr<QSqlQuery> statement;  // GUI thread only; reused by every Update
 };
 
 // The process-wide record, published at start-up and never freed.

@@ -1,13 +1,19 @@
 #include "Database.h"
 
+#include "base/WriteQueue.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 
 #include <iterator>
@@ -37,6 +43,39 @@ const Step kSteps[] = {
 };
 
 const QString kOldConnection = QStringLiteral("ov4");
+const QString kReferenceConnection = QStringLiteral("schema");
+
+// SQLite's primary result codes that start-up tells apart.
+constexpr int kSqlitePermission = 3;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIo = 10;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+
+// The file's header says it keeps a write-ahead log (read and write
+// versions 2), which needs files beside it to be read at all.
+bool LogMode(const QString &file)
+{
+    QFile header(file);
+    if (!header.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = header.read(20);
+    return bytes.size() == 20 && bytes[18] == 2 && bytes[19] == 2;
+}
+
+// What a failed read at start-up means: a lock held elsewhere, a file the
+// folder or disk will not let SQLite use (a log-mode file whose index
+// cannot be made there: no reason to offer a new library), or damage.
+Database::Health ReadFailure(const QSqlError &error)
+{
+    if (WriteQueue::Busy(error))
+        return Database::Health::Locked;
+    const int code = error.nativeErrorCode().toInt() & 0xff;  // extended codes carry the primary one in their low byte
+    if (code == kSqlitePermission || code == kSqliteReadOnly || code == kSqliteFull || code == kSqliteCantOpen ||
+        (code == kSqliteIo && LogMode(Database::File())))
+        return Database::Health::Unwritable;
+    return Database::Health::Damaged;
+}
 
 // The version in the file's header (0 for a new file and for the first
 // builds' files); false with the driver's text in *detail.
@@ -99,6 +138,109 @@ bool Apply(const Step &statements, int version, QString *detail)
     return false;
 }
 
+// The tables and indexes of a database, in the order they were made, and
+// the columns of each table; required are those an insert must fill (NOT
+// NULL without a default, and not the row's key).
+struct Shape
+{
+    QVector<QPair<QString, QString>> objects;  // name, statement that made it
+    QHash<QString, QStringList> columns;
+    QHash<QString, QStringList> required;
+};
+
+Shape ShapeOf(const QSqlDatabase &db)
+{
+    Shape shape;
+    QSqlQuery objects(db);
+    objects.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                "AND sql IS NOT NULL ORDER BY rowid"));
+    QStringList tables;
+    while (objects.next()) {
+        shape.objects.append({objects.value(1).toString(), objects.value(2).toString()});
+        if (objects.value(0).toString() == QLatin1String("table"))
+            tables << objects.value(1).toString();
+    }
+    for (const QString &table : tables) {
+        QSqlQuery info(db);
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+        while (info.next()) {
+            const QString column = info.value(1).toString();
+            shape.columns[table] << column;
+            if (info.value(3).toInt() != 0 && info.value(4).isNull() && info.value(5).toInt() == 0)
+                shape.required[table] << column;
+        }
+    }
+    return shape;
+}
+
+// What the steps make, built in a database of its own in memory.
+Shape Reference()
+{
+    Shape shape;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kReferenceConnection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (const Step &step : kSteps)
+                for (const char *statement : step)
+                    query.exec(QString::fromLatin1(statement));
+            shape = ShapeOf(db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kReferenceConnection);
+    return shape;
+}
+
+// Compares the file with what the steps make. A table or index it lacks
+// (deleted by another program, or lost with a cut file) is made again; a
+// table that lacks one of the steps' columns, or has one that this build's
+// inserts cannot fill, is not the library this build knows: false with
+// what differs in *detail.
+bool Complete(QString *detail)
+{
+    const Shape reference = Reference();
+    const Shape file = ShapeOf(QSqlDatabase::database());
+    QStringList names;
+    for (const auto &object : file.objects)
+        names << object.first;
+    Step missing;
+    QVector<QByteArray> statements;  // kept alive for the Step's pointers
+    QStringList made;
+    QStringList problems;
+    for (const auto &object : reference.objects) {
+        if (!names.contains(object.first)) {
+            statements.append(object.second.toUtf8());
+            made << object.first;
+            continue;
+        }
+        const QStringList have = file.columns.value(object.first);
+        for (const QString &column : reference.columns.value(object.first))
+            if (!have.contains(column))
+                problems << QStringLiteral("table %1 has no column %2").arg(object.first, column);
+        for (const QString &column : file.required.value(object.first))
+            if (!reference.columns.value(object.first).contains(column))
+                problems << QStringLiteral("column %1.%2 must be filled and this version cannot fill it")
+                                .arg(object.first, column);
+    }
+    if (!problems.isEmpty()) {
+        *detail = problems.join(QStringLiteral("; "));
+        return false;
+    }
+    if (made.isEmpty())
+        return true;
+    for (const QByteArray &statement : statements)
+        missing.push_back(statement.constData());
+    int version = 0;
+    if (!ReadUserVersion(&version, detail) || !Apply(missing, version, detail))
+        return false;
+    qWarning("library: %s was missing and has been made again", qPrintable(made.join(QStringLiteral(", "))));
+    return true;
+}
+
 } // namespace
 
 QString Database::Folder()
@@ -113,9 +255,13 @@ QString Database::File()
 
 bool Database::Open()
 {
+    WriteQueue::Instance().Clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     QDir().mkpath(Folder());
     db.setDatabaseName(File());
+    // The driver's own default waits 5 s for a lock, on the GUI thread:
+    // writes go through WriteQueue, which tries again later instead.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(WriteQueue::kBusyMs));
     return db.open();
 }
 
@@ -128,7 +274,7 @@ Database::Health Database::Check(QString *detail)
         QSqlQuery check;
         if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next()) {
             *detail = check.lastError().databaseText();
-            return Health::Damaged;
+            return ReadFailure(check.lastError());
         }
         const QString verdict = check.value(0).toString();
         if (verdict != QLatin1String("ok")) {
@@ -140,19 +286,31 @@ Database::Health Database::Check(QString *detail)
     // and a full disk takes no journal: both show only when writing, and
     // every later write (positions, uploads, settings) would be lost quietly.
     int value = 0;
-    if (!ReadUserVersion(&value, detail))
-        return Health::Damaged;
-    // The write goes as far as the journal, where a full disk shows, and is
-    // rolled back: the file keeps every byte, even its change counter, so a
-    // file that start-up then refuses is left exactly as it was.
-    QSqlDatabase db = QSqlDatabase::database();
-    if (!db.transaction()) {
-        *detail = db.lastError().databaseText();
-        return Health::Unwritable;
+    {
+        QSqlQuery header;
+        if (!header.exec(QStringLiteral("PRAGMA user_version")) || !header.next()) {
+            *detail = header.lastError().databaseText();
+            return ReadFailure(header.lastError());
+        }
+        value = header.value(0).toInt();
     }
-    const bool written = SetUserVersion(value, detail);
-    db.rollback();
-    return written ? Health::Sound : Health::Unwritable;
+    // The write lock is taken first, so that another program writing shows
+    // as such. The write goes as far as the journal, where a full disk
+    // shows, and is rolled back: the file keeps every byte, even its change
+    // counter, so a file that start-up then refuses is left exactly as it was.
+    QSqlQuery control;
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *detail = control.lastError().databaseText();
+        return WriteQueue::Busy(control.lastError()) ? Health::Locked : Health::Unwritable;
+    }
+    QSqlQuery write;
+    const bool written = write.exec(QStringLiteral("PRAGMA user_version = %1").arg(value));
+    if (!written)
+        *detail = write.lastError().databaseText();
+    control.exec(QStringLiteral("ROLLBACK"));
+    if (written)
+        return Health::Sound;
+    return WriteQueue::Busy(write.lastError()) ? Health::Locked : Health::Unwritable;
 }
 
 QString Database::SetAside()
@@ -162,9 +320,18 @@ QString Database::SetAside()
         db.close();
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    WriteQueue::Instance().Clear();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
     const QString name = Folder() + QStringLiteral("/ov5@") + stamp + QStringLiteral(".damaged");
-    return QFile::rename(File(), name) ? name : QString();
+    if (!QFile::rename(File(), name))
+        return QString();
+    // The log holds what was committed last and belongs to the file; the
+    // index is rebuilt from it. Left under the old names they would be
+    // taken for the new library's.
+    if (QFile::exists(LogOf(File())) && !QFile::rename(LogOf(File()), LogOf(name)))
+        QFile::remove(LogOf(File()));
+    QFile::remove(IndexOf(File()));
+    return name;
 }
 
 const int Database::kVersion = int(std::size(kSteps));
@@ -177,7 +344,13 @@ Database::Schema Database::Prepare()
         schema.outcome = Schema::Failed;
         return schema;
     }
-    schema.version = stamped != 0 ? stamped : VersionRow();
+    // The first builds' 'ver' row stays '1' whatever version the header
+    // carries; another number there was written by a build this one does
+    // not know.
+    const int row = VersionRow();
+    schema.version = stamped != 0 ? stamped : row;
+    if (schema.version >= 0 && row > kVersion)
+        schema.version = qMax(schema.version, row);
     if (schema.version < 0 || schema.version > kVersion) {
         // Not this build's to change, nor to import into: a newer build
         // finds the file exactly as it left it.
@@ -197,7 +370,12 @@ Database::Schema Database::Prepare()
         }
         schema.version = step;
     }
+    if (!Complete(&schema.detail)) {
+        schema.outcome = Schema::Failed;
+        return schema;
+    }
     Migrate();
+    Journal();
     return schema;
 }
 
@@ -235,6 +413,41 @@ void Database::Migrate()
 
 void Database::Remove()
 {
+    WriteQueue::Instance().Clear();
     QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
     QFile::remove(File());
+    QFile::remove(LogOf(File()));
+    QFile::remove(IndexOf(File()));
+}
+
+QString Database::Journal()
+{
+    QSqlQuery mode;
+    const auto current = [&mode] {
+        return mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() ? mode.value(0).toString() : QString();
+    };
+    if (current() == QLatin1String("wal"))
+        return QStringLiteral("wal");
+    // The log and its index are new files beside the library: a folder
+    // that takes none would leave a file in log mode that nothing can read.
+    {
+        QTemporaryFile probe(Folder() + QStringLiteral("/ov5.db-probe-XXXXXX"));
+        if (!probe.open()) {
+            qWarning("library: the folder %s takes no new file; the write-ahead log is not used, so other "
+                     "programs reading the library hold up saves",
+                     qPrintable(Folder()));
+            return current();
+        }
+    }
+    if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next() ||
+        mode.value(0).toString() != QLatin1String("wal")) {
+        // Most often another program reads the file just now; the next
+        // start tries again.
+        qWarning("library: the write-ahead log could not be turned on (%s); other programs reading the "
+                 "library hold up saves",
+                 qPrintable(mode.lastError().isValid() ? mode.lastError().databaseText() : mode.value(0).toString()));
+        mode.finish();
+        return current();
+    }
+    return QStringLiteral("wal");
 }

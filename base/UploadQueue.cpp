@@ -2,10 +2,12 @@
 
 #include "base/Build.h"
 #include "base/RecordFrame.h"
+#include "base/WriteQueue.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -16,6 +18,12 @@
 namespace {
 constexpr int kIdBytes = 12;
 constexpr int kMaxUpdateAnswer = 64;  // bytes; a longer update answer is not of the expected form
+
+// The name of a kept record's writes in WriteQueue.
+QString RecordKey(const UploadQueue::Record &record)
+{
+    return QStringLiteral("upload record %1").arg(record.serial);
+}
 } // namespace
 
 UploadQueue::UploadQueue(QNetworkAccessManager *network, QObject *parent) : QObject(parent), network(network)
@@ -44,27 +52,76 @@ QByteArray UploadQueue::ViewRecord(const QByteArray &id, const QVector<QPair<int
 
 void UploadQueue::Add(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer)
 {
-    // A failed insert leaves an id that names no row; its deletion after
-    // the send then deletes nothing.
-    const int id = Keep(0, kind, lid, cid, body);
-    if (!defer)
-        Send(id, Frame(kind, lid, cid, body));
+    RecordPtr record;
+    Keep(record, kind, lid, cid, body);
+    Finish(record, !defer);
 }
 
-int UploadQueue::Keep(int id, int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body)
+void UploadQueue::Keep(RecordPtr &record, int kind, const QByteArray &lid, const QByteArray &cid,
+                       const QByteArray &body)
 {
-    QSqlQuery query;
-    if (id > 0) {
-        query.prepare(QStringLiteral("UPDATE uploads SET body = ? WHERE id = ?"));
-        query.addBindValue(Frame(kind, lid, cid, body));
-        query.addBindValue(id);
-        if (query.exec() && query.numRowsAffected() == 1)
-            return id;
-        // The row went (sent and accepted by an earlier start): a new one.
+    static int serials = 0;
+    if (!record) {
+        record = std::make_shared<Record>();
+        record->serial = ++serials;
     }
-    query.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
-    query.addBindValue(Frame(kind, lid, cid, body));
-    return query.exec() ? query.lastInsertId().toInt() : 0;
+    record->framed = Frame(kind, lid, cid, body);
+    const QByteArray framed = record->framed;
+    const RecordPtr kept = record;
+    QPointer<UploadQueue> queue(this);
+    WriteQueue::Instance().Put(
+        RecordKey(*record),
+        [kept, framed] {
+            QSqlQuery query;
+            if (kept->row > 0) {
+                query.prepare(QStringLiteral("UPDATE uploads SET body = ? WHERE id = ?"));
+                query.addBindValue(framed);
+                query.addBindValue(kept->row);
+                if (!query.exec())
+                    return query.lastError();
+                if (query.numRowsAffected() == 1) {
+                    kept->written = kept->row;
+                    return QSqlError();
+                }
+                // The row went (sent and accepted by an earlier start): a new one.
+            }
+            query.prepare(QStringLiteral("INSERT INTO uploads (body) VALUES (?)"));
+            query.addBindValue(framed);
+            if (!query.exec())
+                return query.lastError();
+            kept->written = query.lastInsertId().toInt();
+            return QSqlError();
+        },
+        QVariant(), [queue, kept] {
+            kept->row = kept->written;
+            if (kept->send && queue) {
+                kept->send = false;
+                queue->Send(kept->row, kept->framed);
+            }
+        });
+}
+
+void UploadQueue::Finish(const RecordPtr &record, bool send)
+{
+    if (!record || !send)
+        return;
+    // Sent only once stored: the row's deletion after the service took it
+    // then names the row that holds it.
+    if (WriteQueue::Instance().Waiting(RecordKey(*record)) || record->row <= 0)
+        record->send = true;
+    else
+        Send(record->row, record->framed);
+}
+
+void UploadQueue::Forget(int id)
+{
+    WriteQueue::Instance().Put(QStringLiteral("upload sent %1").arg(id), [id] {
+        QSqlQuery remove;
+        remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));
+        remove.addBindValue(id);
+        remove.exec();
+        return remove.lastError();
+    });
 }
 
 bool UploadQueue::Accepted(int status, const QByteArray &contentType)
@@ -84,10 +141,7 @@ void UploadQueue::Send(int id, const QByteArray &framed)
         if (reply->error() != QNetworkReply::NoError ||
             !Accepted(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
             return;
-        QSqlQuery remove;
-        remove.prepare(QStringLiteral("DELETE FROM uploads WHERE id = ?"));
-        remove.addBindValue(id);
-        remove.exec();
+        Forget(id);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QVector>
 
+#include <memory>
+
 class QNetworkAccessManager;
 
 // Records for the course service, and the update check. A record is framed
@@ -21,11 +23,27 @@ public:
     // Frames a new record of kind (negative) for the course lid/cid, stores
     // it and, unless defer, sends it; deferred rows go at the next start.
     void Add(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body, bool defer);
-    // Stores a record of kind for lid/cid without sending it: a new row
-    // when id is 0, else row id rewritten with the longer record. Answers
-    // the row's id (0 when the database refused). A record kept this way
-    // while a lesson plays survives a crash and goes at the next start.
-    int Keep(int id, int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body);
+
+    // A record that grows while a lesson plays: one row, rewritten by each
+    // Keep. Its writes go through WriteQueue, so while another program
+    // holds the library the newest body waits there and is stored once, in
+    // the same row. GUI thread only.
+    struct Record
+    {
+        int serial = 0;     // names its writes in WriteQueue
+        int row = 0;        // its stored row; 0 before it was first stored
+        int written = 0;    // the row of the write not yet committed
+        QByteArray framed;  // the newest body, framed
+        bool send = false;  // to be sent once stored
+    };
+    using RecordPtr = std::shared_ptr<Record>;
+    // Stores a record of kind for lid/cid without sending it, in record's
+    // row (a new record when record is empty). A record kept this way while
+    // a lesson plays survives a crash and goes at the next start.
+    void Keep(RecordPtr &record, int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &body);
+    // The record is final: with send, it is sent as soon as it is stored;
+    // without, its row waits for the next start.
+    void Finish(const RecordPtr &record, bool send);
     // Sends a stored row (body already framed) as it is; the row is deleted
     // once the service accepted it.
     void Send(int id, const QByteArray &framed);
@@ -65,5 +83,8 @@ signals:
     void Newer(bool unsupported);
 
 private:
+    // The row the service took goes (through WriteQueue).
+    static void Forget(int id);
+
     QNetworkAccessManager *network;
 };

@@ -14,6 +14,7 @@ public:
     // The record of lid; no row, or a row that is not a JSON object, reads
     // as an empty object.
     static QJsonObject Load(const QByteArray &lid);
-    // Stores the whole record; answers whether the database took it.
+    // Stores the whole record; answers whether the database took it at
+    // once (else it waits in WriteQueue, and Load answers it meanwhile).
     static bool Save(const QByteArray &lid, const QJsonObject &record);
 };

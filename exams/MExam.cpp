@@ -7,6 +7,7 @@
 #include "widgets/LazyRows.h"
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
+#include "base/Metas.h"
 #include "base/UserRecord.h"
 
 #include <QJsonArray>
@@ -18,7 +19,6 @@
 #include <QResizeEvent>
 #include <QScroller>
 #include <QScrollerProperties>
-#include <QSqlQuery>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -423,25 +423,15 @@ qint64 MExam::Reference() const
 {
     if (exam.IsNull() || !exam.exam.validId)
         return -1;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
-    query.addBindValue(exam.id);
-    query.addBindValue(MetaKeys::kItem);
-    if (!query.exec() || !query.next())
-        return -1;
-    return query.value(0).toLongLong();
+    qint64 seconds = -1;
+    return Metas::Num(exam.id, MetaKeys::kItem, &seconds) ? seconds : -1;
 }
 
 void MExam::SetReference(qint64 seconds)
 {
     if (exam.IsNull() || !exam.exam.validId)
         return;  // an id the library cannot key is never stored
-    QSqlQuery query;
-    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-    query.addBindValue(exam.id);
-    query.addBindValue(MetaKeys::kItem);
-    query.addBindValue(seconds);
-    query.exec();
+    Metas::SetNum(exam.id, MetaKeys::kItem, seconds);
 }
 
 void MExam::StorePassed()

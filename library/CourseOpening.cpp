@@ -5,6 +5,7 @@
 #include "base/PictureReader.h"
 #include "library/SRefresh.h"
 #include "base/UserRecord.h"
+#include "base/WriteQueue.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -95,14 +96,23 @@ void CourseOpening::Answered(quint64 opening, const Course &stored, const QStrin
     if (answer.kind == SRefresh::Answer::Newer) {
         course.info = answer.info;
         course.data = answer.data;
-        QSqlQuery update;
-        update.prepare(QStringLiteral("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
-        update.addBindValue(QString::fromUtf8(QJsonDocument(course.info).toJson(QJsonDocument::Compact)));
-        update.addBindValue(QJsonDocument(course.data).toJson(QJsonDocument::Compact));
-        update.addBindValue(answer.sync);
-        update.addBindValue(course.lid);
-        update.addBindValue(course.cid);
-        update.exec();
+        const QString info = QString::fromUtf8(QJsonDocument(course.info).toJson(QJsonDocument::Compact));
+        const QByteArray data = QJsonDocument(course.data).toJson(QJsonDocument::Compact);
+        const qint64 sync = answer.sync;
+        const QByteArray lid = course.lid, cid = course.cid;
+        WriteQueue::Instance().Put(QStringLiteral("course ") + QString::fromLatin1((lid + cid).toHex()),
+                                   [info, data, sync, lid, cid] {
+                                       QSqlQuery update;
+                                       update.prepare(QStringLiteral(
+                                           "UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
+                                       update.addBindValue(info);
+                                       update.addBindValue(data);
+                                       update.addBindValue(sync);
+                                       update.addBindValue(lid);
+                                       update.addBindValue(cid);
+                                       update.exec();
+                                       return update.lastError();
+                                   });
     }
     course.user = UserRecord::Load(course.lid);
     course.folder = QDir(path);
@@ -128,12 +138,17 @@ void CourseOpening::Answered(quint64 opening, const Course &stored, const QStrin
     }
 
     // The course list puts it first from now on.
-    QSqlQuery last;
-    last.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
-    last.addBindValue(answered);
-    last.addBindValue(course.lid);
-    last.addBindValue(course.cid);
-    last.exec();
+    const QByteArray lid = course.lid, cid = course.cid;
+    WriteQueue::Instance().Put(QStringLiteral("course opened ") + QString::fromLatin1((lid + cid).toHex()),
+                               [answered, lid, cid] {
+                                   QSqlQuery last;
+                                   last.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
+                                   last.addBindValue(answered);
+                                   last.addBindValue(lid);
+                                   last.addBindValue(cid);
+                                   last.exec();
+                                   return last.lastError();
+                               });
 }
 
 void CourseOpening::Adopt(const Course &course)

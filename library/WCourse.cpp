@@ -4,6 +4,7 @@
 #include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
 #include "base/CourseStore.h"
+#include "base/WriteQueue.h"
 #include "library/LRich.h"
 #include "library/WAction.h"
 #include "widgets/WPane.h"
@@ -155,12 +156,19 @@ void WCourse::ChangeLocation()
     // Files are not moved: the course opens from the new folder and fetches
     // what is missing there.
     path = folder;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
-    query.addBindValue(path);
-    query.addBindValue(lid);
-    query.addBindValue(cid);
-    query.exec();
+    // Waits in the write queue while another program holds the library.
+    const QByteArray course = lid + cid;
+    const QByteArray courseLid = lid, courseCid = cid;
+    WriteQueue::Instance().Put(QStringLiteral("course path ") + QString::fromLatin1(course.toHex()),
+                               [folder, courseLid, courseCid] {
+                                   QSqlQuery query;
+                                   query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
+                                   query.addBindValue(folder);
+                                   query.addBindValue(courseLid);
+                                   query.addBindValue(courseCid);
+                                   query.exec();
+                                   return query.lastError();
+                               });
 }
 
 void WCourse::DeleteFiles()

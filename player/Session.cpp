@@ -4,14 +4,14 @@
 #include "base/Configs.h"
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
+#include "base/Metas.h"
 #include "base/UploadQueue.h"
+#include "base/WriteQueue.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
 
 #include <QFile>
 #include <QMetaMethod>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <cmath>
@@ -62,25 +62,18 @@ void Session::Save()
     QVector<QPair<int, int>> spans = views;
     if (lastPosition - spanStart > kMinSpan)
         spans.append({spanStart, lastPosition});
-    QSqlDatabase database = QSqlDatabase::database();
-    const bool transaction = database.transaction();
+    // One transaction for both; while another program holds the library
+    // they wait in WriteQueue, the newest position and spans winning.
+    WriteQueue::Batch batch;
     // Leaving a lesson while it loads, or after a failure before its first
     // picture, keeps the position stored before.
-    if (positionKnown) {
-        QSqlQuery query;
-        query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-        query.addBindValue(currentContent.id);
-        query.addBindValue(MetaKeys::kItem);
-        query.addBindValue(lastPosition);
-        query.exec();
-    }
+    if (positionKnown)
+        Metas::SetNum(currentContent.id, MetaKeys::kItem, lastPosition);
     // A course kept only on this machine reports to no one.
     if (!spans.isEmpty() && uploads && !currentContent.local) {
-        pendingBody = UploadQueue::ViewRecord(currentContent.id, spans);
-        pendingRecord = uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid, pendingBody);
+        uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid,
+                      UploadQueue::ViewRecord(currentContent.id, spans));
     }
-    if (transaction)
-        database.commit();
 }
 
 void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
@@ -128,19 +121,13 @@ void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
     lesson.server = file.server;
     lesson.remote = file.remote;
     lesson.fetch = !item.local;
-    int resume = 0;
-    if (CONFS->pcont) {
-        QSqlQuery query;
-        query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=?"));
-        query.addBindValue(item.id);
-        query.addBindValue(MetaKeys::kItem);
-        if (query.exec() && query.next())
-            resume = query.value(0).toInt();
-    }
+    qint64 resume = 0;
+    if (CONFS->pcont)
+        Metas::Num(item.id, MetaKeys::kItem, &resume);
     settings = CONFS->Play();
     runLid = item.lid;
     runCid = item.cid;
-    run = decoder->Queue(lesson, resume, settings);
+    run = decoder->Queue(lesson, int(resume), settings);
     emit Track(item.id, item.name, item.duration);
 }
 
@@ -161,10 +148,9 @@ void Session::Stop(bool keepScreen, bool quitting)
         // The record kept while the lesson played becomes final and, unless
         // the program is quitting, goes now; else at the next start.
         Save();
-        if (pendingRecord && !quitting && uploads)
-            uploads->Send(pendingRecord, UploadQueue::Frame(UploadQueue::kWatched, runLid, runCid, pendingBody));
-        pendingRecord = 0;
-        pendingBody.clear();
+        if (uploads)
+            uploads->Finish(pendingRecord, !quitting);
+        pendingRecord.reset();
         views.clear();
         spanStart = 0;
         lastPosition = 0;

@@ -2,6 +2,7 @@
 
 #include "base/CourseItem.h"
 #include "base/SleepAssertion.h"
+#include "base/UploadQueue.h"
 #include "playback/PlaySettings.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 
 struct AVFrame;
 class Decoder;
-class UploadQueue;
 
 // The playback session: opens the items of the course page, plays lessons
 // with the one decoder it owns, carries out jumps, volume, rate and the
@@ -40,7 +40,8 @@ public:
 
     // Stores the playing lesson's resume position and its watched spans so
     // far, in one transaction, as a record not yet sent: a crash then loses
-    // at most what was played since. Runs every kSaveEvery reported seconds
+    // at most what was played since. While another program holds the
+    // library both wait in WriteQueue and are stored when it lets go. Runs every kSaveEvery reported seconds
     // and when the lesson stops.
     void Save();
     static constexpr int kSaveEvery = 10;  // seconds of playback between saves
@@ -191,8 +192,7 @@ private:
     int lastPosition = 0;       // seconds, as last reported by Playing
     bool positionKnown = false; // the run reported a position; only then is it stored
     int unsaved = 0;            // seconds reported since the last Save
-    int pendingRecord = 0;      // the uploads row holding this lesson's spans so far, 0 before the first
-    QByteArray pendingBody;     // what that row holds, unframed
+    UploadQueue::RecordPtr pendingRecord;  // the record of this lesson's spans so far; empty before the first
     int spanStart = 0;          // where the current watched span began
     QVector<QPair<int, int>> views;  // watched spans (start, end) in seconds
     SleepAssertion sleepAssertion;

@@ -450,6 +450,14 @@
         <source>DbUpgrade.</source>
         <translation>The library database %1 could not be brought up to date for this version of the program (%2). It has been left as it was, and nothing in your library has been changed. Start the program again; if this message comes back, restore the file from a backup or go back to the version you used before.</translation>
     </message>
+    <message>
+        <source>DbLocked.</source>
+        <translation>The library is in use by another program (%2): a backup or sync tool, a database browser or another copy of this player holds %1 just now. Close that program or wait for it to finish, then press Retry; nothing in your library has been changed.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
 </context>
 <context>
     <name>SCourses</name>

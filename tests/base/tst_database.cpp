@@ -4,6 +4,9 @@
 #include "support/TestDb.h"
 
 #include "base/Database.h"
+#include "base/MetaKeys.h"
+#include "base/Metas.h"
+#include "base/WriteQueue.h"
 #include "app/Win.h"
 
 #include <QDateTime>
@@ -436,8 +439,120 @@ private slots:
         TestData data;
         QVERIFY(TestDb::Start(false));
         QVERIFY(QFile::exists(Database::File()));
+        // An open library in log mode has its log and index beside it; a
+        // new library must not find them.
+        QSqlQuery().exec("INSERT INTO uploads (body) VALUES (x'01')");
+        QVERIFY(QFile::exists(Database::LogOf(Database::File())));
         Database::Remove();
-        QVERIFY(!QFile::exists(Database::File()));
+        QCOMPARE(QDir(data.dataDir()).entryList(QDir::Files), QStringList());
+    }
+
+    // A log left beside a damaged file (SQLite could not fold it in) holds
+    // what was committed last: it goes along under the name SQLite looks
+    // for, and neither it nor the index is left for the new library.
+    void setAsideTakesTheLogAlong()
+    {
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        for (const QString &path : {file, Database::LogOf(file), Database::IndexOf(file)}) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(path.toUtf8());
+        }
+        const QString kept = Database::SetAside();
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(Read(kept), file.toUtf8());
+        QCOMPARE(Read(Database::LogOf(kept)), Database::LogOf(file).toUtf8());
+        QCOMPARE(QDir(data.dataDir()).entryList(QDir::Files),
+                 QStringList({QFileInfo(kept).fileName(), QFileInfo(Database::LogOf(kept)).fileName()}));
+    }
+
+    void libraryKeepsAWriteAheadLog()
+    {
+        TestData data;
+        QVERIFY(TestDb::Start(false));
+        QCOMPARE(Database::Journal(), QString("wal"));
+        QSqlQuery mode("PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.value(0).toString(), QString("wal"));
+    }
+
+    void missingObjectsAreMadeAgain_data()
+    {
+        QTest::addColumn<QStringList>("drop");
+        QTest::newRow("resume positions' table") << QStringList{"DROP TABLE metas"};
+        QTest::newRow("the downloads' unique index") << QStringList{"DROP INDEX uniq"};
+        QTest::newRow("two tables") << QStringList{"DROP TABLE uploads", "DROP TABLE metas"};
+    }
+
+    // A library at this version that lacks a table or an index the steps
+    // make (another program dropped it) gets it back, keeps every row it
+    // has, and stores resume positions again.
+    void missingObjectsAreMadeAgain()
+    {
+        QFETCH(QStringList, drop);
+        QStringList reference;
+        {
+            TestData fresh;
+            QVERIFY(TestDb::Start(false));
+            reference = Objects();
+            TestDb::Stop();
+        }
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        QVERIFY(MakeFirstBuildsFile(file));
+        QVERIFY(Side(file).Run(QStringList{"PRAGMA user_version = 1"} + drop));
+        QVERIFY(Database::Open());
+        const QStringList before = Rows();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("library: .* was missing and has been made again"));
+        const Database::Schema schema = Database::Prepare();
+        QCOMPARE(schema.outcome, Database::Schema::Ready);
+        QCOMPARE(Objects(), reference);
+        const QStringList after = Rows();
+        for (const QString &row : before)
+            QVERIFY2(after.contains(row), qPrintable(row));
+        const QByteArray id(12, '\x42');
+        Metas::SetNum(id, MetaKeys::kItem, 31);
+        QCOMPARE(WriteQueue::Instance().Count(), 0);
+        qint64 num = 0;
+        QVERIFY(Metas::Num(id, MetaKeys::kItem, &num));
+        QCOMPARE(num, qint64(31));
+    }
+
+    void unusableTablesAreReported_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("resume positions without their column")
+            << QStringList{"DROP TABLE metas", "CREATE TABLE metas (id BLOB, key INTEGER, buf BLOB, PRIMARY KEY (id, key))"}
+            << "table metas has no column num";
+        QTest::newRow("records with a column that must be filled")
+            << QStringList{"DROP TABLE uploads",
+                           "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB, sent INTEGER NOT NULL)"}
+            << "column uploads.sent must be filled";
+    }
+
+    // Tables this build could not use are reported, the file untouched:
+    // every save would otherwise fail in silence.
+    void unusableTablesAreReported()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, detail);
+        TestData data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        const QString file = data.dataDir() + "/ov5.db";
+        QVERIFY(MakeFirstBuildsFile(file));
+        QVERIFY(Side(file).Run(QStringList{"PRAGMA user_version = 1"} + statements));
+        const QByteArray bytes = Read(file);
+        QVERIFY(Database::Open());
+        const Database::Schema schema = Database::Prepare();
+        TestDb::Stop();
+        QCOMPARE(schema.outcome, Database::Schema::Failed);
+        QVERIFY2(schema.detail.contains(detail), qPrintable(schema.detail));
+        QCOMPARE(Read(file), bytes);
     }
 };
 

@@ -2,10 +2,13 @@
 // read-only file system, a full one, a newer build's file and one whose
 // upgrade fails each end in a message, never a crash or a quiet start, and
 // the file stays as it was unless the user chooses a new library (which
-// keeps the old file under another name).
+// keeps the old file under another name). A library another program (a
+// python3 process) holds is in use, not damaged: it is offered again, never
+// replaced.
 //
 // The file-system rows mount small tmpfs folders in a mount namespace of
 // this test process alone (root only; other users skip them).
+#include "LockHolder.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -80,8 +83,9 @@ std::function<void(WDialog *)> press(Seen *seen, const QString &which)
     };
 }
 
-// A library of one course, as a user's file would be.
-QByteArray LibraryFile()
+// A library of one course, as a user's file would be: as this build leaves
+// it (write-ahead log), or as older builds left it (rollback journal).
+QByteArray LibraryFile(bool log = false)
 {
     TestData data;
     if (!TestDb::Start(false))
@@ -94,6 +98,9 @@ QByteArray LibraryFile()
     insert.addBindValue("/courses/one");
     insert.addBindValue(1);
     insert.exec();
+    QSqlQuery().exec("INSERT INTO configs (key, val) VALUES ('plang', 'English')");
+    if (!log)
+        QSqlQuery().exec("PRAGMA journal_mode = DELETE");
     TestDb::Stop();
     QFile file(data.dataDir() + "/ov5.db");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -113,6 +120,38 @@ QByteArray PlantedFile()
         db.close();
     }
     QSqlDatabase::removeDatabase("planted");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a newer build left: its 'ver' row says 2 and its uploads table has
+// a column that must be filled, which this build's inserts do not know.
+QByteArray NewerRowFile(int userVersion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("newer.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            for (const char *statement :
+                 {"CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
+                  "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
+                  "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
+                  "low INTEGER, size INTEGER, name TEXT)",
+                  "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
+                  "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB, sent INTEGER NOT NULL)",
+                  "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
+                  "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+                  "INSERT INTO configs (key, val) VALUES ('ver', '2')",
+                  "INSERT INTO configs (key, val) VALUES ('plang', 'English')"})
+                q.exec(statement);
+            q.exec(QString("PRAGMA user_version = %1").arg(userVersion));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -146,6 +185,8 @@ private slots:
         privateMounts = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         library = LibraryFile();
         QVERIFY(library.size() > 8192);
+        logLibrary = LibraryFile(true);
+        QVERIFY(logLibrary.size() > 8192);
     }
 
     void cleanup()
@@ -173,6 +214,16 @@ private slots:
                                                      << QStringList{"Close the Program"};
         QTest::newRow("newer build's file") << "newer" << "comes from a newer version of the program than this one (5.3.3.33)"
                                             << QStringList{"Close the Program"};
+        // Its 'ver' row says 2 and its uploads take a column this build
+        // cannot fill: every record would fail to insert.
+        QTest::newRow("newer build's file by its version row") << "newer row" << "comes from a newer version"
+                                                               << QStringList{"Close the Program"};
+        QTest::newRow("newer build's file by its version row, stamped 1")
+            << "newer row stamped" << "comes from a newer version" << QStringList{"Close the Program"};
+        QTest::newRow("read-only file system, write-ahead log") << "readonly log" << "cannot be written ("
+                                                                << QStringList{"Close the Program"};
+        QTest::newRow("full file system, write-ahead log") << "full log" << "cannot be written ("
+                                                           << QStringList{"Close the Program"};
         QTest::newRow("upgrade step fails") << "planted"
                                             << "could not be brought up to date for this version of the program "
                                                "(table uploads already exists)"
@@ -201,7 +252,11 @@ private slots:
             qToBigEndian<qint32>(Database::kVersion + 1, bytes.data() + 60);  // the header's user version
         else if (fault == "planted")
             bytes = PlantedFile();
-        const bool mounted = fault == "readonly" || fault.startsWith("full");
+        else if (fault.startsWith("newer row"))
+            bytes = NewerRowFile(fault.endsWith("stamped") ? 1 : 0);
+        else if (fault.endsWith(" log"))
+            bytes = logLibrary;
+        const bool mounted = fault.startsWith("readonly") || fault.startsWith("full");
         if (fault == "full first")
             bytes.clear();  // SQLite leaves the empty file it made
         if (mounted) {
@@ -211,7 +266,7 @@ private slots:
         }
         if (fault != "full first")
             QVERIFY(Write(file, bytes));
-        if (fault == "readonly")
+        if (fault.startsWith("readonly"))
             QVERIFY(mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
         if (fault.startsWith("full")) {
             QFile fill(folder + "/fill");
@@ -237,6 +292,81 @@ private slots:
         QVERIFY(translator.isEmpty());
         QCOMPARE(after, bytes);
         QVERIFY2(left.filter("damaged").isEmpty(), qPrintable(left.join(' ')));
+        if (!mounted)
+            QCOMPARE(left, QStringList({"ov5.db"}));  // nor a log or an index left beside it
+    }
+
+    void lockedAtStart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("log");     // the file keeps a write-ahead log, as this build leaves it
+        QTest::addColumn<QString>("then");  // what the user presses: "Close" or "Retry" once the lock went
+        QTest::newRow("read lock") << int(LockHolder::Read) << true << QString();
+        QTest::newRow("read lock, rollback journal") << int(LockHolder::Read) << false << QString();
+        QTest::newRow("write lock, closed") << int(LockHolder::Write) << true << "Close";
+        QTest::newRow("write lock, retried") << int(LockHolder::Write) << true << "Retry";
+        QTest::newRow("exclusive lock, rollback journal, closed") << int(LockHolder::Exclusive) << false << "Close";
+        QTest::newRow("exclusive lock, rollback journal, retried") << int(LockHolder::Exclusive) << false << "Retry";
+    }
+
+    // A library another program holds at start is in use, not damaged nor
+    // read-only: a read lock keeps nothing from starting; a write lock asks
+    // to retry or close, and never offers to replace the library. Closing
+    // leaves it byte for byte; retrying once the lock went starts on it.
+    void lockedAtStart()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, log);
+        QFETCH(QString, then);
+        TestData data;
+        const QString folder = data.dataDir();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/ov5.db";
+        const QByteArray bytes = log ? logLibrary : library;
+        QVERIFY(Write(file, bytes));
+        LockHolder holder;
+        QVERIFY(holder.Hold(file, LockHolder::Kind(kind)));
+
+        // Answers the dialog (one that should not come is closed).
+        Seen seen;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<WDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            if (then == "Retry")
+                holder.Release();
+            press(&seen, then == "Retry" ? "Retry" : "Close the Program")(dialog);
+        });
+        answer.start();
+        QTranslator translator;
+        int exitCode = -1;
+        Win *win = Main::Boot(translator, &exitCode);
+        holder.Release();
+        const QStringList left = QDir(folder).entryList(QDir::Files);
+        const bool started = win != nullptr;
+        if (win) {
+            // The library it started on is the user's, with its course.
+            QCOMPARE(TestDb::Count("SELECT * FROM courses"), 1);
+            delete win;
+            QCoreApplication::removeTranslator(&translator);
+            TestDb::Stop();
+        }
+        qInfo("message: %s; buttons: %s; started: %s", qPrintable(seen.message), qPrintable(seen.buttons.join(", ")),
+              started ? "yes" : "no");
+        QVERIFY2(left.filter("damaged").isEmpty(), qPrintable(left.join(' ')));
+        if (then.isEmpty()) {
+            QVERIFY(started);
+            QVERIFY2(seen.message.isEmpty(), qPrintable(seen.message));
+            return;
+        }
+        QVERIFY2(seen.message.contains("The library is in use by another program"), qPrintable(seen.message));
+        QCOMPARE(seen.buttons, QStringList({"Close the Program", "Retry"}));
+        QCOMPARE(started, then == "Retry");
+        if (then == "Close")
+            QCOMPARE(Read(file), bytes);
     }
 
     // Choosing a new library keeps the damaged file under a dated name and
@@ -272,7 +402,8 @@ private slots:
 
 private:
     bool privateMounts = false;
-    QByteArray library;
+    QByteArray library;     // rollback journal, as older builds left it
+    QByteArray logLibrary;  // write-ahead log, as this build leaves it
 };
 
 QTEST_MAIN(TestDatabaseFaults)
