@@ -4,6 +4,7 @@
 #include "base/CourseStore.h"
 #include "library/SRefresh.h"
 #include "base/UserRecord.h"
+#include "playback/ReplyGuard.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -165,6 +166,7 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
         QStringLiteral("?"), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
                                  QStringLiteral("?"));
     QNetworkReply *reply = network->get(QNetworkRequest{QUrl(address)});
+    ReplyGuard::Watch(reply, kMaxPicture);
     connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
         // Only a picture is kept: a redirect's page or a portal's 200 would
         // otherwise count as the picture for good.
