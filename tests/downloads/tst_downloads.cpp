@@ -17,6 +17,7 @@
 #include "base/CourseStore.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "playback/ReplyGuard.h"
 #include "widgets/WLoad.h"
 
 #include <QLabel>
@@ -355,6 +356,25 @@ private slots:
                      qPrintable(QString("hand-over %1 came too soon").arg(i)));
         QTRY_COMPARE_WITH_TIMEOUT(Error(kMidA), 301, 5000);
         QCOMPARE(Read(Local(kMidA)), content[0].left(1000));
+    }
+
+    // A header that never ends is given up after its time limit, well
+    // before the transfer time-out (which header bytes do not reset), and
+    // the next attempt brings the file.
+    void headerWithoutEnd()
+    {
+        host->Script(0, {TestDownloadHost::EndlessHeader()});
+        Insert(kMidA, kSize, "Lesson A");
+        Build();
+        QPointer<WDownload> row = Row(kMidA);
+        queue->Set(22, 24);
+        QTRY_VERIFY_WITH_TIMEOUT(row.isNull(), 40000);
+        QCOMPARE(Read(Local(kMidA)), content[0]);
+        const QList<TestRequest> requests = Requests();
+        QCOMPARE(requests.size(), 2);
+        const qint64 gap = requests[1].received - requests[0].received;
+        qInfo("header without end: given up after %lld ms, %lld bytes of it sent", gap - kBackoff, server->flooded);
+        QVERIFY2(gap < ReplyGuard::kHeaderMs + kBackoff + 5000, qPrintable(QString::number(gap)));
     }
 
     // 404: the row gets its mark and the Reset Errors button, the next row
