@@ -1,7 +1,7 @@
 // Answers of the course service that the player reads into memory, against
-// a service on loopback that misbehaves: a refresh answer, a picture and
-// an upload's answer far larger than they may be (with and without a
-// declared length), and headers that never end. Each is ended while it
+// a service on loopback that misbehaves: a refresh answer, a picture, an
+// upload's answer and the exam check's far larger than they may be (with
+// and without a declared length), and headers that never end. Each is ended while it
 // arrives: the service gets to send little of it, and the caller sees the
 // failure it would see for an answer it cannot use.
 #include "TestCourseService.h"
@@ -9,7 +9,10 @@
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
+#include "base/Build.h"
+#include "base/CourseItem.h"
 #include "base/UploadQueue.h"
+#include "exams/MExam.h"
 #include "library/CourseOpening.h"
 #include "library/SRefresh.h"
 #include "playback/ReplyGuard.h"
@@ -80,6 +83,7 @@ private slots:
         service->refreshFault = {};
         service->pictureFault = {};
         service->uploadFault = {};
+        service->examCheckFault = {};
         server->Clear();
         server->flooded = 0;
     }
@@ -94,7 +98,7 @@ private slots:
     // the caller sees, and how much the service got to send.
     void endedWhileTheyArrive_data()
     {
-        QTest::addColumn<QString>("request");  // refresh, picture, upload
+        QTest::addColumn<QString>("request");  // refresh, picture, upload, exam check
         QTest::addColumn<qint64>("huge");      // bytes of the body; -1 a header without end
         QTest::addColumn<bool>("undeclared");  // the body's length is not in its header
         QTest::addColumn<qint64>("cap");       // the bytes the caller may hold
@@ -107,6 +111,8 @@ private slots:
         QTest::newRow("picture header without end") << "picture" << qint64(-1) << false << qint64(0);
         QTest::newRow("upload answer of 64 MiB, length not declared")
             << "upload" << 64 * kMiB << true << ReplyGuard::kSmallAnswer;
+        QTest::newRow("exam check answer of 64 MiB, length not declared")
+            << "exam check" << 64 * kMiB << true << ReplyGuard::kSmallAnswer;
     }
 
     void endedWhileTheyArrive()
@@ -145,6 +151,25 @@ private slots:
             opening.Image(QDir(folder.path()), "big.png", [&] { done = true; });
             QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
             QVERIFY(!QFile::exists(QDir(folder.path()).filePath("data/big.png")));
+        } else if (request == "exam check") {
+            service->examCheckFault = fault;
+            CourseItem item;
+            item.kind = CourseItem::Kind::Exam;
+            item.id = QByteArray(12, 'e');
+            item.name = item.exam.title = "Exam";
+            item.exam.validId = true;
+            MExam screen;
+            screen.SetService(network, API);
+            screen.SetCourse(kLid, QDir(folder.path()));
+            screen.Show(item);
+            int error = 0;
+            screen.Check([&](int failure, int) {
+                error = failure;
+                done = true;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+            // The check failed: the exam does not begin on such an answer.
+            QVERIFY(error != 0);
         } else {
             service->uploadFault = fault;
             UploadQueue uploads(network);
