@@ -3,6 +3,7 @@
 #include "base/Build.h"
 #include "base/RecordFrame.h"
 #include "base/WriteQueue.h"
+#include "playback/ReplyGuard.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -134,6 +135,9 @@ void UploadQueue::Send(int id, const QByteArray &framed)
     QNetworkRequest request{QUrl(API)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = network->post(request, framed);
+    // Only the status and the content type are used: a long answer is
+    // not held while it comes.
+    ReplyGuard::Watch(reply, ReplyGuard::kSmallAnswer);
     connect(reply, &QNetworkReply::finished, this, [reply, id] {
         // Anything but an accepted send keeps the row for the next start:
         // a failure, a redirect, or a portal's page in place of the service.
@@ -161,10 +165,7 @@ void UploadQueue::UpdateCheck()
     address.replace(address.indexOf(QLatin1Char('?')), 1, QStringLiteral("player/?"));
     QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
     // The answer is a few digits; a long body is not one and is not kept.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxUpdateAnswer)
-            reply->abort();
-    });
+    ReplyGuard::Watch(reply, kMaxUpdateAnswer);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxUpdateAnswer)
             return;

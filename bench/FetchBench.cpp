@@ -39,7 +39,7 @@ template <class F> bool Wait(F done, int ms)
 }
 
 // Begins and starts a fetch run the way the decoder does; answers its number.
-int Start(Downloader *fetcher, const QString &path)
+int Start(Downloader *fetcher, const QString &path, qint64 total)
 {
     QFile::remove(path);
     {
@@ -48,7 +48,8 @@ int Start(Downloader *fetcher, const QString &path)
         fetcher->file->open(QIODevice::ReadWrite);
     }
     const int run = fetcher->Begin(0);
-    fetcher->Fetch(run, {0}, QStringLiteral("https://dl%1"), QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName);
+    fetcher->Fetch(run, {0}, QStringLiteral("https://dl%1"), QStringLiteral("." TP_CONTENT_HOST) + kPrefix + kName,
+                   total);
     return run;
 }
 
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
         baseline = std::max(baseline, megabytes / (clock.nsecsElapsed() / 1e9));
 
         clock.restart();
-        const int run = Start(fetcher, local);
+        const int run = Start(fetcher, local, content.size());
         Wait([&] { return !fetcher->running; }, 120000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         Stop(fetcher, run);
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
     QVector<double> backoff;
     for (int i = 0; i < stops; ++i) {
         server.Clear();
-        const int run = Start(fetcher, local);
+        const int run = Start(fetcher, local, content.size());
         Wait([&] { return !server.log.isEmpty(); }, 10000);
         Wait([] { return false; }, 30 + 7 * i % 150);  // somewhere inside the sleep
         backoff << Stop(fetcher, run);
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
     host.SetDefault(TestDownloadHost::Trickle(200000));
     QVector<double> receiving;
     for (int i = 0; i < stops; ++i) {
-        const int run = Start(fetcher, local);
+        const int run = Start(fetcher, local, content.size());
         Wait([&] { return fetcher->size > 0; }, 10000);
         receiving << Stop(fetcher, run);
     }

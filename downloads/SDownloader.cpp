@@ -1,6 +1,7 @@
 #include "SDownloader.h"
 
 #include "playback/LocalFile.h"
+#include "playback/ReplyGuard.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -109,6 +110,7 @@ void SDownloader::Start(int run, const CourseStore::LessonFile &lesson, qint64 s
     current = run;
     code = -1;
     writeError = 0;
+    handOvers = 0;
     source = lesson;
     total = size;
     if (LocalFile::Open(*file, lesson.path, QIODevice::Unbuffered) != QFileDevice::NoError) {
@@ -173,33 +175,59 @@ void SDownloader::Download(int server, int attempt)
     query.addQueryItem(QStringLiteral("v"), QString::number(build));
     query.addQueryItem(QStringLiteral("bytes"), QString::number(file->pos()));
     address.setQuery(query);
+    const qint64 offset = file->pos();
 
     // 3. Hand-overs are ours to follow (status - 300), not the manager's.
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(transferTimeout);
-    gained = false;
+    ReplyGuard::Identity(request);
     QNetworkReply *sent = network->get(request);
     sent->setReadBufferSize(kReadBuffer);
     reply = sent;
+    // The body goes to the file, not to memory: only the header is bounded here.
+    ReplyGuard::Watch(sent, -1);
+    connect(sent, &QNetworkReply::metaDataChanged, this, [this, sent, offset] { Head(sent, offset); });
     connect(sent, &QNetworkReply::readyRead, this, [this, sent] { Received(sent); });
     connect(sent, &QNetworkReply::finished, this, [this, sent, server, attempt] { Finished(sent, server, attempt); });
+}
+
+void SDownloader::Head(QNetworkReply *source, qint64 offset)
+{
+    if (source->isFinished())
+        return;
+    // A 2xx that is not the rest of the file from offset is not data:
+    // nothing of it reaches the file.
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status <= 299 && !ReplyGuard::Covers(source, offset, total))
+        ReplyGuard::Refuse(source);
 }
 
 void SDownloader::Received(QNetworkReply *source)
 {
     // 1.-2.
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status > 299) {
+        // A refusal says all in its status: a long body of one is not
+        // waited for.
+        if (source->bytesAvailable() > ReplyGuard::kSmallAnswer)
+            source->abort();
+        return;
+    }
     if (!running || source->error() != QNetworkReply::NoError)
         return;
-    if (source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 299)
+    // Never past the file's size: whatever would go beyond it is not the
+    // lesson's.
+    const QByteArray bytes = source->read(qMax<qint64>(0, total - file->pos()));
+    if (bytes.isEmpty()) {
+        if (source->bytesAvailable() > 0)
+            ReplyGuard::Refuse(source);
         return;
-    const QByteArray bytes = source->readAll();
-    if (bytes.isEmpty())
-        return;
+    }
     // 3. Written straight through (the file is unbuffered): a full disk
     // shows here, at the chunk that did not fit.
     if (file->write(bytes) == bytes.size()) {
-        gained = true;
+        handOvers = 0;
         // The row shows whole percentages: a chunk that does not change
         // the figure is not worth a trip through the GUI thread.
         const double progress = Progress();
@@ -229,21 +257,23 @@ void SDownloader::Finished(QNetworkReply *source, int server, int attempt)
     // 1. The manager deletes the reply.
     if (reply == source)
         reply = nullptr;
-    const QNetworkReply::NetworkError failure = source->error();
     const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
-    // 2.
-    if (running) {
+    // 2. Every next request waits the back-off first: the queue never
+    // asks a server again at once, whatever the answer was.
+    if (running && file->pos() < total) {
         if (status >= 300 && status <= 399) {
-            // A hand-over, whether or not the manager calls it an error.
-            Download(status - 300, 0);
-            return;
-        }
-        // A failure below 400, or an answer that ended short without one
-        // new byte, waits before the next attempt: the queue never asks a
-        // server again at once.
-        const bool shortAndEmpty = failure == QNetworkReply::NoError && !gained && file->pos() < total;
-        if ((failure != QNetworkReply::NoError && status < 300) || (shortAndEmpty && status < 400)) {
+            // A hand-over, whether or not the manager calls it an error;
+            // servers that only pass the file around end it.
+            if (++handOvers > kMaxHandOvers) {
+                code = status;
+            } else if (Backoff()) {
+                Download(status - 300, 0);
+                return;
+            }
+        } else if (status < 300) {
+            // A failure, an answer that was not the part asked for, or one
+            // that ended short.
             if (Backoff()) {
                 Download(server, attempt + 1);
                 return;
@@ -251,11 +281,14 @@ void SDownloader::Finished(QNetworkReply *source, int server, int attempt)
         } else if (status == 400) {
             // The partial file cannot be continued: from byte 0 at server 0.
             if (file->resize(0) && file->seek(0)) {
-                Download(0, 0);
-                return;
+                if (Backoff()) {
+                    Download(0, 0);
+                    return;
+                }
+            } else {
+                code = status;
             }
-            code = status;
-        } else if (status >= 400) {
+        } else {
             code = status;
         }
     }

@@ -24,10 +24,14 @@ class QNetworkReply;
 // drop those of an older run.
 //
 // One request asks for the rest of the file from the local length (the
-// "bytes" query key) and appends what arrives. A hand-over (3xx) moves to
-// the server the status names; a network failure is retried without limit
-// after a back-off; 400 restarts the file from byte 0; other statuses of
-// 400 and more end the file with that code.
+// "bytes" query key) and appends what arrives, never past the file's size.
+// Only an answer that is that rest of the file is data (ReplyGuard::Covers):
+// one that starts elsewhere or runs longer is a failed attempt. A hand-over
+// (3xx) moves to the server the status names; a network failure is retried
+// without limit; 400 restarts the file from byte 0; other statuses of 400
+// and more end the file with that code. Every next request, hand-overs
+// included, waits the back-off first, and a chain of more than
+// kMaxHandOvers hand-overs without a byte ends the file with the status.
 class SDownloader : public QThread
 {
 public:
@@ -53,6 +57,10 @@ public:
     // A file is being handled (from Begin until the worker closed it).
     bool Busy() const;
 
+    // Hand-overs followed one after the other without a byte in between;
+    // one more ends the file: servers that only pass it around never serve it.
+    static constexpr int kMaxHandOvers = 5;
+
     // ms without a byte before a request fails (transfer time-out), and ms
     // of back-off after a failed attempt; tests shorten them.
     void SetTransferTimeout(int ms);
@@ -67,6 +75,8 @@ private:
     void Start(int run, const CourseStore::LessonFile &lesson, qint64 size);
     // Worker thread: issues one request.
     void Download(int server, int attempt);
+    // The answer's header: only the rest of the file from offset is data.
+    void Head(QNetworkReply *source, qint64 offset);
     void Received(QNetworkReply *source);
     void Finished(QNetworkReply *source, int server, int attempt);
     // Waits the back-off; false when a stop cut it short.
@@ -103,6 +113,6 @@ private:
     // the file's own, and the row must still say why it stopped.
     int writeError = 0;
     int current = 0;                 // number of the run being handled
-    bool gained = false;             // this request wrote at least one byte
+    int handOvers = 0;               // hand-overs since the last byte written
     int reported = -1;               // whole percentage of the last progress report
 };

@@ -9,6 +9,7 @@
 #include "base/MetaKeys.h"
 #include "base/Metas.h"
 #include "base/UserRecord.h"
+#include "playback/ReplyGuard.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -280,6 +281,8 @@ void MExam::Check(const std::function<void(int error, int wait)> &done)
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = network->post(request, ExamRules::CheckBody(lid, exam.id));
+    // Only the header is used: a long answer is not held while it comes.
+    ReplyGuard::Watch(reply, ReplyGuard::kSmallAnswer);
     const bool deleteReply = !network->autoDeleteReplies();
     connect(reply, &QNetworkReply::finished, this, [reply, done, deleteReply] {
         const int error = int(reply->error());

@@ -6,6 +6,7 @@
 #include "library/SRefresh.h"
 #include "base/UserRecord.h"
 #include "base/WriteQueue.h"
+#include "playback/ReplyGuard.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -180,6 +181,7 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
         QStringLiteral("?"), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
                                  QStringLiteral("?"));
     QNetworkReply *reply = network->get(QNetworkRequest{QUrl(address)});
+    ReplyGuard::Watch(reply, kMaxPicture);
     connect(reply, &QNetworkReply::finished, this, [reply, path, done] {
         // Only a picture is kept: a redirect's page or a portal's 200 would
         // otherwise count as the picture for good.

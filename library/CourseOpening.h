@@ -55,6 +55,10 @@ public:
     // Fetches every picture the descriptor names; the requests run at once.
     void Images(const QDir &folder, const QJsonArray &descriptor);
 
+    // bytes; a picture answer is ended once it passes this: no course
+    // picture comes near it, and it is held whole in memory until written.
+    static constexpr qint64 kMaxPicture = 16 * 1024 * 1024;
+
     // Codes of a failed opening that are not course-service statuses.
     static constexpr int kCourseGone = 2;         // the row vanished or names no storage folder
     static constexpr int kRefreshUnreadable = 3;  // the refresh answer could not be read

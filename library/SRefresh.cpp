@@ -3,6 +3,7 @@
 #include "base/Build.h"
 #include "base/RecordFrame.h"
 #include "library/CourseImport.h"
+#include "playback/ReplyGuard.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -24,16 +25,23 @@ QNetworkReply *SRefresh::Post(QNetworkAccessManager &network, const QByteArray &
 {
     QNetworkRequest request{QUrl(API)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    return network.post(request, Record(lid, cid, sync));
+    QNetworkReply *reply = network.post(request, Record(lid, cid, sync));
+    // Ended as soon as it passes the cap, not read whole first.
+    ReplyGuard::Watch(reply, kMaxAnswer);
+    return reply;
 }
 
 SRefresh::Answer SRefresh::Read(QNetworkReply *reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status of 300 or more counts whatever error Qt reports with it; a
-    // failure without a status means no answer came.
+    // failure without a status means no answer came (so does a header that
+    // did not end in time).
     if (status.isValid() && status.toInt() >= 300)
         return Read(status.toInt(), QByteArray());
+    // An answer past the cap was cut off while it came: unreadable.
+    if (status.isValid() && ReplyGuard::Of(reply) == ReplyGuard::Verdict::TooLarge)
+        return Read(status.toInt(), QByteArray("-"));
     if (reply->error() != QNetworkReply::NoError || !status.isValid())
         return Read(0, QByteArray());
     if (reply->bytesAvailable() > kMaxAnswer)

@@ -23,7 +23,8 @@ public:
 
     static QByteArray Record(const QByteArray &lid, const QByteArray &cid, qint64 sync);
     // Posts the record to the endpoint with network; the reply is the
-    // caller's to follow.
+    // caller's to follow. It is ended while it arrives once it passes
+    // kMaxAnswer, or when its header does not end in time (ReplyGuard).
     static QNetworkReply *Post(QNetworkAccessManager &network, const QByteArray &lid, const QByteArray &cid,
                                qint64 sync);
 

@@ -227,7 +227,7 @@ void Decoder::Fetch(const Lesson &lesson)
         throw EX(14, int(room.missing / MiB), room.volume + QChar(0x200E));
     // START does not wait for the first bytes: the reader waits for
     // whatever is not on disk yet.
-    downloader->Fetch(fetchRun, Hosts(lesson.hosts), lesson.server, lesson.remote);
+    downloader->Fetch(fetchRun, Hosts(lesson.hosts), lesson.server, lesson.remote, fileSize);
 }
 
 QList<int> Decoder::Hosts(int mask)

@@ -1,5 +1,6 @@
 #include "playback/Downloader.h"
 
+#include "playback/ReplyGuard.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -79,11 +80,12 @@ int Downloader::Begin(qint64 have)
     return run;
 }
 
-void Downloader::Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote)
+void Downloader::Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote, qint64 total)
 {
     running = run;
     QMetaObject::invokeMethod(
-        this, [this, run, hosts, server, remote] { Download(run, hosts, server, remote); }, Qt::QueuedConnection);
+        this, [this, run, hosts, server, remote, total] { Download(run, hosts, server, remote, total); },
+        Qt::QueuedConnection);
 }
 
 void Downloader::Cancel(int run)
@@ -104,7 +106,8 @@ void Downloader::Finish(int run)
     running.compare_exchange_strong(run, 0);
 }
 
-void Downloader::Download(int run, const QList<int> &hosts, const QString &server, const QString &remote)
+void Downloader::Download(int run, const QList<int> &hosts, const QString &server, const QString &remote,
+                          qint64 total)
 {
     if (Cancelled(run)) {
         Finish(run);
@@ -115,6 +118,7 @@ void Downloader::Download(int run, const QList<int> &hosts, const QString &serve
     this->hosts = hosts;
     this->server = server;
     this->remote = remote;
+    this->total = total;
     Request();
 }
 
@@ -136,14 +140,20 @@ void Downloader::Request()
     const int index = attempt % count;
     const QString host = server.arg(HostNumber(hosts, attempt));
     // The offset travels in the query; no Range header is sent.
-    const QUrl url(host + remote + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(size.load()).arg(attempt).arg(build));
+    const qint64 offset = size;
+    const QUrl url(host + remote + QStringLiteral("?bytes=%1&r=%2&v=%3").arg(offset).arg(attempt).arg(build));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(TransferTimeout(attempt, count));
+    ReplyGuard::Identity(request);
     ++attempt;
 
     QNetworkReply *current = network->get(request);
     reply = current;
+    // The body goes to the file, not to memory: only the header is bounded here.
+    ReplyGuard::Watch(current, -1);
+    connect(current, &QNetworkReply::metaDataChanged, this,
+            [this, current, run, offset] { Head(current, run, offset); });
     connect(current, &QNetworkReply::readyRead, this, [this, current, run] { Received(current, run); });
     connect(current, &QNetworkReply::finished, this,
             [this, current, run, host, index, count] { Finished(current, run, host, index, count); });
@@ -160,6 +170,17 @@ void Downloader::Stop(int run)
     Finish(run);
 }
 
+void Downloader::Head(QNetworkReply *source, int run, qint64 offset)
+{
+    if (Cancelled(run) || source->isFinished())
+        return;
+    // A 2xx that is not the rest of the file from offset is not data:
+    // nothing of it reaches the file.
+    const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status <= 299 && !ReplyGuard::Covers(source, offset, total))
+        ReplyGuard::Refuse(source);
+}
+
 void Downloader::Received(QNetworkReply *source, int run)
 {
     if (Cancelled(run)) {
@@ -167,20 +188,28 @@ void Downloader::Received(QNetworkReply *source, int run)
         return;
     }
     const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (source->error() != QNetworkReply::NoError || status > 299)
+    if (status < 200 || status > 299) {
+        // A refusal says all in its status: a long body of one is not held.
+        if (source->bytesAvailable() > ReplyGuard::kSmallAnswer)
+            source->abort();
+        return;
+    }
+    if (source->error() != QNetworkReply::NoError)
         return;
 
     SetStatus(QString());
-    const QByteArray bytes = source->readAll();
-    if (bytes.isEmpty())
-        return;
-    bool written;
-    {
+    // Never past the lesson's size: whatever would go beyond it is not the
+    // lesson's. The reply is ended only once what belongs is written, as
+    // its end may start the next attempt.
+    const QByteArray bytes = source->read(qMax<qint64>(0, total - size));
+    bool written = true;
+    if (!bytes.isEmpty()) {
         QMutexLocker lock(&fileLock);
         // Checked again under the lock: the decoder cancels a run before it
         // closes the file, so a cancelled run never writes into the file of
         // the next one.
         if (Cancelled(run)) {
+            lock.unlock();
             source->abort();
             return;
         }
@@ -196,7 +225,10 @@ void Downloader::Received(QNetworkReply *source, int run)
         source->abort();
         return;
     }
-    wrote();
+    if (!bytes.isEmpty())
+        wrote();
+    if (size >= total && source->bytesAvailable() > 0)
+        ReplyGuard::Refuse(source);
 }
 
 void Downloader::Finished(QNetworkReply *source, int run, const QString &host, int index, int count)
@@ -207,52 +239,40 @@ void Downloader::Finished(QNetworkReply *source, int run, const QString &host, i
 
     const int status = source->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError failure = source->error();
-    if (Cancelled(run) || (failure == QNetworkReply::NoError && status < 300)) {
-        // Complete, stopped, or a body that ended early without an error:
-        // the decoder then waits at the gap until it is stopped.
+    // Stopped, a write that failed, or the whole lesson on disk.
+    if (Cancelled(run) || error || size >= total) {
         Finish(run);
         return;
     }
 
     if (status >= 300 && status <= 399) {
-        // A redirecting host is not followed and not asked again.
+        // A redirecting host is not followed and not asked again. With no
+        // host left the next attempt ends the fetch at once.
         if (index < hosts.size())
             hosts.removeAt(index);
-        Request();
-        return;
-    }
-
-    if (status == 500) {
-        // The partial file is no longer valid: start it again from zero.
-        bool truncated;
-        {
-            QMutexLocker lock(&fileLock);
-            if (Cancelled(run)) {
-                Finish(run);
-                return;
-            }
-            size = 0;
-            truncated = file->resize(0);
-        }
-        if (!truncated) {
-            error = 13;
-            Finish(run);
+        if (hosts.isEmpty()) {
+            Request();
             return;
         }
-        Request();
-        return;
-    }
-
-    if (status > 500) {
+    } else if (status > 500) {
         error = status;
         Finish(run);
         return;
     }
 
-    // Time-outs, connection failures and client errors: retried without
-    // end, waiting longer with every full pass through the servers.
+    // Everything else failed this attempt: time-outs, connection failures,
+    // client errors, a 500, an answer that was not the part asked for or
+    // that left the file short. The bytes on disk stay; the next attempt
+    // asks again from there after the back-off, which grows with every
+    // full pass through the servers.
+    Retry(run, int(failure), host, count);
+}
+
+void Downloader::Retry(int run, int failure, const QString &host, int count)
+{
+    count = qMax(1, count);
     if (attempt / (2 * count) >= kPassesBeforeStatus)
-        SetStatus(QObject::tr("Error %1 while downloading from %2").arg(int(failure)).arg(host));
+        SetStatus(QObject::tr("Error %1 while downloading from %2").arg(failure).arg(host));
     if (!Sleep(Backoff(attempt, count), run)) {
         Finish(run);
         return;

@@ -30,12 +30,17 @@ class QNetworkReply;
 // both given with the run.
 //
 // One request asks for the whole rest of the file, from the offset in its
-// "bytes" query key; the bytes are written as they arrive. Hosts are tried
-// in the (shuffled) list order, each list entry s standing for the servers
-// 2s and 2s + 1 in alternate passes. Redirecting hosts are dropped, a 500
-// restarts the file from zero, a status above 500 ends the fetch, and
-// everything else (time-outs, connection errors, client errors) is retried
-// after a back-off that grows with every full pass.
+// "bytes" query key; the bytes are written as they arrive, and never past
+// the lesson's size. An answer is data only when it is that rest of the
+// file (ReplyGuard::Covers): one that starts elsewhere or runs longer is a
+// failed attempt, and nothing of it is written. Hosts are tried in the
+// (shuffled) list order, each list entry s standing for the servers 2s and
+// 2s + 1 in alternate passes. Redirecting hosts are dropped, a status above
+// 500 ends the fetch, and every other failure (time-outs, connection
+// errors, client errors, 500, answers that are not the part asked for, an
+// answer that leaves the file short) waits a back-off that grows with every
+// full pass before the next attempt. A failure never shortens the file:
+// what is on disk stays for this and every later run.
 class Downloader : public QThread
 {
 public:
@@ -60,10 +65,11 @@ public:
     // Answers the run's number.
     int Begin(qint64 have);
     // Decoder thread: fetches the rest of the file for run from hosts
-    // (host-group numbers, in the order to try them): marks it running and
-    // queues Download with its data. server is download server n's address
-    // with %1 for n, remote what follows it up to the query.
-    void Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote);
+    // (host-group numbers, in the order to try them), up to total bytes
+    // (the lesson's size): marks it running and queues Download with its
+    // data. server is download server n's address with %1 for n, remote
+    // what follows it up to the query.
+    void Fetch(int run, const QList<int> &hosts, const QString &server, const QString &remote, qint64 total);
     // Any thread: cancels every fetch run up to run and queues Stop(run).
     // The run has ended once running no longer holds its number.
     void Cancel(int run);
@@ -78,7 +84,7 @@ public:
     void SetStatus(const QString &text);
 
     // Queued to this thread by Fetch and Cancel.
-    void Download(int run, const QList<int> &hosts, const QString &server, const QString &remote);
+    void Download(int run, const QList<int> &hosts, const QString &server, const QString &remote, qint64 total);
     void Stop(int run);
 
     // The rules of one attempt, as pure functions of the attempt number
@@ -106,11 +112,16 @@ private:
     void Request();
     // Handlers of a request of run; host is the server it asked (the
     // server pattern filled in), index the list entry it used and count the
-    // list's length then.
+    // list's length then. Head checks the answer's header against the
+    // offset the request asked from: only the rest of the file is data.
+    void Head(QNetworkReply *source, int run, qint64 offset);
     void Received(QNetworkReply *source, int run);
     void Finished(QNetworkReply *source, int run, const QString &host, int index, int count);
     // Sleeps ms in 100 ms steps; false when run was cancelled meanwhile.
     bool Sleep(int ms, int run);
+    // A failed attempt: the status text once enough passes failed, the
+    // back-off, then the next attempt (or the end, when run was cancelled).
+    void Retry(int run, int failure, const QString &host, int count);
 
     const int build;
     std::atomic<int> lastRun{0};       // the number Begin handed out last
@@ -121,6 +132,7 @@ private:
     QList<int> hosts;
     QString server;
     QString remote;
+    qint64 total = 0;                  // the lesson's size: the file never grows past it
     QNetworkAccessManager *network = nullptr;  // this thread only
     QNetworkReply *reply = nullptr;            // this thread only; the request in flight, of run served
     mutable QMutex textLock;  // guards statusText

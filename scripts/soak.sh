@@ -3,7 +3,8 @@
 # the progressive fetcher, downloads queued files with the download queue
 # and sends uploads against the test servers (tests/soak/soak_server), which
 # meet requests with random faults: drops, stalls, 3xx, 400, 404, 5xx, cut
-# bodies, trickles. The player is killed with kill -9 at random moments and
+# bodies, trickles, and misbehaving servers (the file from byte 0 whatever
+# the offset, more bytes than asked, headers without end, huge bodies). The player is killed with kill -9 at random moments and
 # started again. Then the servers turn calm and the player runs until it is
 # done. At the end every file must be byte-identical to the served one,
 # every upload the service acknowledged must have come exactly once, and

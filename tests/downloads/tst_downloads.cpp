@@ -17,6 +17,7 @@
 #include "base/CourseStore.h"
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
+#include "playback/ReplyGuard.h"
 #include "widgets/WLoad.h"
 
 #include <QLabel>
@@ -262,6 +263,12 @@ private slots:
             << 0 << "cut" << "0,0" << "0,1" << "0,100000";
         QTest::newRow("an empty 200 waits the back-off, then tries again")
             << 0 << "200" << "0,0" << "0,1" << "0,0";
+        // Answers that are not the rest of the file from the offset asked
+        // are failed attempts, not data.
+        QTest::newRow("a server that ignores the offset is asked again")
+            << 120000 << "fromZero" << "0,0" << "0,1" << "120000,120000";
+        QTest::newRow("a server that sends more than asked is asked again")
+            << 0 << "extra" << "0,0" << "0,1" << "0,0";
     }
 
     void requests()
@@ -284,6 +291,10 @@ private slots:
                 script << TestDownloadHost::Stall();
             } else if (fault == "cut") {
                 script << TestDownloadHost::Cut(100000);
+            } else if (fault == "fromZero") {
+                script << TestDownloadHost::FromZero();
+            } else if (fault == "extra") {
+                script << TestDownloadHost::Extra(1000000);
             } else {
                 script << TestDownloadHost::Status(fault.toInt());
             }
@@ -298,6 +309,7 @@ private slots:
         queue->Set(22, 24);
 
         QTRY_VERIFY_WITH_TIMEOUT(row.isNull(), 20000);
+        QCOMPARE(QFileInfo(Local(kMidA)).size(), qint64(kSize));
         QCOMPARE(Read(Local(kMidA)), content[0]);
         QVERIFY(queue->Entries().isEmpty());
         QVERIFY(Part("emptyNotice")->isVisible());
@@ -321,6 +333,48 @@ private slots:
             if (requests[i - 1].query.queryItemValue("r").toInt() + 1 == requests[i].query.queryItemValue("r").toInt())
                 QVERIFY2(requests[i].received - requests[i - 1].received >= kBackoff - 20,
                          qPrintable(QString("request %1 came too soon").arg(i)));
+    }
+
+    // Servers that hand the request over to each other without end: every
+    // hand-over waits the back-off, and a chain of them that brings no byte
+    // ends the file with the status, like any other refusal.
+    void handOverLoop()
+    {
+        constexpr int kWatch = 3000;  // ms
+        host->SetDefault(TestDownloadHost::Status(301));
+        Write(Local(kMidA), content[0].left(1000));
+        Insert(kMidA, kSize, "Lesson A");
+        Build();
+        queue->Set(22, 24);
+        QTest::qWait(kWatch);
+        const QList<TestRequest> requests = Requests();
+        qInfo("3xx on every request: %d requests in %d ms (%.1f/s)", int(requests.size()), kWatch,
+              requests.size() * 1000.0 / kWatch);
+        QVERIFY2(requests.size() <= 6, qPrintable(QString::number(requests.size())));
+        for (int i = 1; i < requests.size(); ++i)
+            QVERIFY2(requests[i].received - requests[i - 1].received >= kBackoff - 20,
+                     qPrintable(QString("hand-over %1 came too soon").arg(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(Error(kMidA), 301, 5000);
+        QCOMPARE(Read(Local(kMidA)), content[0].left(1000));
+    }
+
+    // A header that never ends is given up after its time limit, well
+    // before the transfer time-out (which header bytes do not reset), and
+    // the next attempt brings the file.
+    void headerWithoutEnd()
+    {
+        host->Script(0, {TestDownloadHost::EndlessHeader()});
+        Insert(kMidA, kSize, "Lesson A");
+        Build();
+        QPointer<WDownload> row = Row(kMidA);
+        queue->Set(22, 24);
+        QTRY_VERIFY_WITH_TIMEOUT(row.isNull(), 40000);
+        QCOMPARE(Read(Local(kMidA)), content[0]);
+        const QList<TestRequest> requests = Requests();
+        QCOMPARE(requests.size(), 2);
+        const qint64 gap = requests[1].received - requests[0].received;
+        qInfo("header without end: given up after %lld ms, %lld bytes of it sent", gap - kBackoff, server->flooded);
+        QVERIFY2(gap < ReplyGuard::kHeaderMs + kBackoff + 5000, qPrintable(QString::number(gap)));
     }
 
     // 404: the row gets its mark and the Reset Errors button, the next row
@@ -616,7 +670,7 @@ private slots:
         QVERIFY(fetcher->file->open(QIODevice::ReadWrite));
         const int run = fetcher->Begin(fetcher->file->size());
         const CourseStore::LessonFile file = CourseStore::Lesson(storage->path(), kLid, kCid, kMidA, false);
-        fetcher->Fetch(run, {0}, file.server, file.remote);
+        fetcher->Fetch(run, {0}, file.server, file.remote, kSize);
         QTRY_VERIFY_WITH_TIMEOUT(fetcher->running != run, 20000);
         QCOMPARE(fetcher->error.load(), 0);
         {

@@ -79,7 +79,7 @@ class TestDownloader : public QObject
             QVERIFY(file->open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite));
         }
         fetchRun = fetcher->Begin(file->size());
-        fetcher->Fetch(fetchRun, hosts, kServer, RemoteFile());
+        fetcher->Fetch(fetchRun, hosts, kServer, RemoteFile(), kContentSize);
     }
 
     // Ends the run the way the decoder does; answers the ms it took.
@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("resumes at the local size") << "0" << -1 << "" << 120000 << false << 0 << "0" << "120000";
         QTest::newRow("302 from the only host") << "0" << 0 << "302" << 0 << false << 580 << "0" << "0";
         QTest::newRow("302 drops that host only") << "0,1" << 0 << "302" << 0 << false << 0 << "0,3" << "0,0";
-        QTest::newRow("500 truncates and restarts") << "0" << 0 << "500" << -1 << false << 0 << "0,1" << "1000,0";
+        QTest::newRow("500 keeps the bytes on disk") << "0" << 0 << "500" << 1000 << false << 0 << "0,1" << "1000,1000";
         QTest::newRow("503 ends the fetch") << "0" << 0 << "503" << 0 << false << 503 << "0" << "0";
         QTest::newRow("404 is retried") << "0" << 0 << "404" << 0 << false << 0 << "0,1" << "0,0";
         // Qt sends a request again by itself, once, when the connection is
@@ -206,6 +206,11 @@ private slots:
         QTest::newRow("connection lost before an answer") << "0" << 0 << "drop" << 0 << false << 0 << "0,0" << "0,0";
         QTest::newRow("body cut short resumes") << "0" << 0 << "cut" << 0 << false << 0 << "0,1" << "0,100000";
         QTest::newRow("unwritable file") << "0" << -1 << "" << 0 << true << 13 << "0" << "0";
+        // Answers that are not the rest of the file from the offset asked
+        // are failed attempts, not data.
+        QTest::newRow("a server that ignores the offset") << "0" << 0 << "fromZero" << 1000 << false << 0 << "0,1" << "1000,1000";
+        QTest::newRow("a server that sends more than asked") << "0" << 0 << "extra" << 0 << false << 0 << "0,1" << "0,0";
+        QTest::newRow("a 500 with a body larger than memory") << "0" << 0 << "huge500" << 0 << false << 0 << "0,1" << "0,0";
     }
 
     void outcomes()
@@ -225,6 +230,12 @@ private slots:
             host->Script(faultServer, {drop});
         } else if (fault == "cut") {
             host->Script(faultServer, {TestDownloadHost::Cut(100000)});
+        } else if (fault == "fromZero") {
+            host->Script(faultServer, {TestDownloadHost::FromZero()});
+        } else if (fault == "extra") {
+            host->Script(faultServer, {TestDownloadHost::Extra(5000000)});
+        } else if (fault == "huge500") {
+            host->Script(faultServer, {TestDownloadHost::Huge(500, qint64(1) << 30)});
         } else if (!fault.isEmpty()) {
             host->Script(faultServer, {TestDownloadHost::Status(fault.toInt())});
         }
@@ -238,13 +249,36 @@ private slots:
             numbers << TestDownloadHost::Number(request.host);
             bytes << request.query.queryItemValue("bytes").toInt();
         }
+        qInfo("%s: %lld bytes on disk for a %d-byte lesson", QTest::currentDataTag(), QFileInfo(local).size(),
+              kContentSize);
         QCOMPARE(numbers, Ints(servers));
         QCOMPARE(bytes, Ints(offsets));
         if (error == 0) {
             QCOMPARE(fetcher->size.load(), qint64(kContentSize));
             Stop();
+            QCOMPARE(Local().size(), kContentSize);
             QVERIFY2(Local() == content, "the local file is the served one, byte for byte");
         }
+        // A body the fetcher does not want is not read to its end.
+        QVERIFY2(server->flooded < 256 * 1024 * 1024, qPrintable(QString::number(server->flooded)));
+        server->flooded = 0;
+    }
+
+    // A server that answers 500 to every request: each answer is a failed
+    // attempt that waits the back-off, and the bytes on disk stay.
+    void brokenServerWaitsTheBackoff()
+    {
+        constexpr int kWatch = 3000;  // ms
+        host->SetDefault(TestDownloadHost::Status(500));
+        Start({0}, content.left(1000));
+        QTest::qWait(kWatch);
+        const int requests = Requests().size();
+        qInfo("500 on every request: %d requests in %d ms (%.1f/s)", requests, kWatch, requests * 1000.0 / kWatch);
+        // 200, 400, 400, 600 ... ms apart: at most 8 in 3 s, give or take a busy machine.
+        QVERIFY2(requests <= 9, qPrintable(QString::number(requests)));
+        QCOMPARE(fetcher->error.load(), 0);
+        Stop();
+        QCOMPARE(Local(), content.left(1000));
     }
 
     void backoffStatusAndStop()
@@ -328,7 +362,7 @@ private slots:
         const int first = fetchRun;
         fetcher->Cancel(first);
         fetchRun = fetcher->Begin(0);
-        fetcher->Fetch(fetchRun, {0}, kServer, RemoteFile());
+        fetcher->Fetch(fetchRun, {0}, kServer, RemoteFile(), kContentSize);
         QTRY_VERIFY_WITH_TIMEOUT(!fetcher->running, 10000);
         QTest::qWait(1000);  // a stray request would have come by now
         QCOMPARE(Requests().size(), 1);

@@ -54,7 +54,7 @@ QString TestCourseService::LoadPackage(const QString &folder)
 
 bool TestCourseService::Faulty(TestReply *reply, const Fault &fault, const std::function<void(TestReply *)> &normal)
 {
-    const bool faulty = fault.status || fault.drop || fault.hang;
+    const bool faulty = fault.status || fault.drop || fault.hang || fault.huge >= 0 || fault.endlessHeader;
     if (!faulty && fault.delay <= 0)
         return false;
     QPointer<TestReply> target(reply);
@@ -63,6 +63,14 @@ bool TestCourseService::Faulty(TestReply *reply, const Fault &fault, const std::
             return;
         if (fault.drop)
             target->Drop();
+        else if (fault.endlessHeader)
+            target->EndlessHeader();
+        else if (fault.huge >= 0)
+            target->Flood("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" +
+                              (fault.undeclared ? QByteArray("Connection: close\r\n")
+                                                : "Content-Length: " + QByteArray::number(fault.huge) + "\r\n") +
+                              "\r\n",
+                          QByteArray(64 * 1024, ' '), fault.huge);
         else if (fault.status && !fault.contentType.isEmpty())
             target->Send(fault.status, fault.body, {{"Content-Type", fault.contentType}});
         else if (fault.status)

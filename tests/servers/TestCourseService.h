@@ -63,6 +63,9 @@ public:
         bool drop = false;  // end the connection without an answer
         bool hang = false;  // never answer
         int delay = 0;      // ms before the (normal or faulty) answer
+        qint64 huge = -1;   // a 200 whose body is this many bytes (streamed, never held here)
+        bool undeclared = false;  // the huge body's length is not in its header: it ends with the line
+        bool endlessHeader = false;  // a status line, then header lines without end
     };
     Fault refreshFault;
     Fault pictureFault;

@@ -53,6 +53,35 @@ TestDownloadHost::Fault TestDownloadHost::Trickle(int bytesPerSecond)
     return fault;
 }
 
+TestDownloadHost::Fault TestDownloadHost::FromZero()
+{
+    Fault fault;
+    fault.fromZero = true;
+    return fault;
+}
+
+TestDownloadHost::Fault TestDownloadHost::Extra(qint64 bytes)
+{
+    Fault fault;
+    fault.extra = bytes;
+    return fault;
+}
+
+TestDownloadHost::Fault TestDownloadHost::EndlessHeader()
+{
+    Fault fault;
+    fault.endlessHeader = true;
+    return fault;
+}
+
+TestDownloadHost::Fault TestDownloadHost::Huge(int status, qint64 bytes)
+{
+    Fault fault;
+    fault.status = status;
+    fault.huge = bytes;
+    return fault;
+}
+
 void TestDownloadHost::Script(int server, const QList<Fault> &faults)
 {
     scripts[server] = faults;
@@ -110,6 +139,19 @@ void TestDownloadHost::Handle(TestReply *reply)
         reply->Drop();
         return;
     }
+    if (fault.endlessHeader) {
+        reply->EndlessHeader();
+        return;
+    }
+    if (fault.huge >= 0) {
+        const int status = fault.status ? fault.status : 200;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " +
+                          QByteArray::number(fault.huge) + "\r\n";
+        if (status >= 300 && status < 400)
+            head += "Location: https://elsewhere." + contentHost.toLatin1() + "/\r\n";
+        reply->Flood(head + "\r\n", QByteArray(64 * 1024, 'j'), fault.huge);
+        return;
+    }
     if (fault.status) {
         QMap<QByteArray, QByteArray> headers;
         if (fault.status >= 300 && fault.status < 400)
@@ -138,8 +180,11 @@ void TestDownloadHost::Handle(TestReply *reply)
         reply->Send(500);
         return;
     }
-    file.seek(offset);
-    Body(reply, file.readAll(), fault);
+    file.seek(fault.fromZero ? 0 : offset);
+    QByteArray body = file.readAll();
+    if (fault.extra > 0)
+        body += QByteArray(int(fault.extra), 'x');
+    Body(reply, body, fault);
 }
 
 void TestDownloadHost::Body(TestReply *reply, const QByteArray &bytes, const Fault &fault)

@@ -15,6 +15,11 @@
 // offset beyond the file's end answers 500 (the client's partial file
 // cannot be continued). Paths outside the served folders answer 404.
 //
+// The misbehaving servers a client must survive are faults too: one that
+// ignores the offset, one that sends more than asked, a header without end,
+// a body larger than memory should hold (with any status), and the 3xx and
+// 500 answers of a hand-over loop or a broken server.
+//
 // Faults are scripted per server number: a list used up by the next
 // requests to that server, then a standing fault for the rest, then the
 // default fault of all servers.
@@ -37,11 +42,19 @@ public:
         bool drop = false;  // end the connection without an answer
         qint64 cut = -1;    // send this many bytes of the body, then drop the connection
         int rate = 0;       // bytes per second of the body; 0 = at once
+        bool fromZero = false;  // ignore the offset: the whole file from byte 0, as a 200
+        qint64 extra = 0;       // send this many bytes more than the rest, counted in Content-Length
+        bool endlessHeader = false;  // a status line, then header lines without end
+        qint64 huge = -1;       // with status (200 when 0): a body of this many bytes of junk
     };
     static Fault Status(int status);
     static Fault Stall();
     static Fault Cut(qint64 bytes);
     static Fault Trickle(int bytesPerSecond);
+    static Fault FromZero();
+    static Fault Extra(qint64 bytes);
+    static Fault EndlessHeader();
+    static Fault Huge(int status, qint64 bytes);
 
     void Script(int server, const QList<Fault> &faults);
     void SetStanding(int server, const Fault &fault);

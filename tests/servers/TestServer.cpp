@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 constexpr int kMaxHead = 64 * 1024;  // bytes; a longer request head is refused
@@ -59,6 +61,14 @@ public:
     {
         if (socket->state() == QAbstractSocket::ConnectedState)
             socket->write(bytes);
+    }
+
+    // Bytes written and not yet sent; -1 once the line is gone.
+    qint64 Unsent() const
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return -1;
+        return socket->bytesToWrite() + socket->encryptedBytesToWrite();
     }
 
     // The current answer is complete: read the next request, or close.
@@ -231,6 +241,45 @@ void TestReply::Finish()
         server->Answered();
     if (connection)
         connection->Done(closeAfter);
+}
+
+void TestReply::Flood(const QByteArray &head, const QByteArray &unit, qint64 bytes)
+{
+    if (finished || !connection || unit.isEmpty())
+        return;
+    connection->WriteRaw(head);
+    // A body of no declared length ends with the connection.
+    if (!head.toLower().contains("\r\ncontent-length:"))
+        closeAfter = true;
+    // Topped up whenever the socket has sent most of what it holds, so that
+    // the server's own memory stays small whatever the client does.
+    constexpr qint64 kHeld = 1024 * 1024;
+    auto *timer = new QTimer(this);
+    auto sent = std::make_shared<qint64>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, unit, bytes, sent] {
+        const qint64 unsent = connection ? connection->Unsent() : -1;
+        if (finished || unsent < 0) {
+            timer->stop();
+            return;
+        }
+        while (connection && connection->Unsent() < kHeld && (bytes < 0 || *sent < bytes)) {
+            const QByteArray part = bytes < 0 ? unit : unit.left(int(qMin<qint64>(unit.size(), bytes - *sent)));
+            connection->WriteRaw(part);
+            *sent += part.size();
+            static_cast<TestServer *>(connection->parent())->flooded += part.size();
+        }
+        if (bytes >= 0 && *sent >= bytes) {
+            timer->stop();
+            Finish();
+        }
+    });
+    timer->start(1);
+}
+
+void TestReply::EndlessHeader()
+{
+    const QByteArray line = "X-Padding: " + QByteArray(1000, 'p') + "\r\n";
+    Flood("HTTP/1.1 200 OK\r\n", line.repeated(64), -1);
 }
 
 void TestReply::Drop()

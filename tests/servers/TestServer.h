@@ -50,6 +50,15 @@ public:
     void Begin(int status, qint64 length, const QMap<QByteArray, QByteArray> &headers = {});
     void Write(const QByteArray &bytes);
     void Finish();
+    // Sends head as it is, then unit again and again as fast as the client
+    // takes it: bytes in all after the head (then the answer is complete),
+    // or without end when bytes is negative; a head without a
+    // Content-Length closes the line at the end. Nothing of it is held here
+    // beyond a few units: for a header that never ends, or a body larger
+    // than any client should keep.
+    void Flood(const QByteArray &head, const QByteArray &unit, qint64 bytes);
+    // A status line, then header lines without end.
+    void EndlessHeader();
     // Ends the connection at once, without (more of) an answer: the client
     // sees a network error.
     void Drop();
@@ -111,6 +120,7 @@ public:
     int inFlight = 0;        // requests received and not yet answered
     int maxInFlight = 0;     // the most at the same time since the last Clear
     int connections = 0;     // connections accepted
+    qint64 flooded = 0;      // bytes TestReply::Flood put on the line, in all
     void Clear();
 
     // Requests to one host (and path prefix) in the log.

@@ -146,7 +146,7 @@ int main(int argc, char **argv)
             if (current >= 0) {
                 fetchRun = fetcher.Begin(lesson.size());
                 const CourseStore::LessonFile file = CourseStore::Lesson(store, kLid, kCid, Mid(current), false);
-                fetcher.Fetch(fetchRun, {0, 1}, file.server, file.remote);
+                fetcher.Fetch(fetchRun, {0, 1}, file.server, file.remote, sizes[current]);
                 return;
             }
             QSqlQuery left(QStringLiteral("SELECT (SELECT count(*) FROM uploads) + (SELECT count(*) FROM downloads)"));

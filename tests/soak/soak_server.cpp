@@ -3,8 +3,11 @@
 // The download servers serve FILES_DIR under "/<lid>/<cid>/" (the soak's
 // course, see soak_player); the course service takes uploads. Unless calm,
 // every download request meets a random fault (drops, stalls, redirects,
-// 400, 404, 500, 503, cut bodies, trickles) about half of the time, and the
-// uploads' fault changes at random every 300 ms. Every upload the service
+// 400, 404, 500, 503, cut bodies, trickles, and misbehaving servers: the
+// file from byte 0 whatever the offset, more bytes than asked, a header
+// without end, a huge body with a refusal) about half of the time, and the
+// uploads' fault (among them a huge answer and a header without end)
+// changes at random every 300 ms. Every upload the service
 // acknowledges (an empty 200) is appended to ACK_LOG as one line of hex.
 #include "TestCourseService.h"
 #include "TestDownloadHost.h"
@@ -21,7 +24,7 @@ constexpr int kScriptLength = 4000;  // faults scripted per server; the standing
 
 TestDownloadHost::Fault RandomFault(QRandomGenerator &random)
 {
-    switch (random.bounded(20)) {
+    switch (random.bounded(26)) {
     case 0: return TestDownloadHost::Fault{0, false, true, -1, 0};   // drop
     case 1: return TestDownloadHost::Stall();
     case 2: return TestDownloadHost::Status(302);
@@ -33,6 +36,11 @@ TestDownloadHost::Fault RandomFault(QRandomGenerator &random)
     case 8: return TestDownloadHost::Cut(random.bounded(1, 200000));
     case 9:
     case 10: return TestDownloadHost::Trickle(random.bounded(20000, 400000));
+    case 11: return TestDownloadHost::FromZero();
+    case 12: return TestDownloadHost::Extra(random.bounded(1, 100000));
+    case 13: return TestDownloadHost::EndlessHeader();
+    case 14: return TestDownloadHost::Huge(500, 64 * 1024 * 1024);
+    case 15: return TestDownloadHost::Status(301);
     default: return TestDownloadHost::Fault();
     }
 }
@@ -40,7 +48,7 @@ TestDownloadHost::Fault RandomFault(QRandomGenerator &random)
 TestCourseService::Fault RandomUploadFault(QRandomGenerator &random)
 {
     TestCourseService::Fault fault;
-    switch (random.bounded(10)) {
+    switch (random.bounded(12)) {
     case 0: fault.status = 503; break;
     case 1: fault.status = 302; break;
     case 2: fault.status = 404; break;
@@ -48,6 +56,8 @@ TestCourseService::Fault RandomUploadFault(QRandomGenerator &random)
     case 4: fault.drop = true; break;
     case 5: fault.hang = true; break;
     case 6: fault.delay = 400; break;
+    case 7: fault.huge = 8 * 1024 * 1024; fault.undeclared = true; break;
+    case 8: fault.endlessHeader = true; break;
     default: break;
     }
     return fault;
