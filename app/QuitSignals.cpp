@@ -1,10 +1,11 @@
 #include "QuitSignals.h"
 
+#include "base/Configs.h"
 #include "base/MetaKeys.h"
+#include "base/Metas.h"
 
 #include <QMutexLocker>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <chrono>
@@ -131,22 +132,12 @@ void QuitSignals::Store()
             // The GUI thread may hold the file in a transaction of its own:
             // then the time-out gives up, and the last periodic save stands.
             library.transaction();
-            QSqlQuery query(library);
-            if (!now.lesson.isEmpty() && now.second > 0) {
-                query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-                query.addBindValue(now.lesson);
-                query.addBindValue(MetaKeys::kItem);
-                query.addBindValue(now.second);
-                query.exec();
-            }
+            if (!now.lesson.isEmpty() && now.second > 0)
+                Metas::Store(library, now.lesson, MetaKeys::kItem, now.second);
             const std::pair<const char *, int> settings[] = {{"prate", now.rate}, {"pgain", now.volume}};
             for (const auto &setting : settings) {
-                if (setting.second < 0)
-                    continue;
-                query.prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
-                query.addBindValue(QString::fromLatin1(setting.first));
-                query.addBindValue(QByteArray::number(setting.second));
-                query.exec();
+                if (setting.second >= 0)
+                    Configs::Store(library, QString::fromLatin1(setting.first), QByteArray::number(setting.second));
             }
             library.commit();
             library.close();

@@ -102,13 +102,18 @@ void Configs::Update(const QString &key, const QByteArray &value)
 {
     // The newest value of a key replaces one still waiting for the library.
     WriteQueue::Instance().Put(QStringLiteral("configs ") + key, [key, value] {
-        QSqlQuery query;
-        query.prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
-        query.addBindValue(key);
-        query.addBindValue(value);
-        query.exec();
-        return query.lastError();
+        return Store(QSqlDatabase::database(), key, value);
     }, value);
+}
+
+QSqlError Configs::Store(const QSqlDatabase &library, const QString &key, const QByteArray &value)
+{
+    QSqlQuery query(library);
+    query.prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
+    query.addBindValue(key);
+    query.addBindValue(value);
+    query.exec();
+    return query.lastError();
 }
 
 void Configs::Update(const QString &key, const QString &value)

@@ -3,8 +3,9 @@
 #include "playback/PlaySettings.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
-
 
 // The player's settings: one record, loaded once from the "configs" table and
 // reachable through CONFS. Fields are written on the GUI thread only; a
@@ -50,6 +51,9 @@ public:
     void Update(const QString &key, const QByteArray &value);
     void Update(const QString &key, const QString &value);
     void Update(const QString &key, int value);
+    // Writes one setting row on the given connection at once; the queue's
+    // job and the forced end at a signal both use it.
+    static QSqlError Store(const QSqlDatabase &library, const QString &key, const QByteArray &value);
 
     void Lang(QString language);
     void Quality(int quality);

@@ -36,14 +36,17 @@ void Metas::SetNum(const QByteArray &id, int key, qint64 num)
 {
     WriteQueue::Instance().Put(
         KeyOf(id, key),
-        [id, key, num] {
-            QSqlQuery query;
-            query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
-            query.addBindValue(id);
-            query.addBindValue(key);
-            query.addBindValue(num);
-            query.exec();
-            return query.lastError();
-        },
+        [id, key, num] { return Store(QSqlDatabase::database(), id, key, num); },
         num);
+}
+
+QSqlError Metas::Store(const QSqlDatabase &library, const QByteArray &id, int key, qint64 num)
+{
+    QSqlQuery query(library);
+    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, ?, ?)"));
+    query.addBindValue(id);
+    query.addBindValue(key);
+    query.addBindValue(num);
+    query.exec();
+    return query.lastError();
 }

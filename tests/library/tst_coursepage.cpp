@@ -525,7 +525,9 @@ private slots:
             QTest::qWait(5);
         }
         const QList<WContent *> lines = Lines(*page);
-        QVERIFY2(lines.size() > 3 * WSegment::kBatch && lines.size() < 2000, qPrintable(QString::number(lines.size())));
+        // Each scroll to the end builds about a batch (how many depends on
+        // how fast the turns come), never the 80,000 lines of the course.
+        QVERIFY2(lines.size() > 3 * WSegment::kBatch && lines.size() < 5000, qPrintable(QString::number(lines.size())));
         QVERIFY(segment->Built() > WSegment::kBatch);
         int last = -1;
         for (WContent *line : lines) {
