@@ -9,6 +9,8 @@
 # done. At the end every file must be byte-identical to the served one,
 # every upload the service acknowledged must have come exactly once, and
 # every upload made must have reached the service. Loopback only.
+# Meanwhile another program (tests/soak/lockholder.py) takes read and write
+# locks on the player's library now and then, as a backup or sync tool would.
 #
 #   scripts/soak.sh [CYCLES] [SECONDS]     # defaults: 60 cycles, at most 240 s of faults
 #   SOAK_SEED=N                            # the servers' fault sequence (default: random)
@@ -27,8 +29,10 @@ TARGETS="soak_server soak_player" bash "$ROOT/scripts/build.sh" >/dev/null
 WORK="$(mktemp -d /tmp/tesra-soak.XXXXXX)"
 SERVER_PID=""
 PLAYER_PID=""
+LOCKER_PID=""
 cleanup() {
   [ -n "$PLAYER_PID" ] && kill -9 "$PLAYER_PID" 2>/dev/null || true
+  [ -n "$LOCKER_PID" ] && kill "$LOCKER_PID" 2>/dev/null || true
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -69,9 +73,15 @@ echo "soak: $CYCLES cycles or $LIMIT s of faults, seed $SEED, $FILES files, port
 start_server
 cycles=0 kills=0 finished=0 crashes=0
 begin=$SECONDS
+LIBRARY="$WORK/home/.qttest/share/soak/ov5.db"
 while [ "$cycles" -lt "$CYCLES" ] && [ $((SECONDS - begin)) -lt "$LIMIT" ]; do
   player
   cycles=$((cycles + 1))
+  if [ -z "$LOCKER_PID" ] && [ "$cycles" -eq 2 ]; then
+    # From the second run on: the first one has made the library.
+    python3 "$ROOT/tests/soak/lockholder.py" "$LIBRARY" "$WORK/locker.stop" "$SEED" >>"$WORK/locker.log" 2>&1 &
+    LOCKER_PID=$!
+  fi
   # A random moment between 0.2 and 4 s after the start.
   sleep "$(( RANDOM % 4 )).$(( RANDOM % 10 ))"
   sleep 0.2
@@ -90,6 +100,11 @@ while [ "$cycles" -lt "$CYCLES" ] && [ $((SECONDS - begin)) -lt "$LIMIT" ]; do
   PLAYER_PID=""
 done
 stop_server
+if [ -n "$LOCKER_PID" ]; then
+  touch "$WORK/locker.stop"
+  wait "$LOCKER_PID" || true
+  LOCKER_PID=""
+fi
 
 echo "soak: faults off; the player runs until it is done"
 start_server --calm
@@ -123,7 +138,7 @@ made=$(sort -u "$MADE" | wc -l)
 acked=$(wc -l < "$ACKS")
 duplicates=$(sort "$ACKS" | uniq -d | wc -l)
 missing=$(comm -23 <(sort -u "$MADE") <(sort -u "$ACKS") | wc -l)
-stored=$(python3 - "$WORK/home/.qttest/share/soak/ov5.db" <<'PY'
+stored=$(python3 - "$LIBRARY" <<'PY'
 import sqlite3, sys
 try:
     print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM uploads").fetchone()[0])
@@ -136,5 +151,6 @@ PY
 [ "$crashes" -eq 0 ] || failures=$((failures + 1))
 [ "$calm" -eq 0 ] || { echo "soak: FAIL the calm run ended with $calm" >&2; failures=$((failures + 1)); }
 echo "soak: cycles $cycles, kills $kills, runs done before their kill $finished, crashes $crashes"
+echo "soak: $(tail -1 "$WORK/locker.log" 2>/dev/null || echo 'lockholder: never started')"
 echo "soak: files identical $same/$FILES; uploads made $made, acknowledged $acked, duplicates $duplicates, never sent $missing, still stored $stored"
 [ "$failures" -eq 0 ] && echo "soak: PASS" || { echo "soak: FAIL" >&2; exit 1; }

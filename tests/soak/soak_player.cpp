@@ -12,6 +12,7 @@
 #include "support/TestDb.h"
 
 #include "base/UploadQueue.h"
+#include "base/WriteQueue.h"
 #include "downloads/DownloadQueue.h"
 #include "base/CourseStore.h"
 #include "playback/Downloader.h"
@@ -100,15 +101,29 @@ int main(int argc, char **argv)
         QNetworkAccessManager network;
         UploadQueue uploads(&network);
         uploads.Resend();
+        // A record counts as made once it is in the library: another
+        // program may hold the file, and a kill meanwhile loses what only
+        // waited in memory, as it would for the player.
+        QByteArrayList madeLines;
         for (int i = 0; i < newUploads; ++i) {
             QByteArray id(12, '\0');
             for (char &c : id)
                 c = char(QRandomGenerator::global()->bounded(256));
             const QByteArray body = UploadQueue::ViewRecord(id, {{0, 60}, {120, 600}});
             uploads.Add(UploadQueue::kWatched, kLid, kCid, body, false);
-            made.write(UploadQueue::Frame(UploadQueue::kWatched, kLid, kCid, body).toHex() + '\n');
-            made.flush();
+            madeLines.append(UploadQueue::Frame(UploadQueue::kWatched, kLid, kCid, body).toHex() + '\n');
         }
+        QTimer stored;
+        const auto writeMade = [&] {
+            if (!stored.isActive() || WriteQueue::Instance().Count() != 0)
+                return;
+            for (const QByteArray &line : madeLines)
+                made.write(line);
+            made.flush();
+            stored.stop();
+        };
+        QObject::connect(&stored, &QTimer::timeout, &app, writeMade);
+        stored.start(20);
 
         DownloadQueue queue(33);
         queue.Load();
@@ -150,12 +165,14 @@ int main(int argc, char **argv)
                 return;
             }
             QSqlQuery left(QStringLiteral("SELECT (SELECT count(*) FROM uploads) + (SELECT count(*) FROM downloads)"));
-            if (left.next() && left.value(0).toInt() == 0)
+            if (left.next() && left.value(0).toInt() == 0 && WriteQueue::Instance().Count() == 0)
                 QCoreApplication::exit(0);
         });
         poll.start(100);
         code = app.exec();
         fetcher.Cancel(fetchRun);
+        WriteQueue::Instance().Flush();
+        writeMade();
     }
     TestDb::Stop();
     return code;
