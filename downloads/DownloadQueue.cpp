@@ -1,12 +1,14 @@
 #include "DownloadQueue.h"
 
 #include "base/CourseItem.h"
+#include "base/WriteQueue.h"
 #include "downloads/SDownloader.h"
 
 #include <QDate>
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
 #include <QTime>
 #include <QVariant>
 
@@ -98,7 +100,15 @@ qint64 DownloadQueue::Add(const CourseItem &lesson)
     query.addBindValue(lesson.sizes[low ? 1 : 0]);
     query.addBindValue(lesson.name);
     if (!query.exec()) {
+        const QSqlError error = query.lastError();
         query.finish();
+        if (WriteQueue::Busy(error)) {
+            // Another program holds the library: the learner asked for the
+            // file, so it is queued once the lock is gone.
+            qWarning("downloads: the library is in use by another program; %s is queued once it is free",
+                     qPrintable(lesson.name));
+            QTimer::singleShot(WriteQueue::kRetryMaxMs, this, [this, lesson] { Add(lesson); });
+        }
         return 0;  // the unique index refuses a file that is queued already
     }
     Entry entry;

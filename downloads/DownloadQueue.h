@@ -60,7 +60,8 @@ public:
     // its "downloads" row, appends it and goes on. Answers the new row's
     // id, or 0 when the table refused it (that file is queued already),
     // the lesson belongs to no course or to a local one (nothing serves
-    // its files). Rows of a course that became local leave the queue when
+    // its files), or another program holds the library (then it is added
+    // again every few seconds until the lock is gone). Rows of a course that became local leave the queue when
     // Next meets them.
     qint64 Add(const CourseItem &lesson);
     // Removes a row from the table and the list (the user's request, or its

@@ -5,7 +5,7 @@
 // connection's close (no transaction left open to be rolled back), and the
 // other program can write again. The longest time the GUI thread did not
 // answer is printed for each case.
-#include "LockHolder.h"
+#include "support/LockHolder.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 

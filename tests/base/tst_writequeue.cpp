@@ -2,7 +2,7 @@
 // holds the library, the bounded last try at quit and its log line, and a
 // record whose insert fails for another reason (a trigger another program
 // planted), which is logged and kept rather than dropped.
-#include "LockHolder.h"
+#include "support/LockHolder.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 

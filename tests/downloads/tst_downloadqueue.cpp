@@ -4,6 +4,7 @@
 // complete leaving the list with no request, rows of a local course
 // leaving it unfetched, and what the queue tells its page as it goes (the
 // page's whole view of it).
+#include "support/LockHolder.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -169,6 +170,22 @@ private slots:
 
     // Rows that fail before the worker: each is marked, the next is tried
     // at once; Reset clears the marks and tries them again.
+    // Another program holds the library when the learner asks for a file:
+    // the request is not lost, the row comes once the lock is gone.
+    void addWaitsForAnotherProgramsLock()
+    {
+        DownloadQueue queue(33);
+        Recorder seen(&queue);
+        LockHolder holder;
+        QVERIFY(holder.Hold(data->dataDir() + "/ov5.db", LockHolder::Write));
+        QCOMPARE(queue.Add(Lesson(kMidA, 5000, 0)), qint64(0));
+        QCOMPARE(TestDb::Count("SELECT id FROM downloads"), 0);
+        holder.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(TestDb::Count("SELECT id FROM downloads"), 1, 15000);
+        QVERIFY(seen.seen.filter("appended").size() == 1);
+        QCOMPARE(queue.Add(Lesson(kMidA, 5000, 0)), qint64(0));  // queued now, and only once
+    }
+
     void failuresBeforeTheWorker()
     {
         QTemporaryDir outside;
