@@ -12,6 +12,7 @@
 // the player bounds memory as it should, and reach far past the player's
 // own limits, so an unbounded allocation shows as a finding.
 #include "FuzzSupport.h"
+#include "support/FlatPng.h"
 
 #include "base/CourseItem.h"
 #include "base/PictureReader.h"
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QtEndian>
 
-#include <zlib.h>
 
 namespace {
 
@@ -144,43 +144,6 @@ void Exam(const Recipe &r)
     FuzzSupport::ExamScreen(exam);
 }
 
-// A PNG declaring width x height grey pixels, its rows all there and all
-// alike, so that a picture of gigapixels is a few hundred kilobytes.
-QByteArray Png(uint32_t width, uint32_t height)
-{
-    const auto chunk = [](QByteArray *out, const char *type, const QByteArray &body) {
-        Put32(out, uint32_t(body.size()));
-        const QByteArray typed = QByteArray(type, 4) + body;
-        out->append(typed);
-        Put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
-    };
-    QByteArray header;
-    Put32(&header, width), Put32(&header, height);
-    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-    QByteArray row(int(width) + 1, '\x80');
-    row[0] = 0;
-    QByteArray idat;
-    z_stream z{};
-    deflateInit(&z, 9);
-    QByteArray buffer(1 << 16, '\0');
-    for (uint32_t y = 0; y <= height; ++y) {
-        z.next_in = reinterpret_cast<Bytef *>(row.data());
-        z.avail_in = y < height ? uInt(row.size()) : 0;
-        const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, flush);
-            idat.append(buffer.constData(), buffer.size() - int(z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    chunk(&png, "IHDR", header);
-    chunk(&png, "IDAT", idat);
-    chunk(&png, "IEND", QByteArray());
-    return png;
-}
 
 // A picture of up to 65536 pixels a side, decoded as covers, question
 // pictures and fetched pictures are.
@@ -193,7 +156,7 @@ void Picture(const Recipe &r)
     // within seconds.
     if (uint64_t(width) * height > (uint64_t(1) << 28))
         return;
-    const QImage image = PictureReader::Decode(Png(width, height));
+    const QImage image = PictureReader::Decode(FlatPng::Grey(width, height));
     if (qint64(image.width()) * image.height() > PictureReader::kMaxPixels)
         abort();
 }

@@ -8,7 +8,7 @@
 //
 // The file-system rows mount small tmpfs folders in a mount namespace of
 // this test process alone (root only; other users skip them).
-#include "LockHolder.h"
+#include "support/LockHolder.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
