@@ -14,6 +14,7 @@
 #
 #   scripts/soak.sh [CYCLES] [SECONDS]     # defaults: 60 cycles, at most 240 s of faults
 #   SOAK_SEED=N                            # the servers' fault sequence (default: random)
+#   SOAK_KEEP=1                            # keep the work folder (logs, library, served files)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -34,7 +35,7 @@ cleanup() {
   [ -n "$PLAYER_PID" ] && kill -9 "$PLAYER_PID" 2>/dev/null || true
   [ -n "$LOCKER_PID" ] && kill "$LOCKER_PID" 2>/dev/null || true
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
-  rm -rf "$WORK"
+  if [ -n "${SOAK_KEEP:-}" ]; then echo "soak: logs and library kept in $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 mkdir -p "$WORK/served" "$WORK/store" "$WORK/home" "$WORK/ca"
