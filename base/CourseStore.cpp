@@ -2,9 +2,12 @@
 
 #include "base/Configs.h"
 #include "base/Database.h"
+#include "base/WriteQueue.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QSqlQuery>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -214,4 +217,23 @@ QString CourseStore::LessonFile::Address(int n) const
 QString CourseStore::ImportedFolder(const QByteArray &cid)
 {
     return Database::Folder() + QStringLiteral("/imported/") + Hex(cid);
+}
+
+void CourseStore::Update(const QString &what, const QByteArray &lid, const QByteArray &cid, const Columns &columns)
+{
+    QStringList sets;
+    for (const auto &column : columns)
+        sets << QString::fromLatin1(column.first) + QStringLiteral(" = ?");
+    const QString statement =
+        QStringLiteral("UPDATE courses SET %1 WHERE lid = ? AND cid = ?").arg(sets.join(QStringLiteral(", ")));
+    WriteQueue::Instance().Put(what + QString::fromLatin1((lid + cid).toHex()), [statement, columns, lid, cid] {
+        QSqlQuery update;
+        update.prepare(statement);
+        for (const auto &column : columns)
+            update.addBindValue(column.second);
+        update.addBindValue(lid);
+        update.addBindValue(cid);
+        update.exec();
+        return update.lastError();
+    });
 }

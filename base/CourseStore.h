@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPair>
+#include <QVariant>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +103,13 @@ public:
     // The storage folder of a course imported from a folder on this
     // machine: "imported/<cid hex>" inside the player's data folder.
     static QString ImportedFolder(const QByteArray &cid);
+
+    // Queues a change of the course row lid/cid in WriteQueue under the key
+    // what + the ids in hex (a later change of the same kind replaces one
+    // still waiting). The column names are this program's own, never text
+    // from outside.
+    using Columns = QVector<QPair<const char *, QVariant>>;
+    static void Update(const QString &what, const QByteArray &lid, const QByteArray &cid, const Columns &columns);
 
     // A page body with every "/img" (case-sensitive) turned into the
     // absolute path of the image store, so image sources load from disk.

@@ -5,7 +5,6 @@
 #include "base/PictureReader.h"
 #include "library/SRefresh.h"
 #include "base/UserRecord.h"
-#include "base/WriteQueue.h"
 #include "playback/ReplyGuard.h"
 
 #include <QDateTime>
@@ -100,20 +99,8 @@ void CourseOpening::Answered(quint64 opening, const Course &stored, const QStrin
         const QString info = QString::fromUtf8(QJsonDocument(course.info).toJson(QJsonDocument::Compact));
         const QByteArray data = QJsonDocument(course.data).toJson(QJsonDocument::Compact);
         const qint64 sync = answer.sync;
-        const QByteArray lid = course.lid, cid = course.cid;
-        WriteQueue::Instance().Put(QStringLiteral("course ") + QString::fromLatin1((lid + cid).toHex()),
-                                   [info, data, sync, lid, cid] {
-                                       QSqlQuery update;
-                                       update.prepare(QStringLiteral(
-                                           "UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
-                                       update.addBindValue(info);
-                                       update.addBindValue(data);
-                                       update.addBindValue(sync);
-                                       update.addBindValue(lid);
-                                       update.addBindValue(cid);
-                                       update.exec();
-                                       return update.lastError();
-                                   });
+        CourseStore::Update(QStringLiteral("course "), course.lid, course.cid,
+                            {{"info", info}, {"data", data}, {"sync", sync}});
     }
     course.user = UserRecord::Load(course.lid);
     course.folder = QDir(path);
@@ -139,17 +126,7 @@ void CourseOpening::Answered(quint64 opening, const Course &stored, const QStrin
     }
 
     // The course list puts it first from now on.
-    const QByteArray lid = course.lid, cid = course.cid;
-    WriteQueue::Instance().Put(QStringLiteral("course opened ") + QString::fromLatin1((lid + cid).toHex()),
-                               [answered, lid, cid] {
-                                   QSqlQuery last;
-                                   last.prepare(QStringLiteral("UPDATE courses SET last = ? WHERE lid = ? AND cid = ?"));
-                                   last.addBindValue(answered);
-                                   last.addBindValue(lid);
-                                   last.addBindValue(cid);
-                                   last.exec();
-                                   return last.lastError();
-                               });
+    CourseStore::Update(QStringLiteral("course opened "), course.lid, course.cid, {{"last", answered}});
 }
 
 void CourseOpening::Adopt(const Course &course)

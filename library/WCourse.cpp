@@ -4,7 +4,6 @@
 #include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
 #include "base/CourseStore.h"
-#include "base/WriteQueue.h"
 #include "library/LRich.h"
 #include "library/WAction.h"
 #include "widgets/WPane.h"
@@ -157,18 +156,7 @@ void WCourse::ChangeLocation()
     // what is missing there.
     path = folder;
     // Waits in the write queue while another program holds the library.
-    const QByteArray course = lid + cid;
-    const QByteArray courseLid = lid, courseCid = cid;
-    WriteQueue::Instance().Put(QStringLiteral("course path ") + QString::fromLatin1(course.toHex()),
-                               [folder, courseLid, courseCid] {
-                                   QSqlQuery query;
-                                   query.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
-                                   query.addBindValue(folder);
-                                   query.addBindValue(courseLid);
-                                   query.addBindValue(courseCid);
-                                   query.exec();
-                                   return query.lastError();
-                               });
+    CourseStore::Update(QStringLiteral("course path "), lid, cid, {{"path", folder}});
 }
 
 void WCourse::DeleteFiles()
