@@ -142,7 +142,7 @@ void UploadQueue::Send(int id, const QByteArray &framed)
         // Anything but an accepted send keeps the row for the next start:
         // a failure, a redirect, or a portal's page in place of the service.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError ||
+        if (!ReplyGuard::Complete(reply) ||
             !Accepted(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
             return;
         Forget(id);
@@ -167,7 +167,7 @@ void UploadQueue::UpdateCheck()
     // The answer is a few digits; a long body is not one and is not kept.
     ReplyGuard::Watch(reply, kMaxUpdateAnswer);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxUpdateAnswer)
+        if (!ReplyGuard::Complete(reply) || reply->bytesAvailable() > kMaxUpdateAnswer)
             return;
         const Update update = ParseUpdate(reply->readAll());
         if (update.latest > kBuild)

@@ -226,7 +226,16 @@ void SDownloader::Received(QNetworkReply *source)
     }
     // 3. Written straight through (the file is unbuffered): a full disk
     // shows here, at the chunk that did not fit.
-    if (file->write(bytes) == bytes.size()) {
+    qint64 written = file->write(bytes);
+    // A short write (the disk filled up, the size limit reached midway)
+    // leaves no error on the file: the rest, tried once more, either goes
+    // or fails with the reason.
+    if (written >= 0 && written < bytes.size() && file->error() == QFileDevice::NoError) {
+        const qint64 rest = file->write(bytes.constData() + written, bytes.size() - written);
+        if (rest > 0)
+            written += rest;
+    }
+    if (written == bytes.size()) {
         handOvers = 0;
         // The row shows whole percentages: a chunk that does not change
         // the figure is not worth a trip through the GUI thread.
@@ -239,7 +248,7 @@ void SDownloader::Received(QNetworkReply *source)
         return;
     }
     code = 3;
-    writeError = file->error();
+    writeError = file->error() != QFileDevice::NoError ? file->error() : QFileDevice::WriteError;
     source->abort();
 }
 

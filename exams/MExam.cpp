@@ -285,7 +285,10 @@ void MExam::Check(const std::function<void(int error, int wait)> &done)
     ReplyGuard::Watch(reply, ReplyGuard::kSmallAnswer);
     const bool deleteReply = !network->autoDeleteReplies();
     connect(reply, &QNetworkReply::finished, this, [reply, done, deleteReply] {
-        const int error = int(reply->error());
+        int error = int(reply->error());
+        // An answer that went past its cap counts as no answer.
+        if (error == 0 && !ReplyGuard::Complete(reply))
+            error = int(QNetworkReply::OperationCanceledError);
         done(error, error != 0 ? 0 : ExamRules::Wait(reply->rawHeader(QByteArrayLiteral("x-wait"))));
         if (deleteReply)
             reply->deleteLater();

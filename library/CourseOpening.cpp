@@ -163,7 +163,7 @@ void CourseOpening::Image(const QDir &folder, const QString &name, const std::fu
         // Only a picture is kept: a redirect's page or a portal's 200 would
         // otherwise count as the picture for good.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200) {
+        if (ReplyGuard::Complete(reply) && status == 200) {
             const QByteArray body = reply->readAll();
             // Written whole or not at all: a partial picture would count as
             // present and never be fetched again.

@@ -12,10 +12,12 @@ const char *const kVerdict = "replyGuardVerdict";
 
 void Abort(QNetworkReply *reply, ReplyGuard::Verdict verdict)
 {
-    if (reply->isFinished())
-        return;
     reply->setProperty(kVerdict, int(verdict));
-    reply->abort();
+    // A reply already finished keeps its error (none, maybe): the verdict
+    // alone tells its reader that the answer went past what was allowed
+    // (Complete).
+    if (!reply->isFinished())
+        reply->abort();
 }
 } // namespace
 
@@ -47,10 +49,23 @@ void ReplyGuard::Watch(QNetworkReply *reply, qint64 cap, int headerMs)
     QObject::connect(reply, &QNetworkReply::finished, header, &QTimer::stop);
     if (cap < 0)
         return;
+    // downloadProgress comes at most every 100 ms: on a fast line a whole
+    // body arrives between two of them, and the last one comes once the
+    // reply is finished. readyRead comes with every piece; a reply under a
+    // cap is read whole once finished, so what is available is what came.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cap] {
+        if (reply->bytesAvailable() > cap)
+            Abort(reply, Verdict::TooLarge);
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64) {
         if (received > cap)
             Abort(reply, Verdict::TooLarge);
     });
+}
+
+bool ReplyGuard::Complete(const QNetworkReply *reply)
+{
+    return reply->error() == QNetworkReply::NoError && Of(reply) == Verdict::Fine;
 }
 
 ReplyGuard::Verdict ReplyGuard::Of(const QNetworkReply *reply)

@@ -47,6 +47,10 @@ public:
     // streamed elsewhere and not capped here).
     static void Watch(QNetworkReply *reply, qint64 cap, int headerMs = kHeaderMs);
     static Verdict Of(const QNetworkReply *reply);
+    // The reply ended without an error and within its bounds: its answer
+    // may be used. (A body that passed its cap in the very piece that
+    // finished the reply leaves no error, only the verdict.)
+    static bool Complete(const QNetworkReply *reply);
     // Aborts reply as an answer that is not what was asked for.
     static void Refuse(QNetworkReply *reply);
 
