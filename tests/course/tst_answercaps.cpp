@@ -113,14 +113,14 @@ private slots:
             << "upload" << 64 * kMiB << true << ReplyGuard::kSmallAnswer;
         QTest::newRow("exam check answer of 64 MiB, length not declared")
             << "exam check" << 64 * kMiB << true << ReplyGuard::kSmallAnswer;
-        // Small enough to arrive whole between two progress reports of the
-        // manager (100 ms apart on loopback): the cap has to see each piece.
-        QTest::newRow("upload answer of 8 MiB, length not declared")
-            << "upload" << 8 * kMiB << true << ReplyGuard::kSmallAnswer;
-        QTest::newRow("exam check answer of 8 MiB, length not declared")
-            << "exam check" << 8 * kMiB << true << ReplyGuard::kSmallAnswer;
-        QTest::newRow("picture of 24 MiB, length not declared")
-            << "picture" << 24 * kMiB << true << CourseOpening::kMaxPicture;
+        // A little past the cap: the whole answer arrives before the
+        // manager's first progress report (they come 100 ms apart, the
+        // last one once the reply is finished), so the cap has to see each
+        // piece as it comes.
+        QTest::newRow("upload answer of 96 KiB, length not declared")
+            << "upload" << 96 * 1024LL << true << ReplyGuard::kSmallAnswer;
+        QTest::newRow("exam check answer of 96 KiB, length not declared")
+            << "exam check" << 96 * 1024LL << true << ReplyGuard::kSmallAnswer;
     }
 
     void endedWhileTheyArrive()
