@@ -21,9 +21,9 @@ constexpr int kIdBytes = 12;
 constexpr int kMaxUpdateAnswer = 64;  // bytes; a longer update answer is not of the expected form
 
 // The name of a kept record's writes in WriteQueue.
-QString RecordKey(const UploadQueue::Record &record)
+QString RecordKey(int serial)
 {
-    return QStringLiteral("upload record %1").arg(record.serial);
+    return QStringLiteral("upload record %1").arg(serial);
 }
 } // namespace
 
@@ -71,7 +71,7 @@ void UploadQueue::Keep(RecordPtr &record, int kind, const QByteArray &lid, const
     const RecordPtr kept = record;
     QPointer<UploadQueue> queue(this);
     WriteQueue::Instance().Put(
-        RecordKey(*record),
+        RecordKey(record->serial),
         [kept, framed] {
             QSqlQuery query;
             if (kept->row > 0) {
@@ -108,7 +108,7 @@ void UploadQueue::Finish(const RecordPtr &record, bool send)
         return;
     // Sent only once stored: the row's deletion after the service took it
     // then names the row that holds it.
-    if (WriteQueue::Instance().Waiting(RecordKey(*record)) || record->row <= 0)
+    if (WriteQueue::Instance().Waiting(RecordKey(record->serial)) || record->row <= 0)
         record->send = true;
     else
         Send(record->row, record->framed);

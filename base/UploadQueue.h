@@ -28,10 +28,16 @@ public:
     // Keep. Its writes go through WriteQueue, so while another program
     // holds the library the newest body waits there and is stored once, in
     // the same row. GUI thread only.
-    struct Record
+    class Record
     {
+    public:
+        // Its stored row; 0 before it was first stored.
+        int Row() const { return row; }
+
+    private:
+        friend class UploadQueue;  // the only one that changes it
         int serial = 0;     // names its writes in WriteQueue
-        int row = 0;        // its stored row; 0 before it was first stored
+        int row = 0;
         int written = 0;    // the row of the write not yet committed
         QByteArray framed;  // the newest body, framed
         bool send = false;  // to be sent once stored

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(rows.next());
         QVERIFY(rows.value(0).toByteArray().endsWith("second"));
         QVERIFY(!rows.next());
-        QVERIFY(record->row > 0);
+        QVERIFY(record->Row() > 0);
     }
 };
 
