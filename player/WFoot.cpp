@@ -6,6 +6,8 @@
 #include "player/WRate.h"
 #include "widgets/WSlider.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -71,6 +73,12 @@ WFoot::WFoot()
     connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
     connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
     connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
+}
+
+bool WFoot::InUse() const
+{
+    auto within = [this](const QWidget *widget) { return widget && (widget == this || isAncestorOf(widget)); };
+    return within(QApplication::focusWidget()) || within(QApplication::widgetAt(QCursor::pos()));
 }
 
 void WFoot::Start(const QString &title, int seconds, const Chapters &list)

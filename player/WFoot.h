@@ -36,6 +36,10 @@ public:
     // The side-toggle icon for the side panel's state.
     void SideIcon(const QIcon &icon);
 
+    // The user is at the bar: the pointer is over it, or one of its
+    // controls has the keyboard focus.
+    bool InUse() const;
+
     WGain *VolumeControl() const { return gain; }
     WRate *RateControl() const { return rate; }
 
