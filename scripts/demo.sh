@@ -67,8 +67,11 @@ CLOCK="$(clock 36)"
 VIDEO_FILTER="$(chapter 'Chapter 1 - Opening' 0 12),$(chapter 'Chapter 2 - Colours' 12 24),$(chapter 'Chapter 3 - Closing' 24 36),$CLOCK"
 
 source_video() {  # SECONDS SIZE FILTER OUT
-  encode -f lavfi -i "gradients=s=$2:r=25:d=$1:c0=0x39393b:c1=0xd3b105:c2=0x1f4e79:n=3:speed=0.015" \
-    -f lavfi -i "$AUDIO_CHORD:d=$1" -vf "$3" -map 0:v -map 1:a \
+  # The backdrop is drawn at a quarter of the size and scaled up: a smooth
+  # gradient loses nothing, and drawing it at 720p took most of the run.
+  local width="${2%x*}" height="${2#*x}"
+  encode -f lavfi -i "gradients=s=$((width / 4))x$((height / 4)):r=25:d=$1:c0=0x39393b:c1=0xd3b105:c2=0x1f4e79:n=3:speed=0.015" \
+    -f lavfi -i "$AUDIO_CHORD:d=$1" -vf "scale=$width:$height,$3" -map 0:v -map 1:a \
     -c:v libx264 -preset veryfast -crf 24 -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 \
     -c:a aac -b:a 128k -ar 44100 -f matroska "$4"
 }

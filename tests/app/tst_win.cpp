@@ -390,8 +390,9 @@ private slots:
         QCOMPARE(CONFS->pgain, 51);
         // Over the seek bar, the rate, the bar itself and the title bar:
         // nothing moves.
-        for (QWidget *w : {static_cast<QWidget *>(slider("seekSlider")), static_cast<QWidget *>(slider("rateSlider")->parentWidget()),
-                           screen->findChild<QLabel *>("timeLabel"), static_cast<QWidget *>(screen->findChild<WHead *>())})
+        const QList<QWidget *> others = {slider("seekSlider"), slider("rateSlider")->parentWidget(),
+                                         screen->findChild<QLabel *>("timeLabel"), screen->findChild<WHead *>()};
+        for (QWidget *w : others)
             Wheel::Turn(screen, at(w), 3);
         QCOMPARE(volume->value(), 51);
         QCOMPARE(slider("seekSlider")->value(), 100);
