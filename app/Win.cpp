@@ -649,7 +649,7 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
         session->GainStep(static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1);
         return true;
     case QEvent::HoverMove:
-        main->Controls(true);
+        main->Hover(static_cast<QHoverEvent *>(event)->pos());
         return true;
     case QEvent::Resize:
         ScaleRequest();

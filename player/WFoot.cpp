@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -73,6 +74,51 @@ WFoot::WFoot()
     connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
     connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
     connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
+
+    // Presses anywhere on the bar pass here first (the waking click).
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+void WFoot::Woken(const QPoint &global)
+{
+    wakeArmed = true;
+    wakePoint = global;
+}
+
+bool WFoot::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const bool waking = wakeArmed && static_cast<QMouseEvent *>(event)->globalPos() == wakePoint;
+        wakeArmed = false;
+        if (!waking)
+            return QFrame::eventFilter(watched, event);
+        wakeRelease = true;
+        return true;
+    }
+    case QEvent::HoverMove:
+    case QEvent::MouseMove:
+        // The pointer moved on: the next press is aimed at what it sees.
+        if (wakeArmed && QCursor::pos() != wakePoint)
+            wakeArmed = false;
+        return QFrame::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+        if (!wakeRelease)
+            return QFrame::eventFilter(watched, event);
+        wakeRelease = false;
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
+
+void WFoot::hideEvent(QHideEvent *event)
+{
+    wakeArmed = false;
+    QFrame::hideEvent(event);
 }
 
 bool WFoot::InUse() const

@@ -125,6 +125,14 @@ bool WMain::Wake(const QPoint &pos)
     return true;
 }
 
+void WMain::Hover(const QPoint &pos)
+{
+    const bool waking = initialised && started && foot->isHidden() && foot->geometry().contains(pos);
+    Controls(true);
+    if (waking)
+        foot->Woken(mapToGlobal(pos));
+}
+
 void WMain::Start(int width, int height)
 {
     started = true;

@@ -446,6 +446,21 @@ private slots:
         QCOMPARE(pauses.count(), 0);
         QTest::mouseClick(play, Qt::LeftButton);
         QCOMPARE(pauses.count(), 1);
+
+        // Moved onto the hidden bar, the pointer brings it up; a click on
+        // that spot as it appears was aimed at nothing the user could see.
+        QTest::mouseMove(screen, QPoint(screen->width() / 2, foot->y() - 40));
+        for (int tick = 0; tick < 3; ++tick)
+            screen->Controls(false);
+        QVERIFY(foot->isHidden());
+        QTest::mouseMove(screen, place);
+        QVERIFY(foot->isVisible());
+        QTest::mouseClick(play, Qt::LeftButton, Qt::NoModifier, play->mapFrom(screen, place));
+        QCOMPARE(pauses.count(), 1);
+        // Once the pointer has moved, clicks act.
+        QTest::mouseMove(play, play->mapFrom(screen, place) + QPoint(2, 2));
+        QTest::mouseClick(play, Qt::LeftButton, Qt::NoModifier, play->mapFrom(screen, place) + QPoint(2, 2));
+        QCOMPARE(pauses.count(), 2);
         QTest::mouseMove(screen, QPoint(5, 5));
     }
 };
