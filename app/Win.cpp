@@ -123,10 +123,12 @@ void Win::Build()
     main->SetIdle(idle);
     head = new WHead(this, main);
     main->SetHead(head);
-    // Neither the title bar nor the idle page is the picture: no volume.
+    keys = new MKeys(main);
+    // Neither the title bar, the idle page nor the key sheet is the
+    // picture: no volume there.
     WheelGuard::Stop(head);
     WheelGuard::Stop(idle);
-    keys = new MKeys(main);
+    WheelGuard::Stop(keys);
     grid->addWidget(main, 0, 0);
     side = new WSide(this, this);
     side->Home();
