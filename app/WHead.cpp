@@ -2,9 +2,9 @@
 
 #include "base/Build.h"
 #include "widgets/BButton.h"
+#include "widgets/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QUrl>
@@ -26,7 +26,7 @@ WHead::WHead(QWidget *window, QWidget *parent) : QFrame(parent), win(window)
     app->setStyleSheet(QStringLiteral("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;"));
     app->setCursor(Qt::PointingHandCursor);
     app->setFocusPolicy(Qt::NoFocus);
-    connect(app, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(HomeSite(domain))); });
+    connect(app, &QPushButton::clicked, this, [this] { Desktop::Open(this, QUrl(HomeSite(domain))); });
     layout->addWidget(app);
     layout->addStretch();
 

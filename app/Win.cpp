@@ -29,6 +29,7 @@
 #include "settings/SSettings.h"
 #include "widgets/Icon.h"
 #include "widgets/WDialog.h"
+#include "widgets/WheelGuard.h"
 #ifdef Q_OS_LINUX
 #include "player/Mpris.h"
 #endif
@@ -44,6 +45,7 @@
 #include <QSqlError>
 
 #include <cmath>
+#include <utility>
 
 extern "C" {
 #include <libavutil/frame.h>  // the pictures the session hands over
@@ -122,6 +124,11 @@ void Win::Build()
     head = new WHead(this, main);
     main->SetHead(head);
     keys = new MKeys(main);
+    // Neither the title bar, the idle page nor the key sheet is the
+    // picture: no volume there.
+    WheelGuard::Stop(head);
+    WheelGuard::Stop(idle);
+    WheelGuard::Stop(keys);
     grid->addWidget(main, 0, 0);
     side = new WSide(this, this);
     side->Home();
@@ -140,6 +147,11 @@ void Win::Layers()
     exams = new MExam(main);
     for (QWidget *layer : {static_cast<QWidget *>(image), static_cast<QWidget *>(text), static_cast<QWidget *>(exams)})
         main->AddLayer(layer);
+    // The screen's wheel is the volume (eventFilter); a page scrolled to
+    // its end keeps the rest of the turn. Over a lesson's picture (the
+    // picture viewer of a sound lesson) the wheel stays the volume.
+    WheelGuard::Stop(text);
+    WheelGuard::Stop(exams);
 }
 
 void Win::Wire(SingleInstance *instance)
@@ -609,6 +621,9 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        waking = main->Wake(mouse->pos());
+        if (waking)
+            return true;
         dragging = mouse->button() == Qt::LeftButton && !isFullScreen();
         if (dragging)
             pressPosition = mouse->globalPos();
@@ -616,6 +631,8 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease:
         dragging = false;
+        if (std::exchange(waking, false))
+            return true;
         if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
             isFullScreen() ? showNormal() : showFullScreen();
         return true;
@@ -634,7 +651,7 @@ bool Win::eventFilter(QObject *watched, QEvent *event)
         session->GainStep(static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? 1 : -1);
         return true;
     case QEvent::HoverMove:
-        main->Controls(true);
+        main->Hover(static_cast<QHoverEvent *>(event)->pos());
         return true;
     case QEvent::Resize:
         ScaleRequest();

@@ -103,6 +103,7 @@ private:
     void Neighbours();
 
     bool dragging = false;
+    bool waking = false;  // the press showed the hidden control bar: its release does nothing either
     bool quitting = false;
     int narrow = -1;  // 1 narrow, 0 wide, -1 before the first layout
     QPoint pressPosition;

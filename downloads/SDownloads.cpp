@@ -2,8 +2,8 @@
 
 #include "downloads/WDownload.h"
 #include "widgets/BButton.h"
+#include "widgets/Desktop.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QScrollArea>
 #include <QUrl>
@@ -46,8 +46,8 @@ SDownloads::SDownloads(const QString &helpSite)
     rowLayout->addWidget(helpButton);
     connect(refreshButton, &QPushButton::clicked, this, &SDownloads::ResetRequested);
     connect(pauseButton, &QPushButton::clicked, this, [this] { emit PauseRequested(!paused); });
-    connect(helpButton, &QPushButton::clicked, this, [helpSite] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + helpSite + QStringLiteral("/player/help/downloads")));
+    connect(helpButton, &QPushButton::clicked, this, [this, helpSite] {
+        Desktop::Open(this, QUrl(QStringLiteral("https://") + helpSite + QStringLiteral("/player/help/downloads")));
     });
 
     // 3. Below the header, the Off notice above the empty notice.

@@ -1,8 +1,8 @@
 #include "MText.h"
 
 #include "base/PictureReader.h"
+#include "widgets/Desktop.h"
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QUrl>
 
@@ -50,7 +50,7 @@ MText::MText(QWidget *parent) : QTextBrowser(parent)
     // Every link goes to the desktop: web pages to the browser, the
     // course's files to the program that opens them. The page stays.
     setOpenLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { Desktop::Open(this, url); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);

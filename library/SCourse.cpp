@@ -102,6 +102,9 @@ WContent *SCourse::Make(int row)
         if (row < rows.size() && rows[row].line == line)
             OpenRow(row);
     });
+    const int gate = at.gate;
+    if (gate >= 0 && !rows[gate].item.passed)
+        line->Lock(true, rows[gate].item.name);
     rows[row].line = line;
     return line;
 }
@@ -159,12 +162,17 @@ void SCourse::Mark(const QByteArray &id)
 
 void SCourse::Passed(const QByteArray &examId)
 {
-    for (Row &row : rows) {
+    for (int exam = 0; exam < rows.size(); ++exam) {
+        Row &row = rows[exam];
         if (row.item.kind != CourseItem::Kind::Exam || row.item.id != examId || examId.isEmpty())
             continue;
         row.item.passed = true;
         if (row.line)
             row.line->SetValue(row.item);
+        // The items it gated open; lines not built yet are made open.
+        for (Row &gated : rows)
+            if (gated.gate == exam && gated.line)
+                gated.line->Lock(false, QString());
     }
 }
 

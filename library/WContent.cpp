@@ -1,6 +1,7 @@
 #include "WContent.h"
 
 #include "widgets/Icon.h"
+#include "widgets/Desktop.h"
 #include "widgets/WPane.h"
 #include "library/WSegment.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +46,12 @@ WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item
     rowLayout->addWidget(title);
     rowLayout->addStretch(1);
 
+    badge = new QLabel(row);
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setContentsMargins(4, 0, 4, 0);
+    rowLayout->addWidget(badge);
+    ShowBadge();
+
     if (item.duration > 0) {
         auto *label = new QLabel(Duration(item.duration), row);
         label->setObjectName(QStringLiteral("time"));
@@ -63,10 +71,37 @@ WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item
                       WPane::Mark() + description + QStringLiteral("</div>"));
         desc->setContentsMargins(0, 5, 0, 0);
         desc->setWordWrap(true);
-        desc->setOpenExternalLinks(true);
+        connect(desc, &QLabel::linkActivated, this, [this](const QString &link) { Desktop::Open(this, QUrl(link)); });
         desc->hide();
         layout->addWidget(desc);
     }
+}
+
+void WContent::SetValue(const CourseItem &changed)
+{
+    item = changed;
+    ShowBadge();
+}
+
+void WContent::Lock(bool closed, const QString &exam)
+{
+    locked = closed;
+    lockedBy = exam;
+    ShowBadge();
+}
+
+void WContent::ShowBadge()
+{
+    // What a click does comes first: a closed item opens its exam instead.
+    const bool passed = item.kind == CourseItem::Kind::Exam && item.passed;
+    if (locked) {
+        badge->setPixmap(Icon::Get(QStringLiteral("lock")));
+        badge->setToolTip(tr("Opens once the exam \"%1\" is passed").arg(lockedBy));
+    } else if (passed) {
+        badge->setPixmap(Icon::Get(QStringLiteral("tick")));
+        badge->setToolTip(tr("You passed this exam"));
+    }
+    badge->setVisible(locked || passed);
 }
 
 QString WContent::Duration(int seconds)

@@ -26,7 +26,10 @@ public:
 
     const CourseItem &Value() const { return item; }
     // The item changed (an exam was passed); the line shows the same.
-    void SetValue(const CourseItem &changed) { item = changed; }
+    void SetValue(const CourseItem &changed);
+    // closed: the item stays closed until the exam named exam is passed,
+    // and a lock beside it says so; otherwise it is open.
+    void Lock(bool closed, const QString &exam);
 
     // The duration label's text: h:mm:ss without a leading "0:" or "0:0"
     // (65 s shows as 1:05, 3725 s as 1:02:05).
@@ -40,7 +43,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The lock while the item is closed, else a tick on a passed exam,
+    // each with a tool tip saying why; nothing otherwise.
+    void ShowBadge();
+
     CourseItem item;
     WSegment *segment;
+    bool locked = false;
+    QString lockedBy;          // the exam that keeps the item closed
+    QLabel *badge = nullptr;   // object name "badge"
     QLabel *desc = nullptr;  // object name "desc"; null when the description is blank
 };

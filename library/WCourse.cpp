@@ -7,10 +7,8 @@
 #include "library/LRich.h"
 #include "library/WAction.h"
 #include "widgets/WPane.h"
+#include "widgets/Desktop.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -128,22 +126,17 @@ QString WCourse::DownloadUrl() const
 
 void WCourse::SupportPage()
 {
-    QDesktopServices::openUrl(QUrl(SupportUrl()));
+    Desktop::Open(this, QUrl(SupportUrl()));
 }
 
 void WCourse::DownloadPage()
 {
-    QDesktopServices::openUrl(QUrl(DownloadUrl()));
+    Desktop::Open(this, QUrl(DownloadUrl()));
 }
 
 void WCourse::ShowLocation()
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return;
-    const QString copy = path;
-    (new WDialog(this))
-        ->Button(tr("Copy"), [copy] { QGuiApplication::clipboard()->setText(copy); })
-        ->Message(path.toHtmlEscaped(), true);
+    Desktop::Open(this, QUrl::fromLocalFile(path));
 }
 
 void WCourse::ChangeLocation()

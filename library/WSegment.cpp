@@ -1,9 +1,11 @@
 #include "WSegment.h"
 
 #include "library/WSegHead.h"
+#include "widgets/Desktop.h"
 #include "widgets/LazyRows.h"
 
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -104,7 +106,8 @@ void WSegment::Open()
                           QStringLiteral("</div>"));
             desc->setContentsMargins(15, 0, 15, 7);
             desc->setWordWrap(true);
-            desc->setOpenExternalLinks(true);
+            connect(desc, &QLabel::linkActivated, this,
+                    [this](const QString &link) { Desktop::Open(this, QUrl(link)); });
             bodyLayout->insertWidget(0, desc);
         }
     }

@@ -2,8 +2,8 @@
 
 #include "base/Build.h"
 #include "playback/Decoder.h"
+#include "widgets/Desktop.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -130,7 +130,7 @@ void MError::ShowUp(const QString &text)
 
 void MError::Link()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/") + link));
+    Desktop::Open(this, QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/") + link));
 }
 
 void MError::Show(int code, int subcode, const QString &text)

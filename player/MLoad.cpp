@@ -2,8 +2,8 @@
 
 #include "base/Build.h"
 #include "widgets/WLoad.h"
+#include "widgets/Desktop.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +43,7 @@ MLoad::MLoad(QWidget *parent) : QFrame(parent)
     help->setObjectName(QStringLiteral("helpButton"));
 
     connect(help, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/"))); });
+            [this] { Desktop::Open(this, QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/"))); });
 }
 
 void MLoad::Show(double fraction, const QString &text)

@@ -6,8 +6,11 @@
 #include "player/WRate.h"
 #include "widgets/WSlider.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -71,6 +74,57 @@ WFoot::WFoot()
     connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
     connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
     connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
+
+    // Presses anywhere on the bar pass here first (the waking click).
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+void WFoot::Woken(const QPoint &global)
+{
+    wakeArmed = true;
+    wakePoint = global;
+}
+
+bool WFoot::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const bool waking = wakeArmed && static_cast<QMouseEvent *>(event)->globalPos() == wakePoint;
+        wakeArmed = false;
+        if (!waking)
+            return QFrame::eventFilter(watched, event);
+        wakeRelease = true;
+        return true;
+    }
+    case QEvent::HoverMove:
+    case QEvent::MouseMove:
+        // The pointer moved on: the next press is aimed at what it sees.
+        if (wakeArmed && QCursor::pos() != wakePoint)
+            wakeArmed = false;
+        return QFrame::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+        if (!wakeRelease)
+            return QFrame::eventFilter(watched, event);
+        wakeRelease = false;
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
+
+void WFoot::hideEvent(QHideEvent *event)
+{
+    wakeArmed = false;
+    QFrame::hideEvent(event);
+}
+
+bool WFoot::InUse() const
+{
+    auto within = [this](const QWidget *widget) { return widget && (widget == this || isAncestorOf(widget)); };
+    return within(QApplication::focusWidget()) || within(QApplication::widgetAt(QCursor::pos()));
 }
 
 void WFoot::Start(const QString &title, int seconds, const Chapters &list)

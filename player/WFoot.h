@@ -36,6 +36,15 @@ public:
     // The side-toggle icon for the side panel's state.
     void SideIcon(const QIcon &icon);
 
+    // The user is at the bar: the pointer is over it, or one of its
+    // controls has the keyboard focus.
+    bool InUse() const;
+    // The bar came up because the pointer moved onto it at global: a press
+    // there before the pointer moves again only woke the bar and reaches
+    // no control (a click that lands as the bar appears was aimed at a bar
+    // the user could not see).
+    void Woken(const QPoint &global);
+
     WGain *VolumeControl() const { return gain; }
     WRate *RateControl() const { return rate; }
 
@@ -47,12 +56,19 @@ signals:
     // The side-panel button was pressed.
     void SideWanted();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void SetChapters(const Chapters &list);
 
     // Object names: "playButton", "sideButton", "seekSlider", "timeLabel",
     // "titleLabel", "chapterLabel".
     bool sliderHeld = false;
+    bool wakeArmed = false;   // a press at wakePoint is the waking click
+    bool wakeRelease = false; // the waking press was taken: so is its release
+    QPoint wakePoint;         // global pointer position that brought the bar up
     Chapters chapters;
     int currentChapter = -1;  // index into chapters of the label shown; -1 none
     BButton *sideButton;

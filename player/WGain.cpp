@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kNarrow = 42;   // px; the button alone
@@ -81,6 +82,17 @@ QByteArray WGain::Icon(int value) const
 void WGain::Change(int value)
 {
     button->setIcon(QIcon(new SVGIconEngine(Icon(value))));
+}
+
+void WGain::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    const int value = qBound(slider->minimum(), slider->value() + (delta > 0 ? 1 : -1), slider->maximum());
+    if (value != slider->value())
+        emit Changed(value);
 }
 
 void WGain::enterEvent(QEvent *event)

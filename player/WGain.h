@@ -33,6 +33,9 @@ signals:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // A notch asks for one step louder or quieter, as a key does; the
+    // slider itself never takes the wheel.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     BButton *button;  // object name "volumeButton"

@@ -4,6 +4,7 @@
 #include "player/MError.h"
 #include "player/MLoad.h"
 #include "widgets/BButton.h"
+#include "widgets/WheelGuard.h"
 #include "playback/MVideoC.h"
 #include "playback/MVideoG.h"
 #include "player/WFoot.h"
@@ -54,6 +55,11 @@ void WMain::Init()
     sideButton->setObjectName(QStringLiteral("sideToggle"));
     sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
     connect(sideButton, &BButton::clicked, this, &WMain::SideWanted);
+    // The volume follows the wheel over the picture only: a failure's
+    // message and the control bar keep their turns (its volume control
+    // steps itself).
+    WheelGuard::Stop(errorView);
+    WheelGuard::Stop(foot);
     // The title bar was made before the layers; it stays on top so that the
     // window can always be moved and closed.
     if (head)
@@ -84,6 +90,12 @@ void WMain::Controls(bool show)
         return;
     bool visible = true;
     if (!show) {
+        // Controls in use stay: the pointer rests on the bar (where the
+        // screen sees no movement) or one of its controls has the focus.
+        if (!foot->isHidden() && foot->InUse()) {
+            idleTicks = 0;
+            return;
+        }
         if (idleTicks++ != 2)
             return;
         visible = false;
@@ -103,6 +115,22 @@ void WMain::Controls(bool show)
     if (head)
         head->setVisible(visible);
     setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+bool WMain::Wake(const QPoint &pos)
+{
+    if (!initialised || !started || !foot->isHidden() || !foot->geometry().contains(pos))
+        return false;
+    Controls(true);
+    return true;
+}
+
+void WMain::Hover(const QPoint &pos)
+{
+    const bool waking = initialised && started && foot->isHidden() && foot->geometry().contains(pos);
+    Controls(true);
+    if (waking)
+        foot->Woken(mapToGlobal(pos));
 }
 
 void WMain::Start(int width, int height)

@@ -42,6 +42,15 @@ public:
     // the controls, title bar and, in full screen, the cursor disappear on
     // the third idle tick in a row.
     void Controls(bool show);
+    // A press at pos (the screen's coordinates) on the control bar while a
+    // lesson is on screen and the bar is hidden: the controls show, and the
+    // press is spent on that rather than on a control the user could not
+    // see. Answers whether it was.
+    bool Wake(const QPoint &pos);
+    // The pointer moved to pos (the screen's coordinates): the controls
+    // show. When that brought the bar up under the pointer, a press at that
+    // very spot (the pointer not moved since) is the click that woke it.
+    void Hover(const QPoint &pos);
     // A lesson started: a video of width x height (0 x 0 for sound) shows
     // on the surface (made for the run's settings first, Surface); the
     // loading layer goes and the control bar may show.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the demo course package that a first run of the player shows: a
-# 720p video lesson with chapters and a low-complexity copy, an audio lesson
+# 720p video lesson with chapters and a low-complexity copy, a longer lesson
+# in chapters to show resuming (small and quick to encode), an audio lesson
 # with a cover picture, a text page with pictures, a page of files, an online
 # exam (cleared with the course service), an exam that gates the last lesson
 # (four questions, one with a picture; a failed try waits two minutes), and
@@ -34,6 +35,7 @@ FILES=7e5a0000000000000000a004
 EXAM=7e5a0000000000000000a005
 FINAL=7e5a0000000000000000a006
 ONLINE=7e5a0000000000000000a007
+LONG=7e5a0000000000000000a008
 
 mkdir -p "$DEMO_DIR/data"
 WORK="$(mktemp -d)"
@@ -55,15 +57,21 @@ encode() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 
 # ---- lessons ----
 AUDIO_CHORD="aevalsrc=0.12*sin(2*PI*220*t)+0.08*sin(2*PI*277.18*t)+0.06*sin(2*PI*329.63*t)*(0.6+0.4*sin(2*PI*0.25*t)):s=44100:c=stereo"
-chapter() {  # drawtext for a chapter title shown from $2 to $3 seconds
-  echo "drawtext=fontfile=$BOLD:text='$1':fontsize=64:fontcolor=white:x=(w-tw)/2:y=h/2-80:enable='between(t,$2,$3)'"
+chapter() {  # drawtext for a chapter title shown from $2 to $3 seconds, in $4 pixels (64)
+  echo "drawtext=fontfile=$BOLD:text='$1':fontsize=${4:-64}:fontcolor=white:x=(w-tw)/2:y=h/2-${4:-64}-16:enable='between(t,$2,$3)'"
 }
-CLOCK="drawtext=fontfile=$FONT:text='%{pts\\:hms}':fontsize=36:fontcolor=white@0.8:x=(w-tw)/2:y=h/2+20"
+clock() {  # drawtext for the running time, in $1 pixels
+  echo "drawtext=fontfile=$FONT:text='%{pts\\:hms}':fontsize=$1:fontcolor=white@0.8:x=(w-tw)/2:y=h/2+$1/2+2"
+}
+CLOCK="$(clock 36)"
 VIDEO_FILTER="$(chapter 'Chapter 1 - Opening' 0 12),$(chapter 'Chapter 2 - Colours' 12 24),$(chapter 'Chapter 3 - Closing' 24 36),$CLOCK"
 
 source_video() {  # SECONDS SIZE FILTER OUT
-  encode -f lavfi -i "gradients=s=$2:r=25:d=$1:c0=0x39393b:c1=0xd3b105:c2=0x1f4e79:n=3:speed=0.015" \
-    -f lavfi -i "$AUDIO_CHORD:d=$1" -vf "$3" -map 0:v -map 1:a \
+  # The backdrop is drawn at a quarter of the size and scaled up: a smooth
+  # gradient loses nothing, and drawing it at 720p took most of the run.
+  local width="${2%x*}" height="${2#*x}"
+  encode -f lavfi -i "gradients=s=$((width / 4))x$((height / 4)):r=25:d=$1:c0=0x39393b:c1=0xd3b105:c2=0x1f4e79:n=3:speed=0.015" \
+    -f lavfi -i "$AUDIO_CHORD:d=$1" -vf "scale=$width:$height,$3" -map 0:v -map 1:a \
     -c:v libx264 -preset veryfast -crf 24 -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 \
     -c:a aac -b:a 128k -ar 44100 -f matroska "$4"
 }
@@ -80,6 +88,19 @@ if [ ! -s "$DEMO_DIR/$VIDEO.orvi" ] || [ ! -s "$DEMO_DIR/${VIDEO}L.orvi" ]; then
   low_video "$WORK/video.mkv" "$WORK/video-low.mkv"
   made "$DEMO_DIR/$VIDEO.orvi" pack "$WORK/video.mkv"
   made "$DEMO_DIR/${VIDEO}L.orvi" pack "$WORK/video-low.mkv"
+fi
+# Long enough to leave and come back to (a lesson resumes unless it was
+# left in its last 30 s), and cheap: 320x180 at 10 frames a second with a
+# plain tone (the chord's expression costs seconds over 200 s).
+LONG_SECONDS=200
+LONG_FILTER="$(chapter 'Part 1 - Warming up' 0 50 20),$(chapter 'Part 2 - The middle' 50 100 20),$(chapter 'Part 3 - Going on' 100 150 20),$(chapter 'Part 4 - The end' 150 200 20),$(clock 16)"
+if [ ! -s "$DEMO_DIR/$LONG.orvi" ]; then
+  echo "demo: encoding the longer lesson"
+  encode -f lavfi -i "gradients=s=320x180:r=10:d=$LONG_SECONDS:c0=0x1f4e79:c1=0x39393b:c2=0xd3b105:n=3:speed=0.01" \
+    -f lavfi -i "sine=f=220:r=22050:d=$LONG_SECONDS" -vf "$LONG_FILTER" -af volume=0.3 -map 0:v -map 1:a \
+    -c:v libx264 -preset ultrafast -crf 30 -pix_fmt yuv420p -g 20 -keyint_min 20 -sc_threshold 0 \
+    -c:a aac -b:a 32k -ac 1 -f matroska "$WORK/long.mkv"
+  made "$DEMO_DIR/$LONG.orvi" pack "$WORK/long.mkv"
 fi
 if [ ! -s "$DEMO_DIR/$AUDIO.orvi" ]; then
   echo "demo: encoding the audio lesson"
@@ -123,14 +144,15 @@ notes() {
     "Right-click a lesson to put it on the download list or to delete its file." > "$1"
 }
 made "$DEMO_DIR/data/notes.txt" notes
-table() { printf '%s\n' "lesson,kind,seconds" "Welcome video,video,36" "Listening,audio,30" "Last lesson,video,12" > "$1"; }
+table() { printf '%s\n' "lesson,kind,seconds" "Welcome video,video,36" "A longer lesson,video,200" "Listening,audio,30" "Last lesson,video,12" > "$1"; }
 made "$DEMO_DIR/data/lessons.csv" table
 
 # ---- course.json ----
 size() { stat -c %s "$1"; }
-export DEMO_DIR LID CID VIDEO AUDIO TEXT FILES EXAM FINAL ONLINE
+export DEMO_DIR LID CID VIDEO AUDIO TEXT FILES EXAM FINAL ONLINE LONG LONG_SECONDS
 export VIDEO_SIZE="$(size "$DEMO_DIR/$VIDEO.orvi")" VIDEO_LOW_SIZE="$(size "$DEMO_DIR/${VIDEO}L.orvi")"
 export AUDIO_SIZE="$(size "$DEMO_DIR/$AUDIO.orvi")" FINAL_SIZE="$(size "$DEMO_DIR/$FINAL.orvi")"
+export LONG_SIZE="$(size "$DEMO_DIR/$LONG.orvi")"
 python3 - <<'PY'
 import json, os
 e = os.environ
@@ -142,11 +164,17 @@ course = {
            "desc": "A short course made on this machine: video with chapters, audio, reading, files and an exam."},
   "data": [
     {"type": "seg", "stat": 1, "name": "Getting Started",
-     "desc": "A video lesson in chapters (with a low-complexity copy for weak computers) and an audio lesson."},
+     "desc": "A video lesson in chapters (with a low-complexity copy for weak computers), a longer lesson that "
+             "goes on where it was left, and an audio lesson."},
     {"type": "vid", "stat": 1, "_id": e["VIDEO"], "name": "Welcome video", "time": 36000,
      "desc": "Three chapters; hover over the seek bar to see their names.",
      "size": [int(e["VIDEO_SIZE"]), int(e["VIDEO_LOW_SIZE"])], "cdn": [1, 1],
      "items": [{"name": "Opening", "time": 0}, {"name": "Colours", "time": 12}, {"name": "Closing", "time": 24}]},
+    {"type": "vid", "stat": 1, "_id": e["LONG"], "name": "A longer lesson", "time": int(e["LONG_SECONDS"]) * 1000,
+     "desc": "Three minutes and more in four parts: close it after a minute, open it again, and it goes on from there.",
+     "size": [int(e["LONG_SIZE"]), 0], "cdn": [1, 0],
+     "items": [{"name": "Warming up", "time": 0}, {"name": "The middle", "time": 50},
+               {"name": "Going on", "time": 100}, {"name": "The end", "time": 150}]},
     {"type": "aud", "stat": 1, "_id": e["AUDIO"], "name": "Listening", "time": 30000, "img": "audio-cover.png",
      "desc": "An audio lesson shows its cover picture while it plays.",
      "size": [int(e["AUDIO_SIZE"]), 0], "cdn": [1, 0], "items": []},

@@ -5,12 +5,13 @@
 #include "widgets/WDialog.h"
 #include "widgets/BButton.h"
 #include "widgets/WSlider.h"
+#include "widgets/WheelGuard.h"
+#include "widgets/Desktop.h"
 
 #include <QAudioDeviceInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -38,8 +38,8 @@ SSettings::SSettings()
     helpButton = new BButton(QStringLiteral("help"), tr("Settings Help"), 18, 30);
     helpButton->setObjectName(QStringLiteral("help"));
     rowLayout->addWidget(helpButton);
-    connect(helpButton, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/setting")));
+    connect(helpButton, &QPushButton::clicked, this, [this] {
+        Desktop::Open(this, QUrl(QStringLiteral("https://") + domain + QStringLiteral("/player/help/setting")));
     });
 
     form = new QFormLayout(content);
@@ -80,8 +80,7 @@ QComboBox *SSettings::Combo(const QStringList &entries, const QString &current, 
     combo->addItems(entries);
     // A wheel turned to scroll the page must not change a setting it
     // passes over: only a combo box the user has clicked takes it.
-    combo->setFocusPolicy(Qt::StrongFocus);
-    combo->installEventFilter(this);
+    WheelGuard::Focused(combo);
     const int index = combo->findText(current);
     if (index >= 0)
         combo->setCurrentIndex(index);
@@ -102,15 +101,6 @@ QCheckBox *SSettings::Check(const QString &text, bool checked, const char *key,
     });
     form->addRow(box);
     return box;
-}
-
-bool SSettings::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *combo = qobject_cast<QComboBox *>(watched);
-    if (event->type() != QEvent::Wheel || !combo || combo->hasFocus())
-        return WPane::eventFilter(watched, event);
-    QCoreApplication::sendEvent(scroll->verticalScrollBar(), event);
-    return true;
 }
 
 void SSettings::BuildGeneral()

@@ -43,9 +43,6 @@ signals:
     // The night download window the user chose; from = -1 is Off.
     void WindowChanged(int from, int till);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The language combo box: store the name and offer a restart.
     void Language(const QString &name);

@@ -21,7 +21,7 @@ void Icon::Metrics()
 
 void Icon::Init()
 {
-    for (const char *name : {"vid", "aud", "exm", "txt", "dls"}) {
+    for (const char *name : {"vid", "aud", "exm", "txt", "dls", "lock", "tick"}) {
         const QString key = QString::fromLatin1(name);
         icons[key] = QIcon(QStringLiteral(":/img/") + key + QStringLiteral(".svg")).pixmap(13, 13);
     }

@@ -10,7 +10,8 @@ class QFontMetrics;
 class Icon
 {
 public:
-    // Renders "vid", "aud", "exm", "txt", "dls" at 13x13; "uw"/"ub" (chevrons
+    // Renders "vid", "aud", "exm", "txt", "dls" and the badges "lock" (a
+    // closed item) and "tick" (a passed exam) at 13x13; "uw"/"ub" (chevrons
     // pointing down, white and dark) at 15x15; "dw"/"db" turned by 180 degrees.
     static void Init();
     // The icon of that name, or a null pixmap before Init or for another name.

@@ -3,6 +3,7 @@
 #include "base/Configs.h"
 #include "widgets/Icon.h"
 #include "widgets/BButton.h"
+#include "widgets/WheelGuard.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -47,6 +48,8 @@ WPane::WPane()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    // A page scrolled to its end keeps the rest of the turn.
+    WheelGuard::Stop(scroll);
     content = new QWidget();
     scroll->setWidget(content);
     QScroller::grabGesture(scroll, QScroller::LeftMouseButtonGesture);

@@ -1,6 +1,7 @@
 #include "WSlider.h"
 
 #include "widgets/SClickable.h"
+#include "widgets/WheelGuard.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -24,6 +25,9 @@ int roundUp(double x)
 WSlider::WSlider(int minimum, int maximum, int value) : QSlider(Qt::Horizontal)
 {
     setFocusPolicy(Qt::NoFocus);
+    // Never focused, so never turned by the wheel: the page or bar it
+    // stands on has the turn (the volume control steps itself).
+    WheelGuard::Focused(this);
     auto *style = new SClickable();
     style->setParent(this);
     setStyle(style);

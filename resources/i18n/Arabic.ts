@@ -123,6 +123,21 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>Copy</source>
+        <translation>نسخ</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer could open it:</source>
+        <translation>لم يتمكن أي برنامج على هذا الحاسوب من فتحه:</translation>
+    </message>
+</context>
+<context>
     <name>FolderScan</name>
     <message>
         <source>Scan Not Folder.</source>
@@ -694,6 +709,17 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Opens once the exam &quot;%1&quot; is passed</source>
+        <translation>يُفتح بعد النجاح في الاختبار «%1»</translation>
+    </message>
+    <message>
+        <source>You passed this exam</source>
+        <translation>لقد نجحت في هذا الاختبار</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -718,10 +744,6 @@
     <message>
         <source>Delete Course</source>
         <translation>حذف الدورة</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>نسخ</translation>
     </message>
     <message>
         <source>Choose New Location</source>

@@ -123,6 +123,21 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer could open it:</source>
+        <translation>Nothing on this computer could open it:</translation>
+    </message>
+</context>
+<context>
     <name>FolderScan</name>
     <message>
         <source>Scan Not Folder.</source>
@@ -694,6 +709,17 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Opens once the exam &quot;%1&quot; is passed</source>
+        <translation>Opens once the exam &quot;%1&quot; is passed</translation>
+    </message>
+    <message>
+        <source>You passed this exam</source>
+        <translation>You passed this exam</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -718,10 +744,6 @@
     <message>
         <source>Delete Course</source>
         <translation>Delete Course</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Copy</translation>
     </message>
     <message>
         <source>Choose New Location</source>

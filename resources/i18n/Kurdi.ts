@@ -123,6 +123,21 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>Copy</source>
+        <translation>کۆپی</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>داخستن</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer could open it:</source>
+        <translation>هیچ بەرنامەیەک لەم کۆمپیوتەرەدا نەیتوانی بیکاتەوە:</translation>
+    </message>
+</context>
+<context>
     <name>FolderScan</name>
     <message>
         <source>Scan Not Folder.</source>
@@ -694,6 +709,17 @@
     </message>
 </context>
 <context>
+    <name>WContent</name>
+    <message>
+        <source>Opens once the exam &quot;%1&quot; is passed</source>
+        <translation>دوای دەرچوون لە تاقیکردنەوەی «%1» دەکرێتەوە</translation>
+    </message>
+    <message>
+        <source>You passed this exam</source>
+        <translation>لەم تاقیکردنەوەیەدا دەرچوویت</translation>
+    </message>
+</context>
+<context>
     <name>WCourse</name>
     <message>
         <source>Support Page</source>
@@ -718,10 +744,6 @@
     <message>
         <source>Delete Course</source>
         <translation>سڕینەوەی کۆرس</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>کۆپی</translation>
     </message>
     <message>
         <source>Choose New Location</source>

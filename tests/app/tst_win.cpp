@@ -2,6 +2,7 @@
 // activation with ppause, and the error path.
 #include "support/TestData.h"
 #include "support/TestDb.h"
+#include "support/Wheel.h"
 
 #include "base/Configs.h"
 #include "player/MError.h"
@@ -9,6 +10,7 @@
 #include "app/Win.h"
 #include "player/Session.h"
 #include "widgets/BButton.h"
+#include "library/MText.h"
 #include "library/WSide.h"
 #include "playback/Decoder.h"
 #include "playback/Player.h"
@@ -22,6 +24,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -364,6 +367,101 @@ private slots:
         QVERIFY(!win->Playback()->PlayingState());
         QVERIFY(win->Screen()->ErrorLayer()->isVisible());
         QVERIFY(!win->Screen()->ErrorLayer()->Text().isEmpty());
+    }
+
+    void theWheelTurnsOnlyWhatIsUnderThePointer()
+    {
+        // A lesson on screen, its control bar over the picture.
+        WMain *screen = win->Screen();
+        screen->Loading(0, QString());
+        screen->Start(1280, 720);
+        screen->Controls(true);
+        WFoot *foot = screen->Foot();
+        QVERIFY(foot->isVisible());
+        foot->Start("lesson", 600, {});
+        foot->Playing(100);
+        WSlider *volume = slider("volumeSlider");
+        auto at = [screen](QWidget *w) { return w->mapTo(screen, w->rect().center()); };
+
+        Wheel::Turn(screen, QPoint(screen->width() / 2, foot->y() - 20), 2);  // the picture
+        QCOMPARE(volume->value(), 52);
+        Wheel::Turn(screen, at(foot->findChild<BButton *>("volumeButton")), -1);  // the volume control
+        QCOMPARE(volume->value(), 51);
+        QCOMPARE(CONFS->pgain, 51);
+        // Over the seek bar, the rate, the bar itself and the title bar:
+        // nothing moves.
+        const QList<QWidget *> others = {slider("seekSlider"), slider("rateSlider")->parentWidget(),
+                                         screen->findChild<QLabel *>("timeLabel"), screen->findChild<WHead *>()};
+        for (QWidget *w : others)
+            Wheel::Turn(screen, at(w), 3);
+        QCOMPARE(volume->value(), 51);
+        QCOMPARE(slider("seekSlider")->value(), 100);
+        QCOMPARE(slider("rateSlider")->value(), 5);
+
+        // A text page scrolled past its end keeps the rest of the turn.
+        screen->HideAll();
+        auto *text = win->findChild<MText *>();
+        text->Show("page", QString("<p>A line of the page.</p>").repeated(80));
+        QVERIFY(text->isVisible());
+        QScrollBar *bar = text->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() - 10);
+        QVERIFY(text->isAncestorOf(Wheel::Turn(screen, at(text), -20)));
+        QCOMPARE(bar->value(), bar->maximum());
+        Wheel::Turn(screen, at(text), 1);
+        QVERIFY(bar->value() < bar->maximum());  // the page still scrolls
+        QCOMPARE(volume->value(), 51);
+        QCOMPARE(CONFS->pgain, 51);
+    }
+
+    void theBarStaysInUseAndAHiddenBarWakesFirst()
+    {
+        WMain *screen = win->Screen();
+        screen->Loading(0, QString());
+        screen->Start(1280, 720);
+        screen->Controls(true);
+        WFoot *foot = screen->Foot();
+        auto *play = foot->findChild<BButton *>("playButton");
+        QSignalSpy pauses(foot, &WFoot::PauseWanted);
+
+        // The pointer rests on a button: no movement reaches the screen,
+        // and the bar stays all the same.
+        QTest::mouseMove(play);
+        for (int tick = 0; tick < 5; ++tick)
+            screen->Controls(false);
+        QVERIFY(foot->isVisible());
+
+        // Rested on the picture, the bar goes on the third idle tick.
+        QTest::mouseMove(screen, QPoint(screen->width() / 2, foot->y() - 40));
+        for (int tick = 0; tick < 3; ++tick)
+            screen->Controls(false);
+        QVERIFY(foot->isHidden());
+
+        // The first click where the bar was shows it and presses nothing.
+        const QPoint place = play->mapTo(screen, play->rect().center());
+        QWidget *under = screen->childAt(place);
+        under = under ? under : screen;
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(screen, place));
+        QVERIFY(foot->isVisible());
+        QCOMPARE(pauses.count(), 0);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QCOMPARE(pauses.count(), 1);
+
+        // Moved onto the hidden bar, the pointer brings it up; a click on
+        // that spot as it appears was aimed at nothing the user could see.
+        QTest::mouseMove(screen, QPoint(screen->width() / 2, foot->y() - 40));
+        for (int tick = 0; tick < 3; ++tick)
+            screen->Controls(false);
+        QVERIFY(foot->isHidden());
+        QTest::mouseMove(screen, place);
+        QVERIFY(foot->isVisible());
+        QTest::mouseClick(play, Qt::LeftButton, Qt::NoModifier, play->mapFrom(screen, place));
+        QCOMPARE(pauses.count(), 1);
+        // Once the pointer has moved, clicks act.
+        QTest::mouseMove(play, play->mapFrom(screen, place) + QPoint(2, 2));
+        QTest::mouseClick(play, Qt::LeftButton, Qt::NoModifier, play->mapFrom(screen, place) + QPoint(2, 2));
+        QCOMPARE(pauses.count(), 2);
+        QTest::mouseMove(screen, QPoint(5, 5));
     }
 };
 

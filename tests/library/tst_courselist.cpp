@@ -6,6 +6,7 @@
 
 #include "base/Configs.h"
 #include "app/Main.h"
+#include "widgets/Desktop.h"
 #include "widgets/WDialog.h"
 #include "app/Win.h"
 #include "library/CourseOpening.h"
@@ -355,10 +356,16 @@ private slots:
         AddRow(1, "Course", "", 1, "/no/such/<folder>");
         win->Side()->Home();
         WCourse *entry = Entries().value(0);
+        QList<QUrl> asked;
+        Desktop::SetOpener([&asked](const QUrl &url) {
+            asked << url;
+            return false;  // nothing on this desktop opens folders
+        });
         entry->ShowLocation();
+        Desktop::SetOpener(nullptr);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile("/no/such/<folder>")});
         WDialog *dialog = OpenDialog(entry);
-        if (!dialog)
-            QSKIP("the desktop opened the folder");
+        QVERIFY(dialog);
         QVERIFY(static_cast<QLabel *>(dialog->Body())->text().contains("/no/such/&lt;folder&gt;"));
         QTest::mouseClick(DialogButton(dialog, "Copy"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("/no/such/<folder>"));

@@ -154,6 +154,20 @@ QStringList Unhidden(SCourse &page)
     return names;
 }
 
+// What the badge beside a line says: "lock" or "tick" with its tool tip,
+// or "" when it shows nothing.
+QString Badge(WContent *line)
+{
+    auto *badge = line ? line->findChild<QLabel *>("badge") : nullptr;
+    if (!badge || badge->isHidden())
+        return QString();
+    const QImage shown = badge->pixmap(Qt::ReturnByValue).toImage();
+    for (const char *name : {"lock", "tick"})
+        if (shown == Icon::Get(name).toImage())
+            return QString(name) + ": " + badge->toolTip();
+    return "unknown picture: " + badge->toolTip();
+}
+
 // The window's part: what the page asks it to open.
 struct Host : LibraryHost
 {
@@ -677,6 +691,33 @@ private slots:
         QCOMPARE(host.started.size(), 5);
         QCOMPARE(host.started[4].first.id, Raw(3));
         QVERIFY(host.started[4].second.IsNull());
+    }
+
+    void locksAndTicksSayWhy()
+    {
+        // A line closed by a prerequisite shows a lock naming the exam; a
+        // passed exam a tick. Passing opens the lines built so far and the
+        // lines built later alike.
+        Build("[{'type':'txt','stat':1,'name':'a','_id':'" + Id(1) + "'},"
+              "{'type':'exm','stat':1,'name':'Quiz one','_id':'" + Id(2) + "','exam':{'preq':1}},"
+              "{'type':'vid','stat':1,'name':'v','cdn':[1],'_id':'" + Id(3) + "'},"
+              "{'type':'exm','stat':1,'name':'other','_id':'" + Id(4) + "'},"
+              "{'type':'seg','stat':1,'name':'S'},"
+              "{'type':'txt','stat':1,'name':'later','_id':'" + Id(5) + "'}]",
+              QJsonObject{{"exams", QJsonArray{Id(4)}}}, false);
+        const QString locked = "lock: Opens once the exam \"Quiz one\" is passed";
+        QCOMPARE(Badge(Item(*page, "a")), QString());
+        QCOMPARE(Badge(Item(*page, "quiz one")), QString());
+        QCOMPARE(Badge(Item(*page, "v")), locked);
+        // Closed comes first: a click opens the gate, whatever else is true.
+        QCOMPARE(Badge(Item(*page, "other")), locked);
+
+        page->Passed(Raw(2));
+        QCOMPARE(Badge(Item(*page, "quiz one")), QString("tick: You passed this exam"));
+        QCOMPARE(Badge(Item(*page, "v")), QString());
+        QCOMPARE(Badge(Item(*page, "other")), QString("tick: You passed this exam"));
+        page->BuildAll();
+        QCOMPARE(Badge(Item(*page, "later")), QString());
     }
 
     void lessonsAfterWalkThePageWithoutBuilding()

@@ -83,6 +83,19 @@ private slots:
         QCOMPARE(info["video"].toObject()["width"].toInt(), 1280);
         QCOMPARE(info["video"].toObject()["height"].toInt(), 720);
         QVERIFY(video["items"].toArray().size() >= 2);
+
+        // A lesson of three minutes or more, in chapters, shows resuming:
+        // left a minute in, it is far from its last 30 s.
+        QJsonObject longest;
+        for (const QJsonValue &value : package.data)
+            if (value["type"] == "vid" && value["time"].toInt() > longest["time"].toInt())
+                longest = value.toObject();
+        QVERIFY(longest["time"].toInt() >= 180000);
+        QVERIFY(longest["items"].toArray().size() >= 2);
+        QCOMPARE(TestMedia::Run(TestMedia::OrviTool(),
+                                {"probe", CourseStore::MediaFile(folder, CourseStore::Id(longest["_id"]), false)}, &probe),
+                 0);
+        QCOMPARE(QJsonDocument::fromJson(probe).object()["duration"].toInt(), longest["time"].toInt() / 1000);
     }
 
     void examGatesTheLastLesson()

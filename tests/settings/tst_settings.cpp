@@ -7,12 +7,14 @@
 // waits to be ended.
 #include "support/TestData.h"
 #include "support/TestDb.h"
+#include "support/Wheel.h"
 
 #include "base/Build.h"
 #include "base/Configs.h"
 #include "base/Database.h"
 #include "app/Main.h"
 #include "player/MError.h"
+#include "widgets/Desktop.h"
 #include "widgets/WDialog.h"
 #include "app/Win.h"
 #include "downloads/DownloadQueue.h"
@@ -288,18 +290,61 @@ private slots:
         QCOMPARE(field(), before);
     }
 
-    void aWheelOverTheComboBoxesScrollsThePage()
+    void aWheelOverTheControlsScrollsThePage()
     {
+        // Turned over a combo box or the buffer slider that the user has
+        // not clicked, the wheel scrolls the page and changes no setting.
         Page p;
         p.page.resize(350, 300);
         p.page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p.page));
-        const int index = Get<QComboBox>(&p.page, "sampleRate")->currentIndex();
-        QWheelEvent wheel(QPointF(10, 10), Get<QComboBox>(&p.page, "sampleRate")->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Get<QComboBox>(&p.page, "sampleRate"), &wheel);
-        QCOMPARE(Get<QComboBox>(&p.page, "sampleRate")->currentIndex(), index);
-        QVERIFY(p.page.Scroll()->verticalScrollBar()->value() > 0);
+        QScrollBar *bar = p.page.Scroll()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        auto *combo = Get<QComboBox>(&p.page, "sampleRate");
+        auto *buffer = Get<WSlider>(&p.page, "buffer");
+        const int index = combo->currentIndex();
+        const int megabytes = buffer->value();
+        const int stored = Stored("pcache");
+        for (QWidget *control : {static_cast<QWidget *>(combo), static_cast<QWidget *>(buffer)}) {
+            p.page.Scroll()->ensureWidgetVisible(control);
+            const int before = bar->value();
+            const int notch = before == bar->maximum() ? 1 : -1;  // a way the page can go
+            QWidget *under = Wheel::Turn(&p.page, control->mapTo(&p.page, control->rect().center()), notch);
+            QVERIFY2(under == control || control->isAncestorOf(under), control->objectName().toLatin1());
+            QVERIFY2(bar->value() != before, control->objectName().toLatin1());
+        }
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(buffer->value(), megabytes);
+        QCOMPARE(Stored("pcache"), stored);
+
+        // A combo box the user clicked takes the turn.
+        QApplication::setActiveWindow(&p.page);
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        p.page.Scroll()->ensureWidgetVisible(combo);
+        const int before = bar->value();
+        Wheel::Turn(&p.page, combo->mapTo(&p.page, combo->rect().center()), index > 0 ? 1 : -1);
+        QVERIFY(combo->currentIndex() != index);
+        QCOMPARE(bar->value(), before);
+    }
+
+    void helpThatNothingOpensSaysWhere()
+    {
+        Page p;
+        p.page.resize(350, 300);
+        p.page.show();
+        QList<QUrl> asked;
+        Desktop::SetOpener([&asked](const QUrl &url) {
+            asked << url;
+            return false;  // no browser on this desktop
+        });
+        Get<BButton>(&p.page, "help")->click();
+        Desktop::SetOpener(nullptr);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].toString().endsWith("/player/help/setting"));
+        auto *notice = p.page.findChild<WDialog *>();
+        QVERIFY(notice);
+        QVERIFY(static_cast<QLabel *>(notice->Body())->text().contains(asked[0].toString()));
     }
 
     void qualityRadiosAndCombos()
