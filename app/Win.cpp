@@ -140,6 +140,9 @@ void Win::Layers()
     exams = new MExam(main);
     for (QWidget *layer : {static_cast<QWidget *>(image), static_cast<QWidget *>(text), static_cast<QWidget *>(exams)})
         main->AddLayer(layer);
+    // The title bar stays on top of every layer: the pages scroll below it.
+    text->SetHeadRoom(head->height());
+    exams->SetHeadRoom(head->height());
 }
 
 void Win::Wire(SingleInstance *instance)

@@ -7,17 +7,20 @@
 
 // The text viewer of the player screen: a text or download page of the open
 // course as a white scrolling page with a centred heading, centred pictures
-// no wider than the page, and links that open in the desktop browser. Pages
-// are laid out right to left whatever the interface language. GUI thread.
+// no wider than the page, and links that open in the desktop browser. Each
+// paragraph reads the way its own text is written. GUI thread.
 class MText : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit MText(QWidget *parent = nullptr);
 
-    // Shows a page: heading is the item's name key, body its page HTML with
-    // the picture sources already pointing into the image store.
+    // Shows a page: heading is the item's name as written, body its page
+    // HTML with the picture sources already pointing into the image store.
     void Show(const QString &heading, const QString &body);
+    // The strip at the top that the title bar covers: the page scrolls
+    // below it, never under it.
+    void SetHeadRoom(int pixels);
 
     // A line break directly before a "pre" or "img" tag, and the white
     // space after it, would leave an empty line above the block.
