@@ -140,9 +140,10 @@ void Win::Layers()
     exams = new MExam(main);
     for (QWidget *layer : {static_cast<QWidget *>(image), static_cast<QWidget *>(text), static_cast<QWidget *>(exams)})
         main->AddLayer(layer);
-    // The title bar stays on top of every layer: the pages scroll below it.
-    text->SetHeadRoom(head->height());
-    exams->SetHeadRoom(head->height());
+    // The title bar and the floating buttons stay on top of every layer:
+    // the pages scroll between them.
+    text->SetClearance(head->height(), WMain::kFloatingBand);
+    exams->SetClearance(head->height(), WMain::kFloatingBand);
 }
 
 void Win::Wire(SingleInstance *instance)

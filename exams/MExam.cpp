@@ -33,13 +33,6 @@ constexpr int kLabelX = 18;        // px from the left edge
 constexpr int kLabelBottom = 48;   // px from the label's top to the bottom edge
 constexpr int kLabelHeight = 34;   // px
 constexpr int kMinute = 60;        // s
-// px below the page's last line: with less, the page's end stays under the
-// time label and the player screen's floating side button (both 48 px above
-// the bottom edge) however far it scrolls.
-constexpr int kPageBottom = 62;
-// px right of the page: the floating side button (34 px, 14 px from the
-// right edge) stands beside the page's right column, never over an answer.
-constexpr int kPageRight = 56;
 // The notes under the buttons start with this mark, in every language.
 const QString kMark = QStringLiteral("› ");
 
@@ -112,9 +105,9 @@ void MExam::Drop()
     asked.clear();
 }
 
-void MExam::SetHeadRoom(int pixels)
+void MExam::SetClearance(int top, int bottom)
 {
-    setViewportMargins(0, pixels, 0, 0);
+    setViewportMargins(0, top, 0, bottom);
 }
 
 void MExam::SetService(QNetworkAccessManager *manager, const QString &serviceAddress)
@@ -156,8 +149,7 @@ void MExam::Build(const CourseItem &shown)
     content->setLayoutDirection(layoutDirection());
     content->setStyleSheet(kPageStyle);
     auto *layout = new QVBoxLayout(content);
-    // Margins are physical: the side button stays at the right edge.
-    layout->setContentsMargins(20, 20, kPageRight, kPageBottom);
+    layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(5);
 
     // 3. Head: title and the rules that apply.

@@ -43,9 +43,10 @@ public:
     // Where the online check is posted: the shared network access manager
     // and the course-service address (API).
     void SetService(QNetworkAccessManager *network, const QString &address);
-    // The strip at the top that the title bar covers: the page scrolls
-    // below it, never under it.
-    void SetHeadRoom(int pixels);
+    // The strips at the top and the bottom that the player screen's title
+    // bar and floating buttons cover (the time label stands in the bottom
+    // one too): the page scrolls between them, never under them.
+    void SetClearance(int top, int bottom);
 
     // Shows an exam, building the screen unless it is the exam shown
     // already (the same id); that one only has its choices cleared.

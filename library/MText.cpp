@@ -76,9 +76,9 @@ QString MText::Html(const QString &heading, const QString &body)
     return QStringLiteral("<h2 style='text-align: center;'>") + heading + QStringLiteral("</h2>") + text;
 }
 
-void MText::SetHeadRoom(int pixels)
+void MText::SetClearance(int top, int bottom)
 {
-    setViewportMargins(0, pixels, 0, 0);
+    setViewportMargins(0, top, 0, bottom);
 }
 
 void MText::FindImages()

@@ -18,9 +18,10 @@ public:
     // Shows a page: heading is the item's name as written, body its page
     // HTML with the picture sources already pointing into the image store.
     void Show(const QString &heading, const QString &body);
-    // The strip at the top that the title bar covers: the page scrolls
-    // below it, never under it.
-    void SetHeadRoom(int pixels);
+    // The strips at the top and the bottom that the player screen's title
+    // bar and floating button cover: the page scrolls between them, never
+    // under them.
+    void SetClearance(int top, int bottom);
 
     // A line break directly before a "pre" or "img" tag, and the white
     // space after it, would leave an empty line above the block.

@@ -239,7 +239,12 @@ void SSettings::BuildVideo()
         quality[i]->setObjectName(QStringLiteral("quality%1").arg(i + 1));
         quality[i]->setCursor(Qt::PointingHandCursor);
         // Never narrower than its text: a row too narrow for the three goes
-        // below its label (WrapLongRows) instead of cutting a name off.
+        // below its label (WrapLongRows) instead of cutting a name off. The
+        // style sheet's indicator is drawn a few pixels further from the
+        // text than the size it reports allows for: a space's width more.
+        quality[i]->ensurePolished();
+        quality[i]->setMinimumWidth(quality[i]->sizeHint().width() +
+                                    quality[i]->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
         quality[i]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         quality[i]->setChecked(CONFS->vquality == i + 1);
         const int value = i + 1;
