@@ -170,9 +170,13 @@ void MExam::Build(const CourseItem &shown)
     headLayout->addWidget(title);
     const QString features =
         ExamRules::Features(shown.passed, shown.exam.prerequisite, shown.exam.mark, shown.exam.minutes, shown.exam.wait);
+    // The interface's texts read its way: the head's icon glyphs (private
+    // use characters, which count as left to right) must not decide it.
     if (!features.isEmpty()) {
         featureLabel = new QLabel(
-            QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + features +
+            QStringLiteral("<div dir='%1' style='white-space: pre-wrap; line-height: 1.3; text-align: center'>")
+                    .arg(TextDirection::Attribute(layoutDirection())) +
+                features +
                 QStringLiteral("</div>"),
             head);
         featureLabel->setObjectName(QStringLiteral("feature"));
@@ -365,13 +369,13 @@ void MExam::End()
 
     if (passedNow) {
         // 3. The correct options in green beside the user's own choices.
-        resultLabel->setText(QStringLiteral("<div style='color:#098'>") + kMark +
+        resultLabel->setText(QStringLiteral("<div dir='%1' style='color:#098'>").arg(TextDirection::Attribute(layoutDirection())) + kMark +
                              tr("Exam Pass %1 %2.").arg(correct).arg(count) + QStringLiteral("</div>"));
         container->setStyleSheet(kGreen);
         container->show();
     } else {
         // 4. The retake wait of a failure, unless the exam was passed before.
-        resultLabel->setText(QStringLiteral("<div style='color:#B05'>") + kMark +
+        resultLabel->setText(QStringLiteral("<div dir='%1' style='color:#B05'>").arg(TextDirection::Attribute(layoutDirection())) + kMark +
                              tr("Exam Fail %1 %2.").arg(correct).arg(count) + QStringLiteral("</div>"));
         if (!passedBefore && exam.exam.wait != 0) {
             SetReference(clock->Now());
