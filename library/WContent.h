@@ -28,8 +28,8 @@ public:
     // The item changed (an exam was passed); the line shows the same.
     void SetValue(const CourseItem &changed) { item = changed; }
 
-    // The duration label's text: h:mm:ss without a leading "0:" or "0:0"
-    // (65 s shows as 1:05, 3725 s as 1:02:05).
+    // The duration label's text, a clock (65 s shows as 1:05, 3725 s as
+    // 1:02:05).
     static QString Duration(int seconds);
 
 signals:
