@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -360,6 +361,35 @@ private slots:
         Page again;
         QCOMPARE(Get<QComboBox>(&again.page, "sampleType")->currentText(), automatic);
         QCOMPARE(Get<QComboBox>(&again.page, "from")->currentText(), off);
+    }
+
+    // In the side panel's width, with the player's fonts and style sheet,
+    // no quality name is cut off at its button's right edge (in every
+    // language of the build).
+    void qualityNamesAreNotCut()
+    {
+        for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf"})
+            QFontDatabase::addApplicationFont(font);
+        qApp->setStyleSheet(Main::StyleSheet());
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const QStringList languages = QString::fromLatin1(kLanguages).split('&');
+        for (const QString &language : languages) {
+            QTranslator catalogue;
+            QVERIFY(Main::InstallCatalogue(catalogue, language));
+            Page p;
+            p.page.resize(350, 600);
+            p.page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+            for (const char *name : {"quality1", "quality2", "quality3"}) {
+                auto *radio = Get<QRadioButton>(&p.page, name);
+                const QImage image = radio->grab().toImage();
+                const QRgb background = image.pixel(image.width() - 1, 0);
+                for (int y = 0; y < image.height(); ++y)
+                    QVERIFY2(image.pixel(image.width() - 1, y) == background,
+                             qPrintable(language + ": " + radio->text()));
+            }
+            QCoreApplication::removeTranslator(&catalogue);
+        }
     }
 
     void qualityRadiosAndCombos()
