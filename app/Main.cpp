@@ -246,15 +246,38 @@ void Main::ChooseLanguage()
     // Whatever way the dialog closes, the current row is the choice.
     QString chosen;
     QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
-    QString preferred = QString::fromLatin1(kPreferredLanguage);
-    if (preferred.isEmpty())
-        preferred = QLocale::languageToString(QLocale::system().language());
-    const QList<QListWidgetItem *> match = list->findItems(preferred, Qt::MatchExactly);
-    list->setCurrentRow(match.isEmpty() ? 1 : list->row(match.first()));
+    // QLocale() is the system's unless a test sets another.
+    list->setCurrentRow(qMax(0, names.indexOf(Preselected(names, QLocale()))));
 
     dialog->exec();
     delete dialog.data();
     CONFS->Lang(chosen);
+}
+
+QString Main::LanguageName(const QLocale &locale)
+{
+    switch (locale.language()) {
+    case QLocale::English:
+        return QStringLiteral("English");
+    case QLocale::Persian:
+        return QStringLiteral("Farsi");
+    case QLocale::Kurdish:
+    case QLocale::CentralKurdish:
+        return QStringLiteral("Kurdi");
+    case QLocale::Arabic:
+        return QStringLiteral("Arabic");
+    default:
+        return QString();
+    }
+}
+
+QString Main::Preselected(const QStringList &names, const QLocale &system)
+{
+    for (const QString &candidate :
+         {LanguageName(system), LanguageName(QLocale(QString::fromLatin1(kPreferredLanguage)))})
+        if (!candidate.isEmpty() && names.contains(candidate))
+            return candidate;
+    return names.value(0);
 }
 
 QString Main::Domain(const QString &language)

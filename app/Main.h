@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QApplication;
+class QLocale;
 class QTranslator;
 class SingleInstance;
 class Win;
@@ -47,6 +48,12 @@ public:
                                bool *chosen = nullptr);
     static void LoadConfigs();
     static void ChooseLanguage();
+    // The catalogue name of a locale's language when the player speaks it
+    // ("English", "Farsi", "Kurdi", "Arabic"), else empty.
+    static QString LanguageName(const QLocale &locale);
+    // The row the language dialog starts on: the system's language when
+    // names offer it, else the preferred language (Farsi), else the first.
+    static QString Preselected(const QStringList &names, const QLocale &system);
     static QString Domain(const QString &language);
     static bool InstallCatalogue(QTranslator &translator, const QString &language);
 

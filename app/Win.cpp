@@ -152,6 +152,10 @@ void Win::Layers()
     // picture viewer of a sound lesson) the wheel stays the volume.
     WheelGuard::Stop(text);
     WheelGuard::Stop(exams);
+    // The title bar and the floating buttons stay on top of every layer:
+    // the pages scroll between them.
+    text->SetClearance(head->height(), WMain::kFloatingBand);
+    exams->SetClearance(head->height(), WMain::kFloatingBand);
 }
 
 void Win::Wire(SingleInstance *instance)

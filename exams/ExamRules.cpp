@@ -3,12 +3,10 @@
 #include "base/CourseStore.h"
 #include "base/RecordFrame.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
-constexpr int kMinute = 60;       // s
-constexpr int kHour = 3600;       // s
-constexpr int kDay = 86400;       // s
 constexpr int kHourMinutes = 60;  // minutes
 constexpr int kDayMinutes = 1440; // minutes
 
@@ -20,8 +18,8 @@ int Nearest(int value, int unit)
 
 QString Part(ushort glyph, const QString &style, const QString &text)
 {
-    return QStringLiteral("<span style='white-space: nowrap") + style + QStringLiteral("'>") + QChar(glyph) + text +
-           QStringLiteral("</span>");
+    return QStringLiteral("<span style='white-space: nowrap") + style + QStringLiteral("'>") + QChar(glyph) +
+           QLatin1Char(' ') + text + QStringLiteral("</span>");
 }
 } // namespace
 
@@ -40,46 +38,26 @@ bool ExamRules::Passes(int percent, int mark)
 QString ExamRules::WaitText(int minutes)
 {
     if (minutes < kHourMinutes + 1)
-        return QStringLiteral("%1 دقیقه").arg(minutes);
+        return QCoreApplication::translate("MExam", "Wait Minutes %1").arg(minutes);
     if (minutes < kDayMinutes + 1)
-        return QStringLiteral("%1 ساعت").arg(Nearest(minutes, kHourMinutes));
-    return QStringLiteral("%1 روز").arg(Nearest(minutes, kDayMinutes));
-}
-
-QString ExamRules::Clock(int seconds)
-{
-    const QLatin1Char zero('0');
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / kHour, 2, 10, zero)
-        .arg(seconds % kHour / kMinute, 2, 10, zero)
-        .arg(seconds % kMinute, 2, 10, zero);
-}
-
-QString ExamRules::Countdown(int s)
-{
-    QString text;
-    if (s > kDay)
-        text += QStringLiteral("%1d/").arg(s / kDay);
-    if (s > kHour)
-        text += QStringLiteral("%1:").arg(s % kDay / kHour);
-    if (s > kMinute)
-        text += QStringLiteral("%1:").arg(s % kHour / kMinute);
-    return text + QString::number(s % kMinute);
+        return QCoreApplication::translate("MExam", "Wait Hours %1").arg(Nearest(minutes, kHourMinutes));
+    return QCoreApplication::translate("MExam", "Wait Days %1").arg(Nearest(minutes, kDayMinutes));
 }
 
 QString ExamRules::Features(bool passed, bool prerequisite, int mark, int minutes, int waitMinutes)
 {
     QStringList parts;
     if (passed)
-        parts << Part(0xE004, QStringLiteral("; color: #098;"), QStringLiteral(" گذرانده شده"));
+        parts << Part(0xE004, QStringLiteral("; color: #098;"), QCoreApplication::translate("MExam", "Exam Passed"));
     if (prerequisite)
-        parts << Part(0xE001, QStringLiteral("; color: #B05;"), QStringLiteral(" پیش نیاز مطالب بعدی"));
+        parts << Part(0xE001, QStringLiteral("; color: #B05;"),
+                      QCoreApplication::translate("MExam", "Exam Prerequisite"));
     if (mark != 0)
-        parts << Part(0xE002, QString(), QStringLiteral(" حداقل درصد صحیح: %1").arg(mark));
+        parts << Part(0xE002, QString(), QCoreApplication::translate("MExam", "Exam Mark %1").arg(mark));
     if (minutes != 0)
-        parts << Part(0xE000, QString(), QStringLiteral(" مدت آزمون: %1 دقیقه").arg(minutes));
+        parts << Part(0xE000, QString(), QCoreApplication::translate("MExam", "Exam Time %1").arg(minutes));
     if (waitMinutes != 0)
-        parts << Part(0xE003, QString(), QStringLiteral(" شرکت مجدد: %1").arg(WaitText(waitMinutes)));
+        parts << Part(0xE003, QString(), QCoreApplication::translate("MExam", "Exam Wait %1").arg(WaitText(waitMinutes)));
     return parts.join(QStringLiteral("     "));
 }
 

@@ -5,10 +5,11 @@
 #include <QString>
 #include <QVector>
 
-// The exam screen's rules as plain functions: grading, the texts of waits,
-// time limits and countdowns, the result record and the online check's
+// The exam screen's rules as plain functions: grading, the texts of waits
+// and time limits, the result record and the online check's
 // request. No widget, clock or database is touched here, so tests drive
-// every case directly.
+// every case directly. Texts come from the catalogue installed, in the
+// exam screen's context (MExam).
 class ExamRules
 {
 public:
@@ -26,11 +27,6 @@ public:
     // The head's retake part for a wait in minutes: minutes below 61, hours
     // below 1441, days otherwise, each rounded halves up (90 -> 2 hours).
     static QString WaitText(int minutes);
-    // The time label: "hh:mm:ss"; hours keep counting past 24 ("25:00:00").
-    static QString Clock(int seconds);
-    // The retake countdown's number: days "d/", hours, minutes, seconds,
-    // each piece only above its unit and without leading zeros (3725 -> 1:2:5).
-    static QString Countdown(int seconds);
     // The head's feature line (without its enclosing div), empty when no
     // part applies: passed, prerequisite, mark, time, wait, each with its
     // icon glyph U+E004, U+E001, U+E002, U+E000, U+E003 of the bold face.

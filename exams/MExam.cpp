@@ -5,9 +5,11 @@
 #include "exams/ExamClock.h"
 #include "exams/WQuestion.h"
 #include "widgets/LazyRows.h"
+#include "base/ClockText.h"
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
 #include "base/Metas.h"
+#include "base/TextDirection.h"
 #include "base/UserRecord.h"
 #include "playback/ReplyGuard.h"
 
@@ -31,10 +33,8 @@ constexpr int kLabelX = 18;        // px from the left edge
 constexpr int kLabelBottom = 48;   // px from the label's top to the bottom edge
 constexpr int kLabelHeight = 34;   // px
 constexpr int kMinute = 60;        // s
-// px below the page's last line: with less, the page's end stays under the
-// time label and the player screen's floating side button (both 48 px above
-// the bottom edge) however far it scrolls.
-constexpr int kPageBottom = 62;
+// The notes under the buttons start with this mark, in every language.
+const QString kMark = QStringLiteral("› ");
 
 const QString kStyle = QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}");
 const QString kTimerStyle = QStringLiteral(
@@ -55,8 +55,9 @@ MExam::MExam(QWidget *parent) : QScrollArea(parent), clock(new ExamClock(this))
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    // Exams are written in Persian, whatever the interface language.
-    setLayoutDirection(Qt::RightToLeft);
+    // The screen reads the way the interface does; an exam's own texts
+    // (title, questions, options) each read the way they are written.
+    setLayoutDirection(TextDirection::Interface());
     setStyleSheet(kStyle);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
@@ -104,6 +105,11 @@ void MExam::Drop()
     asked.clear();
 }
 
+void MExam::SetClearance(int top, int bottom)
+{
+    setViewportMargins(0, top, 0, bottom);
+}
+
 void MExam::SetService(QNetworkAccessManager *manager, const QString &serviceAddress)
 {
     network = manager;
@@ -139,9 +145,11 @@ void MExam::Build(const CourseItem &shown)
     Drop();
     exam = shown;
     content = new QWidget();
+    // Built before the scroll area takes it: the questions see its direction.
+    content->setLayoutDirection(layoutDirection());
     content->setStyleSheet(kPageStyle);
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(20, 20, 20, kPageBottom);
+    layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(5);
 
     // 3. Head: title and the rules that apply.
@@ -151,16 +159,24 @@ void MExam::Build(const CourseItem &shown)
     auto *headLayout = new QVBoxLayout(head);
     headLayout->setContentsMargins(20, 20, 20, 20);
     headLayout->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>") +
+    const Qt::LayoutDirection titleDirection = TextDirection::Of(shown.exam.title, layoutDirection());
+    auto *title = new QLabel(QStringLiteral("<div dir='%1' style='font-size: 18px; font-weight: bold; text-align: "
+                                            "center'>")
+                                     .arg(TextDirection::Attribute(titleDirection)) +
                                  shown.exam.title + QStringLiteral("</div>"),
                              head);
+    title->setLayoutDirection(titleDirection);
     title->setWordWrap(true);
     headLayout->addWidget(title);
     const QString features =
         ExamRules::Features(shown.passed, shown.exam.prerequisite, shown.exam.mark, shown.exam.minutes, shown.exam.wait);
+    // The interface's texts read its way: the head's icon glyphs (private
+    // use characters, which count as left to right) must not decide it.
     if (!features.isEmpty()) {
         featureLabel = new QLabel(
-            QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + features +
+            QStringLiteral("<div dir='%1' style='white-space: pre-wrap; line-height: 1.3; text-align: center'>")
+                    .arg(TextDirection::Attribute(layoutDirection())) +
+                features +
                 QStringLiteral("</div>"),
             head);
         featureLabel->setObjectName(QStringLiteral("feature"));
@@ -195,8 +211,8 @@ void MExam::Build(const CourseItem &shown)
     startButton->hide();
     layout->addWidget(startButton);
     layout->addSpacing(5);
-    errorLabel = Note(QStringLiteral("› ارتباط با سرور برقرار نشد."), QStringLiteral("error"));
-    timeOverLabel = Note(QStringLiteral("› زمان آزمون پایان یافت."), QStringLiteral("error"));
+    errorLabel = Note(kMark + tr("Exam Network."), QStringLiteral("error"));
+    timeOverLabel = Note(kMark + tr("Exam Time Over."), QStringLiteral("error"));
     resultLabel = Note(QString(), QStringLiteral("result"));
     retakeLabel = Note(QString(), QStringLiteral("error"));
     for (QLabel *label : {errorLabel, timeOverLabel, resultLabel, retakeLabel})
@@ -312,7 +328,7 @@ void MExam::Begin()
     const int minutes = exam.exam.minutes;
     if (minutes > 0) {
         remaining = minutes * kMinute;
-        timeLabel->setText(ExamRules::Clock(remaining));
+        timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
         timeLabel->adjustSize();
         timeLabel->show();
         timeLabel->raise();
@@ -322,7 +338,7 @@ void MExam::Begin()
 
 void MExam::Tick()
 {
-    timeLabel->setText(ExamRules::Clock(remaining));
+    timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
     timeLabel->adjustSize();
     --remaining;
     if (remaining == -1) {
@@ -356,16 +372,14 @@ void MExam::End()
 
     if (passedNow) {
         // 3. The correct options in green beside the user's own choices.
-        resultLabel->setText(QStringLiteral("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
-                                 .arg(correct)
-                                 .arg(count));
+        resultLabel->setText(QStringLiteral("<div dir='%1' style='color:#098'>").arg(TextDirection::Attribute(layoutDirection())) + kMark +
+                             tr("Exam Pass %1 %2.").arg(correct).arg(count) + QStringLiteral("</div>"));
         container->setStyleSheet(kGreen);
         container->show();
     } else {
         // 4. The retake wait of a failure, unless the exam was passed before.
-        resultLabel->setText(QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>")
-                                 .arg(correct)
-                                 .arg(count));
+        resultLabel->setText(QStringLiteral("<div dir='%1' style='color:#B05'>").arg(TextDirection::Attribute(layoutDirection())) + kMark +
+                             tr("Exam Fail %1 %2.").arg(correct).arg(count) + QStringLiteral("</div>"));
         if (!passedBefore && exam.exam.wait != 0) {
             SetReference(clock->Now());
             startButton->hide();
@@ -396,7 +410,7 @@ void MExam::Retake(int seconds)
 
 void MExam::RetakeTick()
 {
-    retakeLabel->setText(QStringLiteral("› شرکت مجدد در آزمون پس از: %1").arg(ExamRules::Countdown(retakeRemaining)));
+    retakeLabel->setText(kMark + tr("Exam Retake %1").arg(ClockText::Format(retakeRemaining)));
     --retakeRemaining;
     if (retakeRemaining > 0)
         return;

@@ -19,8 +19,8 @@ class QLabel;
 class QNetworkAccessManager;
 class WQuestion;
 
-// The exam screen: a white, right-to-left scrolling page in the player
-// screen in place of the video. It shows an exam (a course item's value:
+// The exam screen: a white scrolling page in the player screen in place of
+// the video, laid out the way the interface language reads. It shows an exam (a course item's value:
 // its rules, questions and whether it was passed) with its head, starts
 // attempts (after the online check for an online exam not yet passed),
 // runs the attempt timer, grades, shows the result with the correct
@@ -43,6 +43,10 @@ public:
     // Where the online check is posted: the shared network access manager
     // and the course-service address (API).
     void SetService(QNetworkAccessManager *network, const QString &address);
+    // The strips at the top and the bottom that the player screen's title
+    // bar and floating buttons cover (the time label stands in the bottom
+    // one too): the page scrolls between them, never under them.
+    void SetClearance(int top, int bottom);
 
     // Shows an exam, building the screen unless it is the exam shown
     // already (the same id); that one only has its choices cleared.

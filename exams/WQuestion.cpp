@@ -3,6 +3,7 @@
 #include "exams/ExamRules.h"
 #include "base/CourseStore.h"
 #include "base/PictureReader.h"
+#include "base/TextDirection.h"
 #include "widgets/LImage.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,21 @@
 
 namespace {
 constexpr int kRadioWidth = 20;  // px of an option's button
+
+// A label of the exam's own rich text, reading the way the text is written
+// (the number before a question does not decide): the label's alignment
+// and the document's blocks follow it.
+QLabel *AuthorLabel(const QString &prefix, const QString &text, Qt::LayoutDirection fallback, QWidget *parent)
+{
+    const Qt::LayoutDirection direction = TextDirection::Of(text, fallback);
+    auto *label = new QLabel(QStringLiteral("<div dir='%1'>").arg(TextDirection::Attribute(direction)) + prefix + text +
+                                 QStringLiteral("</div>"),
+                             parent);
+    label->setLayoutDirection(direction);
+    label->setWordWrap(true);
+    return label;
 }
+}  // namespace
 
 WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder, QWidget *parent)
     : QWidget(parent), group(new QButtonGroup(this))
@@ -32,11 +47,12 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
     layout->setSpacing(15);
 
     // 2. The question.
-    auto *text = new QLabel(QStringLiteral("<div>") + QString::number(number) + QStringLiteral(". ") +
-                                question.value(QLatin1String("desc")).toString() + QStringLiteral("</div>"),
-                            this);
-    text->setWordWrap(true);
+    const QString desc = question.value(QLatin1String("desc")).toString();
+    auto *text = AuthorLabel(QString::number(number) + QStringLiteral(". "), desc, layoutDirection(), this);
     layout->addWidget(text);
+    // The options of a question that gives no direction of its own read
+    // the way the question does.
+    const Qt::LayoutDirection questionDirection = text->layoutDirection();
 
     // 3. Its picture; one that cannot be read leaves an empty area.
     const QJsonValue picture = question.value(QLatin1String("img"));
@@ -63,6 +79,9 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
     const QJsonArray options = question.value(QLatin1String("opts")).toArray();
     for (int j = 0; j < options.size() && j < ExamRules::kMaxOptions; ++j) {
         auto *cell = new QWidget(answers);
+        // The button stands before the option's text, as it reads.
+        const QString option = options[j].toString();
+        cell->setLayoutDirection(TextDirection::Of(option, questionDirection));
         auto *row = new QHBoxLayout(cell);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -70,8 +89,7 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
         button->setFixedWidth(kRadioWidth);
         group->addButton(button, j);
         row->addWidget(button);
-        auto *label = new QLabel(QStringLiteral("<div>") + options[j].toString() + QStringLiteral("</div>"), cell);
-        label->setWordWrap(true);
+        auto *label = AuthorLabel(QString(), option, questionDirection, cell);
         if (j == 0)
             label->setObjectName(QStringLiteral("answer"));
         row->addWidget(label, 1);

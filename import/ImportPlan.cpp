@@ -1,5 +1,7 @@
 #include "ImportPlan.h"
 
+#include "base/ClockText.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -45,7 +47,5 @@ QString ImportProgress::Left() const
 {
     if (secondsLeft < 0)
         return QString();
-    const int h = secondsLeft / 3600, m = secondsLeft / 60 % 60, s = secondsLeft % 60;
-    return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
-                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+    return ClockText::Format(secondsLeft);
 }

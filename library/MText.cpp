@@ -2,6 +2,7 @@
 
 #include "base/PictureReader.h"
 #include "widgets/Desktop.h"
+#include "base/TextDirection.h"
 
 #include <QImage>
 #include <QUrl>
@@ -43,8 +44,9 @@ const QRegularExpression MText::br(QStringLiteral("<br/?>\\s*<(pre|img)"));
 MText::MText(QWidget *parent) : QTextBrowser(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    // Course pages are written right to left, whatever the interface says.
-    setLayoutDirection(Qt::RightToLeft);
+    // The scroll bar stands where the interface puts it; the page's own
+    // paragraphs each read the way they are written (Show).
+    setLayoutDirection(TextDirection::Interface());
     // No actions: right clicks open no menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // Every link goes to the desktop: web pages to the browser, the
@@ -74,6 +76,11 @@ QString MText::Html(const QString &heading, const QString &body)
     return QStringLiteral("<h2 style='text-align: center;'>") + heading + QStringLiteral("</h2>") + text;
 }
 
+void MText::SetClearance(int top, int bottom)
+{
+    setViewportMargins(0, top, 0, bottom);
+}
+
 void MText::FindImages()
 {
     images.clear();
@@ -89,10 +96,12 @@ void MText::Show(const QString &heading, const QString &body)
 {
     images.clear();
     setHtml(Html(heading, body));
-    // The widget's direction does not reach the document: blocks would
-    // follow their text, and an English page would run left to right.
+    // Each paragraph runs the way its first strong character does, as
+    // dir="auto" in a browser: a Persian paragraph on an English page runs
+    // right to left and an English one on a Persian page left to right.
+    // A paragraph without any (a picture, a number) follows the interface.
     QTextOption option = document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
     document()->setDefaultTextOption(option);
     FindImages();
 

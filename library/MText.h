@@ -7,17 +7,21 @@
 
 // The text viewer of the player screen: a text or download page of the open
 // course as a white scrolling page with a centred heading, centred pictures
-// no wider than the page, and links that open in the desktop browser. Pages
-// are laid out right to left whatever the interface language. GUI thread.
+// no wider than the page, and links that open in the desktop browser. Each
+// paragraph reads the way its own text is written. GUI thread.
 class MText : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit MText(QWidget *parent = nullptr);
 
-    // Shows a page: heading is the item's name key, body its page HTML with
-    // the picture sources already pointing into the image store.
+    // Shows a page: heading is the item's name as written, body its page
+    // HTML with the picture sources already pointing into the image store.
     void Show(const QString &heading, const QString &body);
+    // The strips at the top and the bottom that the player screen's title
+    // bar and floating button cover: the page scrolls between them, never
+    // under them.
+    void SetClearance(int top, int bottom);
 
     // A line break directly before a "pre" or "img" tag, and the white
     // space after it, would leave an empty line above the block.

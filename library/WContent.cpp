@@ -1,5 +1,6 @@
 #include "WContent.h"
 
+#include "base/ClockText.h"
 #include "widgets/Icon.h"
 #include "widgets/Desktop.h"
 #include "widgets/WPane.h"
@@ -8,14 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-// Built once for every line of every page.
-const QRegularExpression dropz(QStringLiteral("^0:0?"));
-
 const QString kMarked = QStringLiteral(
     "WContent {background: #8e8e90} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
 } // namespace
@@ -106,12 +103,7 @@ void WContent::ShowBadge()
 
 QString WContent::Duration(int seconds)
 {
-    // Hours are not bounded by a day, as a clock time would be.
-    const QString text = QStringLiteral("%1:%2:%3")
-                             .arg(seconds / 3600)
-                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QString(text).remove(dropz);
+    return ClockText::Format(seconds);
 }
 
 void WContent::Mark(bool on)

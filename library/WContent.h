@@ -31,8 +31,8 @@ public:
     // and a lock beside it says so; otherwise it is open.
     void Lock(bool closed, const QString &exam);
 
-    // The duration label's text: h:mm:ss without a leading "0:" or "0:0"
-    // (65 s shows as 1:05, 3725 s as 1:02:05).
+    // The duration label's text, a clock (65 s shows as 1:05, 3725 s as
+    // 1:02:05).
     static QString Duration(int seconds);
 
 signals:

@@ -1,6 +1,6 @@
 #include "WSide.h"
 
-#include "base/Configs.h"
+#include "base/TextDirection.h"
 #include "library/LibraryHost.h"
 #include "widgets/BButton.h"
 #include "library/SCourse.h"
@@ -26,7 +26,7 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setFixedWidth(350);
     setMinimumHeight(0);
-    setLayoutDirection(CONFS && !CONFS->ltr ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(TextDirection::Interface());
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,6 @@
 #include "MKeys.h"
 
-#include "base/Configs.h"
+#include "base/TextDirection.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -35,7 +35,7 @@ MKeys::MKeys(QWidget *screen) : QFrame(screen)
                                  "#keys #title {font-size: 19px; font-weight: bold; color: #d3b105} "
                                  "#keys #key {font-weight: bold} "
                                  "#keys #hint {font-size: 12px; color: #AAA}"));
-    setLayoutDirection(CONFS && !CONFS->ltr ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(TextDirection::Interface());
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);

@@ -99,7 +99,7 @@ void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
     if (!item.IsLesson()) {
         emit Cleared();
         if (item.IsPage())
-            emit PageOpened(item.NameKey(), item.Body());
+            emit PageOpened(item.name, item.Body());
         else if (item.kind == CourseItem::Kind::Exam)
             emit ExamOpened(item);
         emit Activity();

@@ -248,7 +248,7 @@ void WMain::Layout()
         if (layer)
             layer->setGeometry(0, 0, w, h);
     if (sideButton)
-        sideButton->move(w - 48, h - 48);
+        sideButton->move(w - kFloatingBand, h - kFloatingBand);
     if (foot)
         foot->setGeometry(0, h - foot->height(), w, foot->height());
 }

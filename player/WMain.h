@@ -23,6 +23,10 @@ class WMain : public QWidget
 public:
     explicit WMain(QWidget *parent = nullptr);
 
+    // px at the bottom where the floating side button stands (its top
+    // left is this far from the right and bottom edges).
+    static constexpr int kFloatingBand = 48;
+
     // The page shown while nothing else occupies the screen, and the title
     // bar; both are the window's, made before Init.
     void SetIdle(QWidget *page);

@@ -27,7 +27,17 @@ namespace {
 constexpr int kBufferLabelWidth = 70;  // px at least; wider when "Buffer 99MB" needs it
 constexpr int kLastStartHour = 23;     // the window stays within one day: it ends at 24 at the latest
 constexpr int kLastEndHour = 24;
-const QString kOff = QStringLiteral("Off");  // an entry, not a text: the page compares against it
+// Stored values compared as text: each entry keeps its value as item data
+// and shows a translated label (Label).
+const QString kOff = QStringLiteral("Off");
+const QString kAuto = QStringLiteral("Auto");
+const QString kDefaultDevice = QStringLiteral("Default Output Device");
+
+// The stored value of a combo box's entry.
+QString Value(const QComboBox *combo, int index)
+{
+    return combo->itemData(index).toString();
+}
 } // namespace
 
 const int SSettings::kRates[] = {0, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
@@ -70,6 +80,22 @@ QLabel *SSettings::Section(const QString &text, bool first)
     return label;
 }
 
+QString SSettings::Label(const QString &value)
+{
+    if (value == kOff)
+        return tr("Off");
+    if (value == kAuto)
+        return tr("Auto");
+    if (value == kDefaultDevice)
+        return tr("Default Output Device");
+    return value;  // hours, rates, types and device names read the same in every language
+}
+
+void SSettings::Add(QComboBox *combo, const QString &value)
+{
+    combo->addItem(Label(value), value);
+}
+
 QComboBox *SSettings::Combo(const QStringList &entries, const QString &current, const char *name)
 {
     auto *combo = new QComboBox(content);
@@ -77,11 +103,12 @@ QComboBox *SSettings::Combo(const QStringList &entries, const QString &current, 
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Hours, rates and device names read left to right in every language.
     combo->setLayoutDirection(Qt::LeftToRight);
-    combo->addItems(entries);
+    for (const QString &value : entries)
+        Add(combo, value);
     // A wheel turned to scroll the page must not change a setting it
     // passes over: only a combo box the user has clicked takes it.
     WheelGuard::Focused(combo);
-    const int index = combo->findText(current);
+    const int index = combo->findData(current);
     if (index >= 0)
         combo->setCurrentIndex(index);
     return combo;
@@ -107,7 +134,8 @@ void SSettings::BuildGeneral()
 {
     Section(tr("General Settings"), true);
     language = Combo(QString::fromLatin1(kLanguages).split(QLatin1Char('&')), CONFS->plang, "language");
-    connect(language, &QComboBox::currentTextChanged, this, &SSettings::Language);
+    connect(language, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Language(Value(language, index)); });
     form->addRow(tr("Language"), language);
     resume = Check(tr("Continue Playback"), CONFS->pcont, "pcont", [](bool on) { CONFS->pcont = on; }, "resume");
     focusPause = Check(
@@ -128,13 +156,15 @@ void SSettings::BuildWindow()
     auto *note = new QLabel(QStringLiteral("<div>") + tr("Dl Warn.") + QStringLiteral("</div>"), content);
     note->setWordWrap(true);
     form->addRow(note);
-    connect(from, &QComboBox::currentTextChanged, this, &SSettings::From);
-    connect(till, &QComboBox::currentTextChanged, this, &SSettings::Till);
+    connect(from, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { From(Value(from, index)); });
+    connect(till, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Till(Value(till, index)); });
 
     // A stored start hour is selected and runs the same steps as a choice
     // by the user; Off (or a stored hour this page never offers) stays Off
     // without writing. The queue hears of it through Announce.
-    const int index = CONFS->dlfrom < 0 ? -1 : from->findText(QString::number(CONFS->dlfrom));
+    const int index = CONFS->dlfrom < 0 ? -1 : from->findData(QString::number(CONFS->dlfrom));
     if (index > 0)
         from->setCurrentIndex(index);
 }
@@ -198,6 +228,14 @@ void SSettings::BuildVideo()
         quality[i] = new QRadioButton(names[i], group);
         quality[i]->setObjectName(QStringLiteral("quality%1").arg(i + 1));
         quality[i]->setCursor(Qt::PointingHandCursor);
+        // Never narrower than its text: a row too narrow for the three goes
+        // below its label (WrapLongRows) instead of cutting a name off. The
+        // style sheet's indicator is drawn a few pixels further from the
+        // text than the size it reports allows for: a space's width more.
+        quality[i]->ensurePolished();
+        quality[i]->setMinimumWidth(quality[i]->sizeHint().width() +
+                                    quality[i]->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+        quality[i]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         quality[i]->setChecked(CONFS->vquality == i + 1);
         const int value = i + 1;
         connect(quality[i], &QRadioButton::clicked, this, [value](bool on) {
@@ -213,22 +251,24 @@ void SSettings::BuildVideo()
 void SSettings::BuildAudio()
 {
     Section(tr("Audio Settings"), false);
-    QStringList devices{QStringLiteral("Default Output Device")};
+    QStringList devices{kDefaultDevice};
     for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
         if (info.realm() == QLatin1String("default"))
             devices << info.deviceName();
     device = Combo(devices, CONFS->adevice, "device");
     device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connect(device, &QComboBox::currentTextChanged, this, [](const QString &name) {
+    connect(device, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        const QString name = Value(device, index);
         CONFS->adevice = name;
         CONFS->Update(QStringLiteral("adevice"), name);
     });
     form->addRow(tr("Device"), device);
 
-    sampleType = Combo({QStringLiteral("Auto"), QStringLiteral("Float"), QStringLiteral("Int16"),
+    sampleType = Combo({kAuto, QStringLiteral("Float"), QStringLiteral("Int16"),
                         QStringLiteral("Int32"), QStringLiteral("UInt8")},
                        CONFS->asample, "sampleType");
-    connect(sampleType, &QComboBox::currentTextChanged, this, [](const QString &type) {
+    connect(sampleType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        const QString type = Value(sampleType, index);
         CONFS->asample = type;
         CONFS->Update(QStringLiteral("asample"), type);
     });
@@ -236,11 +276,10 @@ void SSettings::BuildAudio()
 
     QStringList rates;
     for (int rate : kRates)
-        rates << (rate == 0 ? QStringLiteral("Auto") : QString::number(rate));
-    sampleRate =
-        Combo(rates, CONFS->arate == 0 ? QStringLiteral("Auto") : QString::number(CONFS->arate), "sampleRate");
-    connect(sampleRate, &QComboBox::currentTextChanged, this, [](const QString &text) {
-        CONFS->arate = text.toInt();  // "Auto" reads as 0
+        rates << (rate == 0 ? kAuto : QString::number(rate));
+    sampleRate = Combo(rates, CONFS->arate == 0 ? kAuto : QString::number(CONFS->arate), "sampleRate");
+    connect(sampleRate, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        CONFS->arate = Value(sampleRate, index).toInt();  // "Auto" reads as 0
         CONFS->Update(QStringLiteral("arate"), CONFS->arate);
     });
     form->addRow(tr("Sample Rate"), sampleRate);
@@ -305,9 +344,9 @@ void SSettings::From(const QString &text)
     const int end = qBound(hour + 1, CONFS->dltill, kLastEndHour);
     till->clear();
     for (int each = hour + 1; each <= kLastEndHour; ++each)
-        till->addItem(QString::number(each));
+        Add(till, QString::number(each));
     CONFS->DlTill(end);
-    till->setCurrentText(QString::number(end));
+    till->setCurrentIndex(till->findData(QString::number(end)));
     start = hour;
     emit WindowChanged(hour, end);
 }

@@ -56,7 +56,14 @@ private:
     void Reset();
 
     QLabel *Section(const QString &text, bool first);
+    // A combo box of stored values (entries), the one equal to current
+    // selected; each entry shows its Label and keeps its value as item data,
+    // which is what the page compares and stores.
     QComboBox *Combo(const QStringList &entries, const QString &current, const char *name);
+    static void Add(QComboBox *combo, const QString &value);
+    // What an entry shows: "Off", "Auto" and "Default Output Device"
+    // translated, hours, rates, types and device names as they are.
+    static QString Label(const QString &value);
     // A check box that writes key (1 or 0) and the record's field on each
     // click; named after its key's control.
     QCheckBox *Check(const QString &text, bool checked, const char *key, const std::function<void(bool)> &field,

@@ -308,6 +308,58 @@
         <source>Exam Active.</source>
         <translation>لم ينتهِ الاختبار بعد.</translation>
     </message>
+    <message>
+        <source>Wait Minutes %1</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>Wait Hours %1</source>
+        <translation>%1 ساعة</translation>
+    </message>
+    <message>
+        <source>Wait Days %1</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>تم اجتيازه</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>شرط للمواد التالية</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>الحد الأدنى للإجابات الصحيحة: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Time %1</source>
+        <translation>مدة الاختبار: %1 دقيقة</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>الإعادة بعد: %1</translation>
+    </message>
+    <message>
+        <source>Exam Network.</source>
+        <translation>تعذّر الاتصال بالخادم.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>انتهى وقت الاختبار.</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>إجابة صحيحة عن %1 من %2 سؤال، تم بلوغ الحد الأدنى للنجاح.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>إجابة صحيحة عن %1 من %2 سؤال، لم يتم بلوغ الحد الأدنى للنجاح.</translation>
+    </message>
+    <message>
+        <source>Exam Retake %1</source>
+        <translation>يمكنك إعادة الاختبار بعد: %1</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -706,6 +758,18 @@
     <message>
         <source>Reset Database?</source>
         <translation>تؤدي إعادة ضبط البرنامج إلى حذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل تريد بالتأكيد إعادة ضبط البرنامج؟</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>تلقائي</translation>
+    </message>
+    <message>
+        <source>Default Output Device</source>
+        <translation>جهاز الإخراج الافتراضي</translation>
     </message>
 </context>
 <context>

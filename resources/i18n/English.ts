@@ -308,6 +308,58 @@
         <source>Exam Active.</source>
         <translation>The exam is not over.</translation>
     </message>
+    <message>
+        <source>Wait Minutes %1</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>Wait Hours %1</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>Wait Days %1</source>
+        <translation>%1 d</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>Needed for the next items</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>Pass mark: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Time %1</source>
+        <translation>Duration: %1 min</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>Retake after: %1</translation>
+    </message>
+    <message>
+        <source>Exam Network.</source>
+        <translation>Could not connect to the server.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>The exam time is over.</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>%1 of %2 questions answered correctly: the pass mark was reached.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>%1 of %2 questions answered correctly: the pass mark was not reached.</translation>
+    </message>
+    <message>
+        <source>Exam Retake %1</source>
+        <translation>You can take the exam again in %1</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -706,6 +758,18 @@
     <message>
         <source>Reset Database?</source>
         <translation>Resetting the program deletes all registered courses, but it wont delete the files. Are you sure to reset the program?</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Default Output Device</source>
+        <translation>Default Output Device</translation>
     </message>
 </context>
 <context>

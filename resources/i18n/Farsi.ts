@@ -308,6 +308,58 @@
         <source>Exam Active.</source>
         <translation>آزمون هنوز تمام نشده است.</translation>
     </message>
+    <message>
+        <source>Wait Minutes %1</source>
+        <translation>%1 دقیقه</translation>
+    </message>
+    <message>
+        <source>Wait Hours %1</source>
+        <translation>%1 ساعت</translation>
+    </message>
+    <message>
+        <source>Wait Days %1</source>
+        <translation>%1 روز</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>گذرانده شده</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>پیش نیاز مطالب بعدی</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>حداقل درصد صحیح: %1</translation>
+    </message>
+    <message>
+        <source>Exam Time %1</source>
+        <translation>مدت آزمون: %1 دقیقه</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>شرکت مجدد: %1</translation>
+    </message>
+    <message>
+        <source>Exam Network.</source>
+        <translation>ارتباط با سرور برقرار نشد.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>زمان آزمون پایان یافت.</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</translation>
+    </message>
+    <message>
+        <source>Exam Retake %1</source>
+        <translation>شرکت مجدد در آزمون پس از: %1</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -706,6 +758,18 @@
     <message>
         <source>Reset Database?</source>
         <translation>بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند، ولی فایل‌ها پاک نمی‌شوند. آیا از بازنشانی برنامه مطمئنید؟</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>خاموش</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>خودکار</translation>
+    </message>
+    <message>
+        <source>Default Output Device</source>
+        <translation>دستگاه خروجی پیش‌فرض</translation>
     </message>
 </context>
 <context>

@@ -308,6 +308,58 @@
         <source>Exam Active.</source>
         <translation>تاقیکردنەوەکە هێشتا تەواو نەبووە.</translation>
     </message>
+    <message>
+        <source>Wait Minutes %1</source>
+        <translation>%1 خولەک</translation>
+    </message>
+    <message>
+        <source>Wait Hours %1</source>
+        <translation>%1 کاتژمێر</translation>
+    </message>
+    <message>
+        <source>Wait Days %1</source>
+        <translation>%1 ڕۆژ</translation>
+    </message>
+    <message>
+        <source>Exam Passed</source>
+        <translation>تێپەڕێنراوە</translation>
+    </message>
+    <message>
+        <source>Exam Prerequisite</source>
+        <translation>پێویستە بۆ بابەتەکانی دواتر</translation>
+    </message>
+    <message>
+        <source>Exam Mark %1</source>
+        <translation>کەمترین ڕێژەی دروست: %1%</translation>
+    </message>
+    <message>
+        <source>Exam Time %1</source>
+        <translation>ماوەی تاقیکردنەوە: %1 خولەک</translation>
+    </message>
+    <message>
+        <source>Exam Wait %1</source>
+        <translation>دووبارەکردنەوە دوای: %1</translation>
+    </message>
+    <message>
+        <source>Exam Network.</source>
+        <translation>پەیوەندی بە ڕاژەکارەوە نەکرا.</translation>
+    </message>
+    <message>
+        <source>Exam Time Over.</source>
+        <translation>کاتی تاقیکردنەوەکە تەواو بوو.</translation>
+    </message>
+    <message>
+        <source>Exam Pass %1 %2.</source>
+        <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست هات.</translation>
+    </message>
+    <message>
+        <source>Exam Fail %1 %2.</source>
+        <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست نەهات.</translation>
+    </message>
+    <message>
+        <source>Exam Retake %1</source>
+        <translation>دووبارە تاقیکردنەوە دوای: %1</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -706,6 +758,18 @@
     <message>
         <source>Reset Database?</source>
         <translation>ڕێکخستنەوەی بەرنامە هەموو کۆرسە تۆمارکراوەکان دەسڕێتەوە، بەڵام فایلەکان ناسڕێتەوە. دڵنیایت کە دەتەوێت بەرنامەکە ڕێکبخەیتەوە؟</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>کوژاوە</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>خۆکار</translation>
+    </message>
+    <message>
+        <source>Default Output Device</source>
+        <translation>ئامێری دەرچوونی بنەڕەت</translation>
     </message>
 </context>
 <context>

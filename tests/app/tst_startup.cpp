@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTranslator>
 #include <QtTest>
@@ -95,24 +97,34 @@ private slots:
 
     void languageDialog_data()
     {
-        QTest::addColumn<QString>("pick");   // row to make current before closing; empty keeps it
-        QTest::addColumn<bool>("escape");    // close with Escape instead of "Select"
+        QTest::addColumn<QString>("locale");  // the system's, as the test sets it
+        QTest::addColumn<QString>("pick");    // row to make current before closing; empty keeps it
+        QTest::addColumn<bool>("escape");     // close with Escape instead of "Select"
+        QTest::addColumn<QString>("preselected");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("select English") << "English" << false << "English";
-        QTest::newRow("select the preselected row") << "" << false << "Farsi";
-        QTest::newRow("escape keeps the current row") << "English" << true << "English";
-        QTest::newRow("escape without a change") << "" << true << "Farsi";
+        QTest::newRow("select English") << "de_DE" << "English" << false << "Farsi" << "English";
+        QTest::newRow("select the preselected row") << "de_DE" << "" << false << "Farsi" << "Farsi";
+        QTest::newRow("escape keeps the current row") << "de_DE" << "English" << true << "Farsi" << "English";
+        QTest::newRow("escape without a change") << "de_DE" << "" << true << "Farsi" << "Farsi";
+        QTest::newRow("an English system") << "en_US" << "" << false << "English" << "English";
+        QTest::newRow("a Persian system") << "fa_IR" << "" << false << "Farsi" << "Farsi";
+        QTest::newRow("a system without a language") << "C" << "" << false << "Farsi" << "Farsi";
     }
 
     void languageDialog()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, pick);
         QFETCH(bool, escape);
+        QFETCH(QString, preselected);
         QFETCH(QString, stored);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
 
         TestData data;
         QVERIFY(TestDb::Start());
-        QString head, preselected;
+        QString head, current;
         QStringList rows;
         onModal([&](WDialog *dialog) {
             auto *line = dialog->findChild<QLabel *>("head");
@@ -120,7 +132,7 @@ private slots:
             auto *list = dialog->findChild<QListWidget *>();
             for (int i = 0; i < list->count(); ++i)
                 rows << list->item(i)->text();
-            preselected = list->currentItem()->text();
+            current = list->currentItem()->text();
             if (!pick.isEmpty())
                 list->setCurrentItem(list->findItems(pick, Qt::MatchExactly).first());
             if (escape)
@@ -131,9 +143,38 @@ private slots:
         Main::ChooseLanguage();
         QCOMPARE(head, QString("TesraPlayer Language"));
         QCOMPARE(rows, QString::fromLatin1(kLanguages).split(QLatin1Char('&')));
-        QCOMPARE(preselected, QString("Farsi"));
+        QCOMPARE(current, preselected);
         QCOMPARE(CONFS->plang, stored);
         QCOMPARE(storedLanguage(), stored);
+    }
+
+    // The dialog's first row by the system's locale, for a build offering
+    // all four languages and one offering some.
+    void preselected_data()
+    {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("preselected");
+        const QString all = "English&Farsi&Kurdi&Arabic";
+        QTest::newRow("English") << all << "en_GB" << "English";
+        QTest::newRow("Persian") << all << "fa_IR" << "Farsi";
+        QTest::newRow("Persian of Afghanistan") << all << "fa_AF" << "Farsi";
+        QTest::newRow("Sorani Kurdish") << all << "ckb_IQ" << "Kurdi";
+        QTest::newRow("Kurdish") << all << "ku_TR" << "Kurdi";
+        QTest::newRow("Arabic") << all << "ar_EG" << "Arabic";
+        QTest::newRow("another language: Farsi") << all << "de_DE" << "Farsi";
+        QTest::newRow("no language: Farsi") << all << "C" << "Farsi";
+        QTest::newRow("Arabic not offered: Farsi") << "English&Farsi" << "ar_SA" << "Farsi";
+        QTest::newRow("English offered") << "English&Farsi" << "en_US" << "English";
+        QTest::newRow("neither offered: the first") << "Kurdi&Arabic" << "de_DE" << "Kurdi";
+    }
+
+    void preselected()
+    {
+        QFETCH(QString, names);
+        QFETCH(QString, locale);
+        QFETCH(QString, preselected);
+        QCOMPARE(Main::Preselected(names.split('&'), QLocale(locale)), preselected);
     }
 
     void storedLanguageIsNotAsked()

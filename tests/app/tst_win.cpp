@@ -8,6 +8,8 @@
 #include "player/MError.h"
 #include "app/WHead.h"
 #include "app/Win.h"
+#include "exams/MExam.h"
+#include "library/MText.h"
 #include "player/Session.h"
 #include "widgets/BButton.h"
 #include "library/MText.h"
@@ -352,6 +354,26 @@ private slots:
         QVERIFY(win->Side()->isHidden());
         win->Screen()->Foot()->findChild<BButton *>("sideButton")->click();
         QVERIFY(!win->Side()->isHidden());
+    }
+
+    // The text and exam pages scroll between the title bar and the
+    // floating side button: neither covers a line of them.
+    void pagesStayClearOfTheBarAndTheButton()
+    {
+        win->Screen()->Controls(true);
+        const QRect head = win->findChild<WHead *>()->geometry();
+        const QRect button = floatingSide()->geometry();
+        for (QAbstractScrollArea *page :
+             {static_cast<QAbstractScrollArea *>(win->findChild<MText *>()),
+              static_cast<QAbstractScrollArea *>(win->findChild<MExam *>())}) {
+            page->show();
+            QCOMPARE(page->geometry(), win->Screen()->rect());
+            const QRect lines(page->viewport()->mapTo(win->Screen(), QPoint()), page->viewport()->size());
+            QVERIFY2(!lines.intersects(head), qPrintable(page->metaObject()->className()));
+            QVERIFY2(!lines.intersects(button), qPrintable(page->metaObject()->className()));
+            QVERIFY(lines.height() > win->Screen()->height() / 2);
+            page->hide();
+        }
     }
 
     void errorStopsAndShowsTheOverlayWithTheSidePanel()

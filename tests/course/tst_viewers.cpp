@@ -1,6 +1,7 @@
 // The text viewer's page rules (line breaks, picture blocks and widths,
-// right-to-left layout), the picture viewer's geometry and the picture
+// each paragraph in its own direction), the picture viewer's geometry and the picture
 // label's height.
+#include "base/Configs.h"
 #include "widgets/LImage.h"
 #include "library/MImage.h"
 #include "library/MText.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -147,19 +149,43 @@ private slots:
         QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     }
 
-    void alwaysRightToLeft()
+    // Each paragraph runs the way its own first strong character does
+    // (dir="auto"), whatever the interface; the heading keeps its case.
+    void paragraphsFollowTheirText_data()
     {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QTest::addColumn<int>("interface");
+        QTest::newRow("English interface") << int(Qt::LeftToRight);
+        QTest::newRow("Farsi interface") << int(Qt::RightToLeft);
+    }
+
+    void paragraphsFollowTheirText()
+    {
+        QFETCH(int, interface);
+        Configs record;
+        record.ltr = interface == Qt::LeftToRight;
+        CONFS = &record;
+        auto restore = qScopeGuard([] { CONFS = nullptr; });
         MText text;
         text.resize(600, 400);
-        text.Show("t", "<p>x</p>");
-        QCOMPARE(text.layoutDirection(), Qt::RightToLeft);
-        // A short English line of an ordinary block sits at the right edge.
-        const QTextBlock block = blockOf(text, "x");
-        QCOMPARE(block.textDirection(), Qt::RightToLeft);
-        const QRectF line = block.layout()->lineAt(0).naturalTextRect();
+        text.Show("How a Course Is Stored",
+                  QString::fromUtf8("<p>Files that come with the course:</p><p>فایل‌های دوره:</p>"
+                                    "<p>12. <b>The</b> folder with its pictures.</p><p>۱۲. <i>پوشه</i> با تصویرها.</p>"));
+        QCOMPARE(text.layoutDirection(), Qt::LayoutDirection(interface));
+        QVERIFY(text.toPlainText().startsWith("How a Course Is Stored"));
         const qreal width = text.document()->textWidth();
-        QVERIFY2(line.left() > width / 2, qPrintable(QString::number(line.left())));
+        // Where a short line of a block starts: at the left for left to
+        // right, at the right for right to left.
+        auto runs = [&](const QString &word) {
+            const QTextBlock block = blockOf(text, word);
+            const QRectF line = block.layout()->lineAt(0).naturalTextRect();
+            return line.left() < width / 2 ? Qt::LeftToRight : Qt::RightToLeft;
+        };
+        QCOMPARE(runs("Files"), Qt::LeftToRight);
+        QCOMPARE(runs("folder"), Qt::LeftToRight);
+        QCOMPARE(runs(QString::fromUtf8("دوره")), Qt::RightToLeft);
+        QCOMPARE(runs(QString::fromUtf8("تصویرها")), Qt::RightToLeft);
+        QCOMPARE(blockOf(text, "Files").textDirection(), Qt::LeftToRight);
+        QCOMPARE(blockOf(text, QString::fromUtf8("دوره")).textDirection(), Qt::RightToLeft);
         QCOMPARE(text.document()->documentMargin(), 20.0);
         QCOMPARE(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }

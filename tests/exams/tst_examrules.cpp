@@ -1,10 +1,11 @@
 // The exam rules as tables: grading with halves up, the head's wait and
-// feature texts, the time label and the retake countdown, the result
-// record's bytes, what is reported, the online check's body and x-wait,
-// and the random placement of options.
+// feature texts (in Farsi and English), the result record's bytes, what is
+// reported, the online check's body and x-wait, and the random placement
+// of options.
 #include "exams/ExamRules.h"
 #include "exams/WQuestion.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -14,8 +15,19 @@ Q_DECLARE_METATYPE(QVector<ExamRules::Answer>)
 class TestExamRules : public QObject
 {
     Q_OBJECT
+    QTranslator catalogue;
+
+    // The texts in language from now on.
+    void Speak(const QString &language)
+    {
+        QCoreApplication::removeTranslator(&catalogue);
+        QVERIFY(catalogue.load(":/qm/" + language));
+        QVERIFY(QCoreApplication::installTranslator(&catalogue));
+    }
 
 private slots:
+    void init() { Speak("Farsi"); }
+
     void grading_data()
     {
         QTest::addColumn<int>("correct");
@@ -67,47 +79,6 @@ private slots:
         QCOMPARE(ExamRules::WaitText(minutes), text);
     }
 
-    void clock_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("one minute") << 60 << "00:01:00";
-        QTest::newRow("zero") << 0 << "00:00:00";
-        QTest::newRow("59 s") << 59 << "00:00:59";
-        QTest::newRow("90 minutes") << 5400 << "01:30:00";
-        QTest::newRow("hours go past 24") << 25 * 3600 << "25:00:00";
-        QTest::newRow("1440 minutes") << 1440 * 60 << "24:00:00";
-    }
-
-    void clock()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(ExamRules::Clock(seconds), text);
-    }
-
-    void countdown_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("3725 s") << 3725 << "1:2:5";
-        QTest::newRow("wait 90 starts at 1:30:0") << 5400 << "1:30:0";
-        QTest::newRow("60 s shows no minutes") << 60 << "0";
-        QTest::newRow("61 s") << 61 << "1:1";
-        QTest::newRow("exactly an hour has no hour piece: 0:0") << 3600 << "0:0";
-        QTest::newRow("an hour and a second") << 3601 << "1:0:1";
-        QTest::newRow("1 s") << 1 << "1";
-        QTest::newRow("a day and a second") << 86401 << "1d/0:0:1";
-        QTest::newRow("two days less a second") << 172799 << "1d/23:59:59";
-    }
-
-    void countdown()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(ExamRules::Countdown(seconds), text);
-    }
-
     void features_data()
     {
         QTest::addColumn<bool>("passed");
@@ -145,6 +116,20 @@ private slots:
             QCOMPARE(shown, parts);
         if (passed)
             QVERIFY(text.startsWith("<span style='white-space: nowrap; color: #098;'>"));
+    }
+
+    void englishTexts()
+    {
+        Speak("English");
+        QCOMPARE(ExamRules::WaitText(90), QString("2 h"));
+        QCOMPARE(ExamRules::WaitText(2160), QString("2 d"));
+        QCOMPARE(ExamRules::WaitText(5), QString("5 min"));
+        QString text = ExamRules::Features(true, true, 60, 5, 90);
+        text.remove(QRegularExpression("<[^>]*>"));
+        QCOMPARE(text.split(QString(5, ' ')),
+                 (QStringList{QChar(0xE004) + QString(" Passed"), QChar(0xE001) + QString(" Needed for the next items"),
+                              QChar(0xE002) + QString(" Pass mark: 60%"), QChar(0xE000) + QString(" Duration: 5 min"),
+                              QChar(0xE003) + QString(" Retake after: 2 h")}));
     }
 
     void record_data()

@@ -226,7 +226,7 @@ private slots:
         QTRY_VERIFY(RetakeLabel()->isVisible());
         QVERIFY(!Screen()->Active());
         QVERIFY(!StartButton()->isVisible());
-        QVERIFY(RetakeLabel()->text().endsWith(": 1:2:5"));
+        QVERIFY(RetakeLabel()->text().endsWith(" 1:02:05"));
         // Exactly x-wait seconds remain once the exam's own wait is added.
         QCOMPARE(Reference(kWaiting), kStart + 3725 - 30 * 60);
 
@@ -235,7 +235,7 @@ private slots:
         f.Start(kOnline);
         f.Start(kWaiting);
         QVERIFY(RetakeLabel()->isVisible());
-        QVERIFY(RetakeLabel()->text().endsWith(": 50:0"));
+        QVERIFY(RetakeLabel()->text().endsWith(" 50:00"));
         QCOMPARE(f.service->examChecks.size(), 1);
     }
 

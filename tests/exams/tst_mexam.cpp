@@ -3,10 +3,14 @@
 // with the green answers and the Passed signal, the one-minute
 // attempt's label sequence and end, the retake countdown and its reference
 // time, reopening the shown exam, passed exams, exams without questions or
-// with odd ids, options beyond the fourth, question pictures and the guard.
+// with odd ids, options beyond the fourth, question pictures and the guard;
+// its texts in the interface's language (Farsi unless a test says) and its
+// direction: the interface's for the screen, their own for the exam's texts.
 #include "support/GapProbe.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
+
+#include "app/Main.h"
 
 #include "widgets/WDialog.h"
 #include "exams/BLoad.h"
@@ -30,6 +34,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -97,6 +102,7 @@ class TestMExam : public QObject
     TestData *data = nullptr;
     QTemporaryDir pictures;
     QPointer<MExam> screen;
+    QTranslator catalogue;  // the interface's language
 
     CourseItem Make(const QJsonObject &rules, const QJsonArray &items, const QString &id = kExamId,
                     const QJsonArray &passed = {}, bool local = false)
@@ -169,6 +175,7 @@ private slots:
     {
         data = new TestData;
         QVERIFY(TestDb::Start());
+        QVERIFY(Main::InstallCatalogue(catalogue, "Farsi"));
         screen = new MExam();
         screen->resize(800, 600);
         screen->Clock()->SetManual(kStart);
@@ -178,6 +185,7 @@ private slots:
     void cleanup()
     {
         delete screen;
+        QCoreApplication::removeTranslator(&catalogue);
         TestDb::Stop();
         delete data;
     }
@@ -203,7 +211,7 @@ private slots:
         // The first question has no dotted line above it.
         QCOMPARE(Asked()[0]->objectName(), QString());
         QCOMPARE(Asked()[1]->objectName(), QString("question"));
-        QCOMPARE(Start()->findChild<QLabel *>()->text(), QString("Start Exam"));
+        QCOMPARE(Start()->findChild<QLabel *>()->text(), QString("شروع آزمون"));
     }
 
     // An exam of 5,000 questions builds a batch with the page and more only
@@ -234,6 +242,54 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0][0].toByteArray().size(), 13 + 13 * built);  // the answered ones only
         qInfo("exam of %d questions: %d built; the window was frozen at most %lld ms", kCount, built, probe.Worst());
+    }
+
+    // With the interface in English the screen reads left to right in
+    // English; the exam's own texts keep the direction they are written in.
+    void englishInterface()
+    {
+        QCoreApplication::removeTranslator(&catalogue);
+        QVERIFY(Main::InstallCatalogue(catalogue, "English"));
+        delete screen;
+        screen = new MExam();
+        screen->resize(800, 600);
+        screen->Clock()->SetManual(kStart);
+        screen->SetCourse(kLid, QDir(pictures.path()));
+        QJsonArray items = Questions(1);
+        items.append(QJsonObject{{"_id", QuestionId(2)},
+                                 {"desc", QString::fromUtf8("<b>کدام</b> درست است؟")},
+                                 {"opts", QJsonArray{QString::fromUtf8("درست"), "wrong", "12", "x"}}});
+        const CourseItem exam = Make({{"mark", 100}, {"wait", 2}, {"time", 5}, {"preq", 1}}, items);
+        screen->Show(exam);
+        QCOMPARE(screen->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(Start()->findChild<QLabel *>()->text(), QString("Start exam"));
+        const QString features = Plain(Label(screen, "feature"));
+        for (const char *part : {"Needed for the next items", "Pass mark: 100%", "Duration: 5 min",
+                              "Retake after: 2 min"})
+            QVERIFY2(features.contains(part), qPrintable(features));
+
+        // Each question and option label reads its own way; an option with
+        // no letters (a number) reads the way its question does.
+        Click(Start());
+        auto direction = [](WQuestion *question, const QString &text) {
+            for (QLabel *label : question->findChildren<QLabel *>())
+                if (Plain(label).endsWith(text))
+                    return label->layoutDirection();
+            qFatal("no label %s", qPrintable(text));
+        };
+        QCOMPARE(direction(Asked()[0], "Question 1?"), Qt::LeftToRight);
+        QCOMPARE(direction(Asked()[0], "right"), Qt::LeftToRight);
+        QCOMPARE(direction(Asked()[1], QString::fromUtf8("درست است؟")), Qt::RightToLeft);
+        QCOMPARE(direction(Asked()[1], QString::fromUtf8("درست")), Qt::RightToLeft);
+        QCOMPARE(direction(Asked()[1], "wrong"), Qt::LeftToRight);
+        QCOMPARE(direction(Asked()[1], "12"), Qt::RightToLeft);
+
+        // Result and countdown in English, the countdown with two-digit seconds.
+        Click(End());
+        QCOMPARE(Plain(Result()), QString("› 0 of 2 questions answered correctly: the pass mark was not reached."));
+        QCOMPARE(Plain(Retake()), QString("› You can take the exam again in 2:00"));
+        screen->Clock()->Step(58);
+        QCOMPARE(Plain(Retake()), QString("› You can take the exam again in 1:02"));
     }
 
     void noFeatureLineWhenNothingApplies()
@@ -397,7 +453,7 @@ private slots:
         QCOMPARE(TimeLabel()->text(), QString("596523:14:00"));
         AnswerCorrectly(1, 2);
         Click(End());
-        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 24855d/3:14:0"));
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 596523:14:00"));
         QVERIFY(!Start()->isVisible());
     }
 
@@ -410,11 +466,11 @@ private slots:
         Click(End());
         QVERIFY(!Start()->isVisible());
         QVERIFY(Retake()->isVisible());
-        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:30:0"));
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:30:00"));
         QCOMPARE(Reference(), kStart);
 
         screen->Clock()->Step(5398);
-        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 2"));
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 0:02"));
         QVERIFY(!Start()->isVisible());
         screen->Clock()->Step();
         // After the beat that showed 1: Ready again.
@@ -437,7 +493,7 @@ private slots:
         screen->Show(exam);  // rebuilt from the stored reference time
         QVERIFY(Retake()->isVisible());
         QVERIFY(!Start()->isVisible());
-        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:20:0"));
+        QCOMPARE(Plain(Retake()), QString("› شرکت مجدد در آزمون پس از: 1:20:00"));
         // Past the wait the exam is ready at once.
         screen->Clock()->Step(4800);
         screen->Show(other);
@@ -611,7 +667,7 @@ private slots:
         Click(Start());
         QVERIFY(screen->Guard());
         QTRY_COMPARE(Dialogs().size(), 1);
-        QVERIFY(Said(Dialogs()[0], "Exam Active."));
+        QVERIFY(Said(Dialogs()[0], QString::fromUtf8("آزمون هنوز تمام نشده است.")));
         Dialogs()[0]->reject();
         Click(End());
         QVERIFY(!screen->Guard());

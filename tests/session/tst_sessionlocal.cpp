@@ -195,6 +195,7 @@ private slots:
         f.Start(kPage);
         auto *page = f.win->findChild<MText *>();
         QTRY_VERIFY(page->isVisible());
+        QVERIFY2(page->toPlainText().startsWith("Notes"), qPrintable(page->toPlainText()));  // the name as written
 
         // 6. A lesson file gone from the storage copy: the overlay says so,
         // no fetch begins and no empty file takes its place.

@@ -32,10 +32,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -44,6 +46,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <tuple>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -345,6 +348,93 @@ private slots:
         auto *notice = p.page.findChild<WDialog *>();
         QVERIFY(notice);
         QVERIFY(static_cast<QLabel *>(notice->Body())->text().contains(asked[0].toString()));
+    }
+
+    // In Farsi the values the page compares as text ("Off", "Auto",
+    // "Default Output Device") show translated labels; what is stored and
+    // compared stays the value itself.
+    void storedValuesKeepTheirTextInFarsi()
+    {
+        QTranslator farsi;
+        QVERIFY(Main::InstallCatalogue(farsi, "Farsi"));
+        auto restore = qScopeGuard([&farsi] { QCoreApplication::removeTranslator(&farsi); });
+        Store("adevice", "A Device That Went Away");
+        CONFS->Load();
+        Page p;
+        auto *from = Get<QComboBox>(&p.page, "from");
+        auto *till = Get<QComboBox>(&p.page, "till");
+        auto *device = Get<QComboBox>(&p.page, "device");
+        auto *sampleType = Get<QComboBox>(&p.page, "sampleType");
+        auto *sampleRate = Get<QComboBox>(&p.page, "sampleRate");
+        const QString off = QString::fromUtf8("خاموش");
+        const QString automatic = QString::fromUtf8("خودکار");
+        for (auto [combo, label, value] : {std::make_tuple(from, off, QString("Off")), std::make_tuple(till, off, QString("Off")),
+                                           std::make_tuple(sampleType, automatic, QString("Auto")),
+                                           std::make_tuple(sampleRate, automatic, QString("Auto")),
+                                           std::make_tuple(device, QString::fromUtf8("دستگاه خروجی پیش‌فرض"),
+                                                           QString("Default Output Device"))}) {
+            QCOMPARE(combo->itemText(0), label);
+            QCOMPARE(combo->itemData(0).toString(), value);
+            QCOMPARE(combo->currentIndex(), 0);
+        }
+        // A device no longer offered shows the default and keeps its name.
+        QCOMPARE(CONFS->adevice, QString("A Device That Went Away"));
+
+        sampleType->setCurrentIndex(sampleType->findData("Int16"));
+        sampleType->setCurrentIndex(0);
+        QCOMPARE(StoredText("asample"), QString("Auto"));
+        QCOMPARE(CONFS->asample, QString("Auto"));
+        sampleRate->setCurrentIndex(sampleRate->findData("44100"));
+        QCOMPARE(Stored("arate"), 44100);
+        sampleRate->setCurrentIndex(0);
+        QCOMPARE(Stored("arate"), 0);
+        from->setCurrentIndex(from->findData("22"));
+        QCOMPARE(Stored("dlfrom"), 22);
+        QCOMPARE(p.Asked(), (QList<QVariant>{22, 23}));
+        from->setCurrentIndex(0);
+        QCOMPARE(Stored("dlfrom"), -1);
+        QCOMPARE(p.Asked(), (QList<QVariant>{-1, 23}));
+        QVERIFY(!till->isEnabled());
+        if (device->count() > 1) {
+            device->setCurrentIndex(1);
+            device->setCurrentIndex(0);
+            QCOMPARE(StoredText("adevice"), QString("Default Output Device"));
+            QCOMPARE(CONFS->adevice, QString("Default Output Device"));
+        }
+        // Restarted in Farsi, the page finds the stored values again.
+        CONFS->Load();
+        Page again;
+        QCOMPARE(Get<QComboBox>(&again.page, "sampleType")->currentText(), automatic);
+        QCOMPARE(Get<QComboBox>(&again.page, "from")->currentText(), off);
+    }
+
+    // In the side panel's width, with the player's fonts and style sheet,
+    // no quality name is cut off at its button's right edge (in every
+    // language of the build).
+    void qualityNamesAreNotCut()
+    {
+        for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf"})
+            QFontDatabase::addApplicationFont(font);
+        qApp->setStyleSheet(Main::StyleSheet());
+        auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const QStringList languages = QString::fromLatin1(kLanguages).split('&');
+        for (const QString &language : languages) {
+            QTranslator catalogue;
+            QVERIFY(Main::InstallCatalogue(catalogue, language));
+            Page p;
+            p.page.resize(350, 600);
+            p.page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+            for (const char *name : {"quality1", "quality2", "quality3"}) {
+                auto *radio = Get<QRadioButton>(&p.page, name);
+                const QImage image = radio->grab().toImage();
+                const QRgb background = image.pixel(image.width() - 1, 0);
+                for (int y = 0; y < image.height(); ++y)
+                    QVERIFY2(image.pixel(image.width() - 1, y) == background,
+                             qPrintable(language + ": " + radio->text()));
+            }
+            QCoreApplication::removeTranslator(&catalogue);
+        }
     }
 
     void qualityRadiosAndCombos()
