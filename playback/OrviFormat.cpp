@@ -17,6 +17,7 @@ constexpr uint32_t kMaxStoredSize = 1u << 29;  // FFmpeg keeps index sizes in a 
 constexpr int64_t kLastRuleEntries = 100;      // seeks never land among the last 99 packets
 constexpr int64_t kMinEntryBytes = 2;          // an index entry is a descriptor and at least one size byte
 constexpr int64_t kMaxEntries = (int64_t(1) << 32) / kMinEntryBytes;  // positions are 32-bit
+constexpr uint64_t kBeyondEnd = uint64_t(1) << 32;  // how far past the last entry a seek may set the cursor
 // s; the player counts seconds in int and adds jumps and differences to
 // positions up to the duration, so a longer claim would overflow them.
 constexpr uint32_t kMaxDuration = INT_MAX / 2;
@@ -410,18 +411,25 @@ int ReadSeek(AVFormatContext *ctx, int /*streamIndex*/, int64_t timestamp, int m
     const OrviFormat::Info &info = state->info;
     const int64_t n = info.entryCount;
     // 1. The audio packet playing at the target; a negative target is taken
-    // unsigned as the packet numbering is. A target at or past the end of
-    // the audio takes the last audio packet, so that a jump to the very end
-    // still plays something and then ends.
+    // unsigned as the packet numbering is.
     uint64_t a = uint64_t(timestamp) / uint64_t(info.D);
-    if (a >= uint64_t(info.audioPackets))
-        a = uint64_t(info.audioPackets) - 1;
-    // 2. Without video every audio packet is a place to resume.
-    const int64_t g = state->AudioPlace(int64_t(a));
+    // 2. Without video every audio packet is a place to resume. A target at
+    // or past the end of the audio leaves the cursor beyond the last entry,
+    // so the next read reports the end of the lesson. The cursor is capped
+    // far below the int64_t limit so that cursor arithmetic cannot overflow.
     if (!info.hasVideo) {
-        state->cursor = g;
+        if (a >= uint64_t(info.audioPackets))
+            state->cursor = int64_t(std::min<uint64_t>(a, uint64_t(n) + kBeyondEnd));
+        else
+            state->cursor = state->AudioPlace(int64_t(a));
         return 0;
     }
+    // With video a target at or past the end of the audio names no packet
+    // to look around; the last audio packet stands for it, so the rules
+    // below still find a seek point for a jump to the very end.
+    if (a >= uint64_t(info.audioPackets))
+        a = uint64_t(info.audioPackets) - 1;
+    const int64_t g = state->AudioPlace(int64_t(a));
     int64_t c = g;
     while (c >= 0 && TypeOf(state->words[size_t(c)]) != 2)
         --c;

@@ -14,7 +14,8 @@ PACKAGES=(
   python3 python3-fonttools python3-dbus python3-gi
   fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   openssl ca-certificates
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian help2man
+  stress-ng
 )
 
 missing=()

@@ -8,5 +8,5 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGE_DIR="${PACKAGE_DIR:-$BUILD_DIR/package}"
 
 bash "$ROOT/scripts/deps.sh" >&2
-TARGETS="TesraPlayer tp_icons" bash "$ROOT/scripts/build.sh" "$@" >&2
+TARGETS="TesraPlayer tp_icons tp_docs" bash "$ROOT/scripts/build.sh" "$@" >&2
 "$ROOT/scripts/pack.sh" "$BUILD_DIR" "$PACKAGE_DIR"

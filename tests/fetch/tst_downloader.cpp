@@ -9,6 +9,7 @@
 #include "playback/Decoder.h"
 #include "playback/Downloader.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -94,6 +95,15 @@ class TestDownloader : public QObject
         QMutexLocker lock(&fetcher->fileLock);
         fetcher->file->close();
         return took;
+    }
+
+    // When request i began, as far as the servers can tell: when its
+    // connection was accepted if that came after the request before it
+    // (or after since, for the first), else when it arrived.
+    static qint64 Began(const QList<TestRequest> &requests, int i, qint64 since)
+    {
+        const qint64 before = i > 0 ? requests[i - 1].received : since;
+        return requests[i].connected >= before ? requests[i].connected : requests[i].received;
     }
 
     QByteArray Local() const
@@ -328,7 +338,13 @@ private slots:
     {
         // Servers that never answer: each request is given up after its
         // time-out, 1 s in the first pass through both servers, then 2 s.
+        // A time-out runs from before the attempt's connection is made, and
+        // the TLS handshake before its request can be read takes longer the
+        // busier the machine is: an attempt on a new connection is timed
+        // from that connection's acceptance, one on a connection kept from
+        // before from its arrival.
         host->SetDefault(TestDownloadHost::Stall());
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
         Start({0});
         QTRY_VERIFY_WITH_TIMEOUT(Requests().size() >= 5, 20000);
         const QList<TestRequest> requests = Requests();
@@ -336,10 +352,14 @@ private slots:
         const QList<int> waits = {200, 400, 400, 600};
         QStringList gaps;
         for (int i = 0; i < timeouts.size(); ++i) {
-            const qint64 gap = requests[i + 1].received - requests[i].received;
+            const qint64 gap = Began(requests, i + 1, since) - Began(requests, i, since);
             const int expected = timeouts[i] + waits[i];
+            // Qt runs the transfer time-out on a coarse timer, which may
+            // fire up to 5 % early; the back-off is never short. 100 ms more
+            // for the time an attempt takes to reach the servers.
+            const int earliest = timeouts[i] * 95 / 100 + waits[i] - 100;
             gaps << QString::number(gap);
-            QVERIFY2(gap >= expected - 100 && gap < expected + 4000,
+            QVERIFY2(gap >= earliest && gap < expected + 4000,
                      qPrintable(QString("request %1 came %2 ms after the one before, expected about %3")
                                     .arg(i + 1).arg(gap).arg(expected)));
         }

@@ -27,6 +27,7 @@ const QByteArray kCid = QByteArray::fromHex("89abcdef0123456789abcdef");
 const QByteArray kMid = QByteArray::fromHex("5ca1ab1e5ca1ab1e5ca1ab1e");
 constexpr int kSeconds = 12;
 constexpr int kFetchSeconds = 6;  // the trickle brings the whole file in about this time
+constexpr int kHeldBack = 256 * 1024;  // bytes at the end of the file that wait for the first picture
 } // namespace
 
 class TestProgressive : public QObject
@@ -124,8 +125,12 @@ private slots:
             },
             Qt::DirectConnection);
 
+        // The end of the file is held back until the first picture is out:
+        // on a slow machine the trickle could otherwise finish first.
+        host->holdBack = kHeldBack;
         Play();
-        QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstPicture >= 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstPicture >= 0, 60000);
+        host->holdBack = 0;
         QTRY_VERIFY_WITH_TIMEOUT(!decoder->downloader->running, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(downloading.contains(kSeconds), 5000);
         const qint64 firstPicture = sizeAtFirstPicture;
@@ -155,11 +160,14 @@ private slots:
     {
         QFile::remove(Local());
         server->Clear();
+        // The end is held back, so the stop comes before the file is whole.
+        host->holdBack = kHeldBack;
         Play();
         // Once the run has asked for the file, size counts this run's bytes.
         QTRY_VERIFY_WITH_TIMEOUT(!server->log.isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(decoder->downloader->size > served.size() / 3, 20000);
         Halt();
+        host->holdBack = 0;
         const qint64 local = QFileInfo(Local()).size();
         QVERIFY(local > 0 && local < served.size());
         QVERIFY(OnDisk() == served.left(int(local)));

@@ -206,6 +206,7 @@ private slots:
     void graphSettings();
     void jumpLandsOnSeekPoint();
     void audioLesson();
+    void audioJumpToEnd();
     void resume_data();
     void resume();
     void pauseStopsSeconds();
@@ -606,6 +607,29 @@ void tst_decoder::audioLesson()
     QCOMPARE(recorder->Count("playing", -2), 1);
     QVERIFY(recorder->Of("paint").isEmpty());
     QVERIFY(decoder->scaleChanged);  // nothing to scale
+    QVERIFY(recorder->Of("error").isEmpty());
+}
+
+void tst_decoder::audioJumpToEnd()
+{
+    // A jump to the very end of a lesson without pictures finds no packet
+    // after it: the lesson ends there, once, without playing anything more.
+    const QString sound = TestMedia::Lesson(media.path(), 4, false);
+    QVERIFY(!sound.isEmpty());
+    QVERIFY(Begin(sound));
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 1; }, 5000));
+
+    const int before = recorder->events.size();
+    decoder->seekTarget = 4;
+    decoder->seekMode = 0;
+    decoder->seekRequest = true;
+    decoder->player->Flush();
+    QVERIFY(QTest::qWaitFor([&] { return recorder->IndexOf("playing", -2, before) >= 0; }, 8000));
+    const int end = recorder->IndexOf("playing", -2, before);
+    for (int i = before; i < end; ++i)
+        QVERIFY2(!(recorder->events[i].kind == "playing" && recorder->events[i].b),
+                 qPrintable(QString("the jump landed on second %1").arg(recorder->events[i].a)));
+    QCOMPARE(recorder->Count("playing", -2), 1);
     QVERIFY(recorder->Of("error").isEmpty());
 }
 

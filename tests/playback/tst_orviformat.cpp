@@ -473,9 +473,11 @@ void TestOrviFormat::seek_data()
     const QString audio = QString(431, 'a');
     QTest::newRow("audio only, 9,976,430 µs is the last packet") << audio << 10 << false << 9976430ll << 4 << qint64(0) << qint64(430);
     QTest::newRow("audio only, just before the last packet") << audio << 10 << false << 9976429ll << 4 << qint64(0) << qint64(429);
-    // Past the end, as with video, the last audio packet.
-    QTest::newRow("audio only, past the end") << audio << 10 << false << 10000000ll << 4 << qint64(0) << qint64(430);
-    QTest::newRow("audio only, far past the end") << audio << 10 << false << 500000000ll << 1 << qint64(7) << qint64(430);
+    // Past the end the cursor goes beyond the last entry and the next read
+    // reports the end; a negative target, taken unsigned, is far past it.
+    QTest::newRow("audio only, past the end") << audio << 10 << false << 10000000ll << 4 << qint64(0) << qint64(431);
+    QTest::newRow("audio only, far past the end") << audio << 10 << false << 500000000ll << 1 << qint64(7) << qint64(21550);
+    QTest::newRow("audio only, negative target") << audio << 10 << false << -1ll << 4 << qint64(7) << qint64(431) + (qint64(1) << 32);
     QTest::newRow("audio only, any mode") << audio << 10 << false << 23201ll * 7 << 16 << qint64(300) << qint64(7);
 }
 

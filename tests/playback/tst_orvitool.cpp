@@ -289,9 +289,9 @@ void TestOrviTool::probeAndSeekOnCraftedFile()
 
     QCOMPARE(Orvi({"seek", path, "9976430", "4", "0"}, &out), 0);
     QCOMPARE(out.trimmed(), QByteArray("430"));
-    // Past the end: the last audio packet.
+    // Past the end: beyond the last entry.
     QCOMPARE(Orvi({"seek", path, "10000000", "4", "0"}, &out), 0);
-    QCOMPARE(out.trimmed(), QByteArray("430"));
+    QCOMPARE(out.trimmed(), QByteArray("431"));
     QCOMPARE(Orvi({"read", path, "--from", "430"}, &out), 0);
     QCOMPARE(Lines(out).size(), 1);
     QVERIFY(out.startsWith("0,9976430,1,130,"));

@@ -205,7 +205,10 @@ void TestDownloadHost::Body(TestReply *reply, const QByteArray &bytes, const Fau
             timer->stop();
             return;
         }
-        const qint64 count = qMin(chunk, limit - *sent);
+        const qint64 until = holdBack > 0 ? qMax<qint64>(0, limit - holdBack) : limit;
+        if (*sent >= until)
+            return;  // held back: the timer goes on until holdBack is cleared
+        const qint64 count = qMin(chunk, until - *sent);
         target->Write(bytes.mid(int(*sent), int(count)));
         *sent += count;
         served += int(count);

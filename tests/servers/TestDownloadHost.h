@@ -69,6 +69,10 @@ public:
 
     QString contentHost;
     int served = 0;   // body bytes sent in total
+    // While above 0, every body stops this many bytes before its end and
+    // goes on once it is 0 again: a test holds a file incomplete until
+    // what it waits for has happened, whatever the machine's speed.
+    qint64 holdBack = 0;
 
 private:
     Fault Next(int server);

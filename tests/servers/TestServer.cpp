@@ -40,7 +40,8 @@ QByteArray reason(int status)
 class TestConnection : public QObject
 {
 public:
-    TestConnection(TestServer *server, qintptr descriptor, bool directTls) : QObject(server), server(server)
+    TestConnection(TestServer *server, qintptr descriptor, bool directTls)
+        : QObject(server), server(server), connected(QDateTime::currentMSecsSinceEpoch())
     {
         socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
@@ -159,6 +160,7 @@ private:
         else
             request.host = QString::fromLatin1(request.header("host")).section(QLatin1Char(':'), 0, 0).toLower();
         request.received = QDateTime::currentMSecsSinceEpoch();
+        request.connected = connected;
         const bool close = request.header("connection").toLower() == "close" ||
                            request.header("proxy-connection").toLower() == "close";
         current = new TestReply(this, request);
@@ -167,6 +169,7 @@ private:
     }
 
     TestServer *server;
+    const qint64 connected;  // ms since the epoch
     QSslSocket *socket;
     QByteArray buffer;
     QString connectHost;  // the tunnel's host after CONNECT

@@ -28,6 +28,9 @@ struct TestRequest
     QByteArray body;
     bool tls = false;   // came over TLS (CONNECT or the direct HTTPS port)
     qint64 received = 0;  // ms since the epoch
+    // When its connection was accepted, ms since the epoch: before the
+    // CONNECT and the TLS handshake, whose time varies with the load.
+    qint64 connected = 0;
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };

@@ -157,15 +157,23 @@ private slots:
         f.service->uploadFault.contentType = contentType;
         f.service->uploadFault.body = contentType.isEmpty() ? QByteArray() : QByteArray("<html>Log in</html>");
         f.win->findChild<UploadQueue *>()->Add(-1, kLid, kCid, QByteArray(), false);
-        QTRY_VERIFY(!f.server->Requests(TP_SERVICE_HOST).isEmpty() && f.server->inFlight == 0);
-        QTest::qWait(100);
+        // The update check and the course's refresh go to the same host:
+        // wait for the upload itself and its answer.
+        const auto posts = [this] {
+            QList<TestRequest> found;
+            for (const TestRequest &request : f.server->Requests(TP_SERVICE_HOST))
+                if (request.body.startsWith(char(TestCourseService::kViewing)))
+                    found << request;
+            return found;
+        };
+        QTRY_VERIFY(posts().size() == 1 && f.server->inFlight == 0);
         QSqlQuery rows("SELECT body FROM uploads");
         QVERIFY(rows.next());
         const QByteArray stored = rows.value(0).toByteArray();
         QCOMPARE(stored.size(), 26);
         QCOMPARE(stored.left(2), QByteArray("\x6e\x02"));
         QCOMPARE(stored.mid(2), kLid + kCid);
-        const TestRequest posted = f.server->Requests(TP_SERVICE_HOST, "/").last();
+        const TestRequest posted = posts().first();
         QCOMPARE(posted.header("content-type"), QByteArray("application/octet-stream"));
         QCOMPARE(posted.body, stored);
 
