@@ -45,7 +45,8 @@ constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 
 } // namespace
 
-Player::Player(Present present, Failure failed) : present(std::move(present)), failed(std::move(failed))
+Player::Player(Present present, Failure failed, Muted muted)
+    : present(std::move(present)), failed(std::move(failed)), muted(std::move(muted))
 {
     moveToThread(this);
 }
@@ -248,25 +249,73 @@ qint64 Player::Clock::Micros(qint64 bytes) const
     return bytes * 1000000 / bytesPerSecond;
 }
 
+void Player::Silence::Start(qint64 rate, int bufferBytes)
+{
+    bytesPerSecond = qMax<qint64>(rate, 1);
+    buffer = bufferBytes;
+    written = 0;
+    played = 0;
+    since.start();
+}
+
+void Player::Silence::Drain()
+{
+    // Only what was written plays: time spent empty is not made up later.
+    const double elapsed = double(since.nsecsElapsed()) * double(bytesPerSecond) / 1e9;
+    since.restart();
+    played = qMin(double(written), played + elapsed);
+}
+
+int Player::Silence::BytesFree()
+{
+    Drain();
+    return int(qMax<qint64>(0, buffer - (written - qint64(played))));
+}
+
+void Player::Silence::Write(qint64 bytes)
+{
+    Drain();
+    written += bytes;
+}
+
+qint64 Player::Silence::Played()
+{
+    Drain();
+    return qint64(played);
+}
+
 void Player::run()
 {
     showNext = false;
     presented = 0;
     dropped = 0;
-    const int frameBytes = format.bytesPerFrame();
+    const int frameBytes = qMax(1, format.bytesPerFrame());
+    const int bufferBytes = frameBytes * format.sampleRate() / 10;
     QAudioOutput output(device, format);
-    output.setBufferSize(frameBytes * format.sampleRate() / 10);
+    output.setBufferSize(bufferBytes);
     QIODevice *io = output.start();
-    const int period = io ? output.periodSize() : 0;
+    int period = io ? output.periodSize() : 0;
+    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
+    // No device opened (no sound server, or a device that refuses): the
+    // pictures of a video play on without sound, paced by a stand-in for
+    // the device. A sound lesson has nothing left to play and fails at its
+    // first sound, below.
+    const bool silent = pictures && (!io || period <= 0 || Failed(output.error()));
+    Silence silence;
+    if (silent) {
+        output.stop();
+        period = qMax(frameBytes, int(bytesPerSecond / 100) / frameBytes * frameBytes);  // 10 ms
+        silence.Start(bytesPerSecond, bufferBytes);
+        muted(decoderRun);
+    }
     std::unique_ptr<AVFifo, FifoFree> fifo;
     QByteArray scratch;
-    if (io && period > 0) {
-        fifo.reset(av_fifo_alloc2(size_t(qMax(2 * output.bufferSize(), 2 * period)), 1,
-                                  AV_FIFO_FLAG_AUTO_GROW));
+    if (silent || (io && period > 0)) {
+        const int buffer = silent ? bufferBytes : output.bufferSize();
+        fifo.reset(av_fifo_alloc2(size_t(qMax(2 * buffer, 2 * period)), 1, AV_FIFO_FLAG_AUTO_GROW));
         scratch.resize(period);
     }
     Clock clock;
-    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
     clock.Start(&output, bytesPerSecond);
     lastDue = 0;
     audioBlock = 0;
@@ -329,7 +378,7 @@ void Player::run()
                 continue;
             }
         }
-        const qint64 heard = clock.Heard(written);
+        const qint64 heard = silent ? silence.Played() : clock.Heard(written);
         // The surface's own delay is spent before the sound is heard. It is
         // kept within the device's buffer, which is all the sound ahead
         // that the clock knows of.
@@ -372,7 +421,7 @@ void Player::run()
                 // A device that did not open reports OpenError; one without
                 // a usable period could never be written to, which is the
                 // same fault.
-                if (!fifo || Failed(output.error())) {
+                if (!fifo || (!silent && Failed(output.error()))) {
                     av_frame_free(&frame);
                     Fail(fifo ? output.error() : qMax(int(output.error()), int(QAudio::OpenError)));
                     break;
@@ -388,13 +437,16 @@ void Player::run()
         lock.unlock();
 
         // 5. Write a period when the device has room for it.
-        if (Failed(output.error())) {
+        if (!silent && Failed(output.error())) {
             Fail(output.error());
             break;
         }
-        if (ready() && output.bytesFree() >= period) {
+        if (ready() && (silent ? silence.BytesFree() : output.bytesFree()) >= period) {
             av_fifo_read(fifo.get(), scratch.data(), size_t(period));
-            io->write(scratch.constData(), period);
+            if (silent)
+                silence.Write(period);
+            else
+                io->write(scratch.constData(), period);
             written += period;
             continue;
         }
