@@ -42,6 +42,13 @@ constexpr double kCatchUp = 0.1;
 // at most.
 constexpr int kCushionMicros = 80000;
 constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
+// A device that has taken nothing of a run's sound this long after its first
+// write has not started playing: a sound server whose sink rewinds holds a
+// new stream's first buffer for up to its whole latency (2 s) when nothing
+// else plays. The pictures then go on with the time from the first write,
+// and the sound that falls behind them is dropped, so that the device starts
+// at the pictures' place.
+constexpr qint64 kStallMicros = 50000;
 
 } // namespace
 
@@ -322,6 +329,44 @@ void Player::run()
     qint64 appended = 0;  // bytes of audio put into the fifo this run
     qint64 written = 0;   // bytes of audio written to the device this run
     bool first = true;    // the run's first picture goes out at once, as the lesson's opening picture
+    // Until the device has taken any of the sound (sounding), the time runs
+    // on its own from the first write, while playing; what it runs ahead of
+    // the sound is dropped from the fifo (skipped). A silent run has no
+    // device to wait for, and a sound lesson has no pictures to keep going:
+    // it loses none of its sound.
+    bool sounding = silent || !pictures;
+    QElapsedTimer sinceWrite;    // since the last look at the time, from the first write on
+    qint64 startNanos = 0;       // time played since the first write
+    bool held = false;           // the run was paused or waited for a jump's picture since the last look
+    qint64 skipped = 0;          // bytes of sound dropped before the device started
+    const auto heardNow = [&]() -> qint64 {
+        if (silent)
+            return silence.Played();
+        const qint64 device = clock.Heard(written);
+        if (!sounding && device > 0)
+            sounding = true;
+        if (sounding || !sinceWrite.isValid())
+            return device + skipped;
+        if (held)
+            sinceWrite.restart();
+        held = false;
+        startNanos += sinceWrite.nsecsElapsed();
+        sinceWrite.restart();
+        if (startNanos < kStallMicros * 1000)
+            return 0;
+        const qint64 time = startNanos * bytesPerSecond / 1000000000;
+        // As if the device had played from its first write on: it would be
+        // heard a buffer (all it took) behind the time, and the sound ahead
+        // of it would start where the time is now. The fifo's sound before
+        // that place goes.
+        const qint64 behind = (time - written - skipped) / frameBytes * frameBytes;
+        if (behind > 0 && fifo) {
+            const qint64 drop = qMin<qint64>(behind, qint64(av_fifo_can_read(fifo.get())) / frameBytes * frameBytes);
+            av_fifo_drain2(fifo.get(), size_t(drop));
+            skipped += drop;
+        }
+        return qMax<qint64>(0, time - written);
+    };
     const auto ready = [&] { return fifo && av_fifo_can_read(fifo.get()) >= size_t(period); };
 
     for (;;) {
@@ -350,10 +395,12 @@ void Player::run()
         // nothing goes out. The output is not suspended; it drains what
         // it holds, which is an underrun and no failure.
         if (showNext) {
+            held = true;
             frameReady.wait(&mutex);
             continue;
         }
         if (!playing) {
+            held = true;
             resume.wait(&mutex);
             continue;
         }
@@ -378,7 +425,7 @@ void Player::run()
                 continue;
             }
         }
-        const qint64 heard = silent ? silence.Played() : clock.Heard(written);
+        const qint64 heard = heardNow();
         // The surface's own delay is spent before the sound is heard. It is
         // kept within the device's buffer, which is all the sound ahead
         // that the clock knows of.
@@ -393,7 +440,7 @@ void Player::run()
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
-            if (heard + lead >= head.due || (!audioBehind && heard >= written)) {
+            if (heard + lead >= head.due || (!audioBehind && heard >= written + skipped)) {
                 AVFrame *frame = head.frame;
                 const qint64 late = clock.Micros(heard + lead - head.due);
                 const quint64 taken = serial;
@@ -448,6 +495,8 @@ void Player::run()
             else
                 io->write(scratch.constData(), period);
             written += period;
+            if (!sinceWrite.isValid())
+                sinceWrite.start();
             continue;
         }
 

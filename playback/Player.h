@@ -23,7 +23,11 @@ class QAudioOutput;
 // no longer held by it), and is then handed to the GUI through the decoder's
 // Paint signal; audio behind a waiting picture keeps flowing to the device
 // meanwhile, so the device never starves. One run of the thread plays one
-// lesson. When the device cannot be opened, a lesson with pictures plays
+// lesson. A device that takes nothing of a run's sound at first (a sink
+// that rewinds holds a new stream back while nothing else plays) does not
+// hold the pictures: the time runs on from the first write, and the sound
+// it has passed is dropped, until the device starts where the pictures are.
+// When the device cannot be opened, a lesson with pictures plays
 // without sound on a stand-in that takes the sound at the pace of the time.
 class Player : public QThread
 {
