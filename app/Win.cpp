@@ -241,6 +241,7 @@ void Win::Wire(SingleInstance *instance)
         image->Show(main->CourseImage());
     });
     connect(session, &Session::Progress, main, &WMain::Loading);
+    connect(session, &Session::Muted, main, &WMain::Silent);
     connect(session, &Session::Failed, this, [this, errors](int code, int subcode, const QString &message) {
         main->HideAll();
         errors->Show(code, subcode, message);

@@ -1,7 +1,10 @@
 // Time from Win::Start to the first painted picture of a 720p lesson, for a
 // complete local file and for one fetched from the test download servers
 // over loopback (2 MB read-ahead), and from a key jump to the first picture
-// after it. Prints the medians of RUNS runs as JSON.
+// after it, and from switching to it while another lesson plays to its
+// first two pictures (the first is shown at once; the second one shows
+// that the lesson moves, and not only its opening picture). Prints the
+// medians of RUNS runs as JSON.
 //
 //   start_bench [RUNS]
 //
@@ -29,6 +32,7 @@ using namespace SessionTest;
 namespace {
 
 const QByteArray kLesson = QByteArray::fromHex("b0b0b0b0b0b0b0b0b0b0b0b0");
+const QByteArray kBefore = QByteArray::fromHex("b1b1b1b1b1b1b1b1b1b1b1b1");  // plays before a switch
 constexpr int kSeconds = 30;
 constexpr int kWaitMs = 20000;
 
@@ -71,7 +75,8 @@ int main(int argc, char **argv)
     }
     const QByteArray bytes = file.readAll();
     QFile::copy(lesson, f.remote.filePath(kLesson.toHex() + ".orvi"));
-    const QJsonArray descriptor{Lesson(kLesson, "vid", "Bench lesson", bytes.size(), kSeconds)};
+    const QJsonArray descriptor{Lesson(kLesson, "vid", "Bench lesson", bytes.size(), kSeconds),
+                                Lesson(kBefore, "vid", "Lesson before", bytes.size(), kSeconds)};
     if (!f.Library(descriptor) || !f.Open()) {
         std::fprintf(stderr, "start_bench: cannot open the course\n");
         return 1;
@@ -120,11 +125,45 @@ int main(int argc, char **argv)
     }
     for (int i = 0; i < runs; ++i)
         remote << firstPicture(false);
+
+    // Switching: the lesson before plays for a while, then the lesson is
+    // opened; its pictures as the presentation thread hands them over.
+    QVector<double> switched, moving;
+    const CourseItem before = f.Item(kBefore);
+    for (const QByteArray &id : {kLesson, kBefore}) {
+        QFile out(f.LocalFile(id));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return 1;
+    }
+    for (int i = 0; i < runs; ++i) {
+        win->Playback()->Stop(false, false);
+        QElapsedTimer wait;
+        wait.start();
+        WaitFor(wait, [&] { return win->Playback()->Engine()->pendingStarts == 0; });
+        win->Start(before, CourseItem());
+        WaitFor(wait, [&] { return win->Playback()->Engine()->lastSecond >= 2; });
+        // Each picture the screen takes replaces the one before; the old
+        // lesson's stay off the screen once the new one is opened.
+        const AVFrame *last = win->Screen()->Video() ? win->Screen()->Video()->Current() : nullptr;
+        auto changed = [&] {
+            const AVFrame *now = win->Screen()->Video() ? win->Screen()->Video()->Current() : nullptr;
+            const bool change = now && now != last;
+            last = now;
+            return change;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        win->Start(item, CourseItem());
+        switched << WaitFor(clock, changed);
+        moving << WaitFor(clock, changed);
+    }
     win->Playback()->Stop(false, false);
 
     std::printf("{\"runs\": %d, \"local_started_ms\": %.1f, \"local_first_picture_ms\": %.1f, "
-                "\"remote_first_picture_ms\": %.1f, \"jump_picture_ms\": %.1f}\n",
-                runs, Median(startedAt.mid(0, runs)), Median(local), Median(remote), Median(jump));
+                "\"remote_first_picture_ms\": %.1f, \"jump_picture_ms\": %.1f, "
+                "\"switch_first_picture_ms\": %.1f, \"switch_second_picture_ms\": %.1f}\n",
+                runs, Median(startedAt.mid(0, runs)), Median(local), Median(remote), Median(jump), Median(switched),
+                Median(moving));
     f.Clear();
     f.Unserve();
     return 0;

@@ -73,7 +73,8 @@ Decoder::Decoder(int build)
                             // The output failed: the run ends, and says why.
                             Cancel(run);
                             emit Error(run, 4, error, QString());
-                        })),
+                        },
+                        [this](int run) { emit Silent(run); })),
       downloader(new Downloader([this] { DlTimeEmit(); }, &file, build))
 {
     av_log_set_level(AV_LOG_QUIET);
@@ -249,6 +250,11 @@ QList<int> Decoder::Hosts(int mask)
 void Decoder::Streams()
 {
     durationSeconds = int(format->duration / 1000000);
+    // The player learns before it starts whether pictures come: without a
+    // sound device they play silently, where a sound lesson fails.
+    lessonPictures = false;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        lessonPictures = lessonPictures || Playable(format->streams[i]);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         AVStream *stream = format->streams[i];
         // A video record without a single picture in the index would leave
@@ -256,11 +262,16 @@ void Decoder::Streams()
         // jump: such a lesson is played as the sound lesson it is.
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             PreAud(stream);
-        else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && avformat_index_get_entries_count(stream) > 0)
+        else if (Playable(stream))
             PreVid(stream);
         if (Cancelled())
             throw EX(0);
     }
+}
+
+bool Decoder::Playable(AVStream *stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && avformat_index_get_entries_count(stream) > 0;
 }
 
 void Decoder::Resume(int resumeSecond)
@@ -380,11 +391,22 @@ QAudioDeviceInfo Decoder::OutputDevice(const PlaySettings &confs)
     QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
     // The stock setting names no real device; listing them all (the sound
     // system's pseudo-devices included) costs a large part of a lesson's start.
-    if (confs.adevice == QLatin1String("Default Output Device"))
+    if (confs.adevice == QLatin1String("Default Output Device") && !device.isNull())
         return device;
-    for (const QAudioDeviceInfo &candidate : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    for (const QAudioDeviceInfo &candidate : devices)
         if (candidate.realm() == QLatin1String("default") && candidate.deviceName() == confs.adevice)
             device = candidate;
+    // Qt's sound service reaches the sound server once, when the program
+    // first asks for a device, and never again: with no server then it
+    // offers no device for good. A server started since (the learner turned
+    // the sound on) is reached through ALSA's bridge to it, which connects
+    // anew at every opening; without a server that opening fails too.
+    if (device.isNull()) {
+        for (const QAudioDeviceInfo &candidate : devices)
+            if (candidate.realm() == QLatin1String("alsa") && candidate.deviceName() == QLatin1String("pulse"))
+                device = candidate;
+    }
     return device;
 }
 
@@ -454,6 +476,7 @@ void Decoder::PreAud(AVStream *stream)
     player->format = output;
     player->decoderRun = currentRun;
     player->paintRgb = !conf.vgpu;
+    player->pictures = lessonPictures;
     player->running = true;
     player->playing = true;
     player->start(QThread::TimeCriticalPriority);

@@ -161,6 +161,8 @@ signals:
     // freed by the decoder.
     void Paint(int run, AVFrame *frame);
     void Error(int run, int code, int subcode, const QString &text);
+    // No sound device could be opened: the run's pictures play without sound.
+    void Silent(int run);
 
 private:
     // Emits Paint for run when something receives it, else frees the frame.
@@ -177,6 +179,7 @@ private:
     static QList<int> Hosts(int mask);                     // the mask's host numbers, shuffled
     void Open();                                           // the demuxer over the custom reader
     void Streams();                                        // decoders, graphs, and the player
+    static bool Playable(AVStream *stream);                // a video stream with pictures to jump to
     void Resume(int resumeSecond);
     bool Pass();                                           // one pass of the loop; false ends the run
     void End();
@@ -212,6 +215,7 @@ private:
     // Decoder thread only unless said otherwise.
     PlaySettings conf;              // the run's copy of the settings
     double videoFrames = 0;         // video frames decoded since the last seek
+    bool lessonPictures = false;    // the run's lesson has pictures to show
     bool seeked = false;            // a jump was carried out; goes with the next Playing
     bool rewind = false;            // back to the start after the end; a jump of the window's overrides it
     bool ended = false;             // the end was reported and nothing was read since

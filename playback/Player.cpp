@@ -42,10 +42,18 @@ constexpr double kCatchUp = 0.1;
 // at most.
 constexpr int kCushionMicros = 80000;
 constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
+// A device that has taken nothing of a run's sound this long after its first
+// write has not started playing: a sound server whose sink rewinds holds a
+// new stream's first buffer for up to its whole latency (2 s) when nothing
+// else plays. The pictures then go on with the time from the first write,
+// and the sound that falls behind them is dropped, so that the device starts
+// at the pictures' place.
+constexpr qint64 kStallMicros = 50000;
 
 } // namespace
 
-Player::Player(Present present, Failure failed) : present(std::move(present)), failed(std::move(failed))
+Player::Player(Present present, Failure failed, Muted muted)
+    : present(std::move(present)), failed(std::move(failed)), muted(std::move(muted))
 {
     moveToThread(this);
 }
@@ -248,31 +256,117 @@ qint64 Player::Clock::Micros(qint64 bytes) const
     return bytes * 1000000 / bytesPerSecond;
 }
 
+void Player::Silence::Start(qint64 rate, int bufferBytes)
+{
+    bytesPerSecond = qMax<qint64>(rate, 1);
+    buffer = bufferBytes;
+    written = 0;
+    played = 0;
+    since.start();
+}
+
+void Player::Silence::Drain()
+{
+    // Only what was written plays: time spent empty is not made up later.
+    const double elapsed = double(since.nsecsElapsed()) * double(bytesPerSecond) / 1e9;
+    since.restart();
+    played = qMin(double(written), played + elapsed);
+}
+
+int Player::Silence::BytesFree()
+{
+    Drain();
+    return int(qMax<qint64>(0, buffer - (written - qint64(played))));
+}
+
+void Player::Silence::Write(qint64 bytes)
+{
+    Drain();
+    written += bytes;
+}
+
+qint64 Player::Silence::Played()
+{
+    Drain();
+    return qint64(played);
+}
+
 void Player::run()
 {
     showNext = false;
     presented = 0;
     dropped = 0;
-    const int frameBytes = format.bytesPerFrame();
+    const int frameBytes = qMax(1, format.bytesPerFrame());
+    const int bufferBytes = frameBytes * format.sampleRate() / 10;
     QAudioOutput output(device, format);
-    output.setBufferSize(frameBytes * format.sampleRate() / 10);
+    output.setBufferSize(bufferBytes);
     QIODevice *io = output.start();
-    const int period = io ? output.periodSize() : 0;
+    int period = io ? output.periodSize() : 0;
+    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
+    // No device opened (no sound server, or a device that refuses): the
+    // pictures of a video play on without sound, paced by a stand-in for
+    // the device. A sound lesson has nothing left to play and fails at its
+    // first sound, below.
+    const bool silent = pictures && (!io || period <= 0 || Failed(output.error()));
+    Silence silence;
+    if (silent) {
+        output.stop();
+        period = qMax(frameBytes, int(bytesPerSecond / 100) / frameBytes * frameBytes);  // 10 ms
+        silence.Start(bytesPerSecond, bufferBytes);
+        muted(decoderRun);
+    }
     std::unique_ptr<AVFifo, FifoFree> fifo;
     QByteArray scratch;
-    if (io && period > 0) {
-        fifo.reset(av_fifo_alloc2(size_t(qMax(2 * output.bufferSize(), 2 * period)), 1,
-                                  AV_FIFO_FLAG_AUTO_GROW));
+    if (silent || (io && period > 0)) {
+        const int buffer = silent ? bufferBytes : output.bufferSize();
+        fifo.reset(av_fifo_alloc2(size_t(qMax(2 * buffer, 2 * period)), 1, AV_FIFO_FLAG_AUTO_GROW));
         scratch.resize(period);
     }
     Clock clock;
-    bytesPerSecond = qint64(frameBytes) * format.sampleRate();
     clock.Start(&output, bytesPerSecond);
     lastDue = 0;
     audioBlock = 0;
     qint64 appended = 0;  // bytes of audio put into the fifo this run
     qint64 written = 0;   // bytes of audio written to the device this run
     bool first = true;    // the run's first picture goes out at once, as the lesson's opening picture
+    // Until the device has taken any of the sound (sounding), the time runs
+    // on its own from the first write, while playing; what it runs ahead of
+    // the sound is dropped from the fifo (skipped). A silent run has no
+    // device to wait for, and a sound lesson has no pictures to keep going:
+    // it loses none of its sound.
+    bool sounding = silent || !pictures;
+    QElapsedTimer sinceWrite;    // since the last look at the time, from the first write on
+    qint64 startNanos = 0;       // time played since the first write
+    bool held = false;           // the run was paused or waited for a jump's picture since the last look
+    qint64 skipped = 0;          // bytes of sound dropped before the device started
+    const auto heardNow = [&]() -> qint64 {
+        if (silent)
+            return silence.Played();
+        const qint64 device = clock.Heard(written);
+        if (!sounding && device > 0)
+            sounding = true;
+        if (sounding || !sinceWrite.isValid())
+            return device + skipped;
+        if (held)
+            sinceWrite.restart();
+        held = false;
+        startNanos += sinceWrite.nsecsElapsed();
+        sinceWrite.restart();
+        if (startNanos < kStallMicros * 1000)
+            return 0;
+        const qint64 time = startNanos * bytesPerSecond / 1000000000;
+        // As if the device had played from its first write on: it would be
+        // heard a buffer (all it took) behind the time, and the sound ahead
+        // of it would start where the time is now. The fifo's sound before
+        // that place goes.
+        const qint64 behind = (time - written - skipped) / frameBytes * frameBytes;
+        if (behind > 0 && fifo) {
+            const qint64 drop = qMin<qint64>(behind, qint64(av_fifo_can_read(fifo.get())) / frameBytes * frameBytes);
+            av_fifo_drain2(fifo.get(), size_t(drop));
+            skipped += drop;
+        }
+        return qMax<qint64>(0, time - written);
+    };
     const auto ready = [&] { return fifo && av_fifo_can_read(fifo.get()) >= size_t(period); };
 
     for (;;) {
@@ -301,10 +395,12 @@ void Player::run()
         // nothing goes out. The output is not suspended; it drains what
         // it holds, which is an underrun and no failure.
         if (showNext) {
+            held = true;
             frameReady.wait(&mutex);
             continue;
         }
         if (!playing) {
+            held = true;
             resume.wait(&mutex);
             continue;
         }
@@ -329,7 +425,7 @@ void Player::run()
                 continue;
             }
         }
-        const qint64 heard = clock.Heard(written);
+        const qint64 heard = heardNow();
         // The surface's own delay is spent before the sound is heard. It is
         // kept within the device's buffer, which is all the sound ahead
         // that the clock knows of.
@@ -344,7 +440,7 @@ void Player::run()
             bool audioBehind = false;
             for (const Entry &entry : queue)
                 audioBehind = audioBehind || !IsPicture(entry.frame);
-            if (heard + lead >= head.due || (!audioBehind && heard >= written)) {
+            if (heard + lead >= head.due || (!audioBehind && heard >= written + skipped)) {
                 AVFrame *frame = head.frame;
                 const qint64 late = clock.Micros(heard + lead - head.due);
                 const quint64 taken = serial;
@@ -372,7 +468,7 @@ void Player::run()
                 // A device that did not open reports OpenError; one without
                 // a usable period could never be written to, which is the
                 // same fault.
-                if (!fifo || Failed(output.error())) {
+                if (!fifo || (!silent && Failed(output.error()))) {
                     av_frame_free(&frame);
                     Fail(fifo ? output.error() : qMax(int(output.error()), int(QAudio::OpenError)));
                     break;
@@ -388,14 +484,19 @@ void Player::run()
         lock.unlock();
 
         // 5. Write a period when the device has room for it.
-        if (Failed(output.error())) {
+        if (!silent && Failed(output.error())) {
             Fail(output.error());
             break;
         }
-        if (ready() && output.bytesFree() >= period) {
+        if (ready() && (silent ? silence.BytesFree() : output.bytesFree()) >= period) {
             av_fifo_read(fifo.get(), scratch.data(), size_t(period));
-            io->write(scratch.constData(), period);
+            if (silent)
+                silence.Write(period);
+            else
+                io->write(scratch.constData(), period);
             written += period;
+            if (!sinceWrite.isValid())
+                sinceWrite.start();
             continue;
         }
 

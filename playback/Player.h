@@ -23,7 +23,12 @@ class QAudioOutput;
 // no longer held by it), and is then handed to the GUI through the decoder's
 // Paint signal; audio behind a waiting picture keeps flowing to the device
 // meanwhile, so the device never starves. One run of the thread plays one
-// lesson.
+// lesson. A device that takes nothing of a run's sound at first (a sink
+// that rewinds holds a new stream back while nothing else plays) does not
+// hold the pictures: the time runs on from the first write, and the sound
+// it has passed is dropped, until the device starts where the pictures are.
+// When the device cannot be opened, a lesson with pictures plays
+// without sound on a stand-in that takes the sound at the pace of the time.
 class Player : public QThread
 {
 public:
@@ -32,8 +37,11 @@ public:
     // a failure of the output device (its QAudio::Error).
     using Present = std::function<void(int run, AVFrame *frame)>;
     using Failure = std::function<void(int run, int error)>;
+    // The run's output could not be opened and its pictures play without
+    // sound; called on this thread with the run's number.
+    using Muted = std::function<void(int run)>;
 
-    Player(Present present, Failure failed);
+    Player(Present present, Failure failed, Muted muted);
     ~Player() override;
 
     // Cross-thread flags: written by the decoder and GUI threads, read here.
@@ -59,6 +67,9 @@ public:
     QAudioDeviceInfo device;
     int decoderRun = 0;  // the decoder run whose frames this thread run presents; its signals carry it
     bool paintRgb = false;  // pictures go out as RGB32 for the painter surface (they wait as YUV)
+    // The lesson has pictures: without an output they play silently
+    // instead of failing, as a sound lesson does.
+    bool pictures = false;
 
     // Takes ownership of frame. A picture first waits while PictureRoom
     // pictures still have sound before them in the queue; then any frame
@@ -124,6 +135,27 @@ private:
         QElapsedTimer since;  // since the last call
     };
 
+    // Stands in for an output that could not be opened: it takes what is
+    // written at the pace of the time, as a device plays it out of a buffer
+    // of the same size, and drops it. Emptied (paused, or nothing comes),
+    // it waits for more like a device that runs dry.
+    class Silence
+    {
+    public:
+        void Start(qint64 bytesPerSecond, int bufferBytes);
+        int BytesFree();
+        void Write(qint64 bytes);
+        qint64 Played();  // bytes played out of all written
+
+    private:
+        void Drain();
+        qint64 bytesPerSecond = 1;
+        qint64 buffer = 0;
+        qint64 written = 0;
+        double played = 0;
+        QElapsedTimer since;  // since the last drain
+    };
+
     int Beyond() const;  // pictures with sound before them in the queue; mutex held
     void WakeAll();  // mutex held
     void Clear();    // mutex held
@@ -138,6 +170,7 @@ private:
 
     const Present present;
     const Failure failed;
+    const Muted muted;
     QMutex mutex;                 // guards queue, serial and the three waits; showNext changes under it too
     QWaitCondition frameReady;    // a frame was pushed
     QWaitCondition spaceFree;     // a frame was taken or the queue flushed

@@ -37,6 +37,7 @@ Session::Session(QObject *parent) : QObject(parent), decoder(new Decoder(kBuild)
     connect(decoder, &Decoder::Playing, this, &Session::Playing);
     connect(decoder, &Decoder::Paint, this, &Session::Paint);
     connect(decoder, &Decoder::Error, this, &Session::Error);
+    connect(decoder, &Decoder::Silent, this, &Session::Silent);
 }
 
 Session::~Session()
@@ -279,6 +280,12 @@ void Session::Error(int fromRun, int code, int subcode, const QString &text)
 {
     if (fromRun == run)
         Fail(code, subcode, text);
+}
+
+void Session::Silent(int fromRun)
+{
+    if (fromRun == run)
+        emit Muted();
 }
 
 void Session::Playing(int fromRun, int second, bool afterSeek)

@@ -93,6 +93,7 @@ public:
     void Playing(int run, int second, bool afterSeek);
     void Paint(int run, AVFrame *frame);
     void Error(int run, int code, int subcode, const QString &text);
+    void Silent(int run);
 
     static constexpr int kLastRate = 35;  // rate index of 4.0x; index 5 is 1.0x
     static double RateOf(int index) { return index * kRateStep + kFirstRate; }
@@ -157,6 +158,8 @@ signals:
     void RateWarning();
     // The side panel is to be shown: a run began or ended, or failed.
     void SideWanted();
+    // The lesson plays without sound: no sound device could be opened.
+    void Muted();
     // A jump of the current lesson landed at second.
     void Seeked(int second);
     // The item now open (CourseItem() when none): the course page marks it.

@@ -10,6 +10,8 @@
 #include "player/WFoot.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -55,6 +57,16 @@ void WMain::Init()
     sideButton->setObjectName(QStringLiteral("sideToggle"));
     sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
     connect(sideButton, &BButton::clicked, this, &WMain::SideWanted);
+    notice = new QLabel(this);
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setStyleSheet(QStringLiteral(
+        "background: rgba(0, 0, 0, 0.6); color: white; border-radius: 4px; padding: 6px 12px; font-size: 14px"));
+    noticeTimer = new QTimer(this);
+    noticeTimer->setSingleShot(true);
+    noticeTimer->setInterval(kNoticeMs);
+    connect(noticeTimer, &QTimer::timeout, notice, &QWidget::hide);
     // The volume follows the wheel over the picture only: a failure's
     // message and the control bar keep their turns (its volume control
     // steps itself).
@@ -76,7 +88,7 @@ void WMain::HideAll()
     if (loading)
         loading->Show(1, QString());
     QList<QWidget *> all = layers;
-    all << errorView << foot << sideButton;
+    all << errorView << foot << sideButton << notice;
     for (QWidget *layer : qAsConst(all))
         if (layer)
             layer->hide();
@@ -249,8 +261,26 @@ void WMain::Layout()
             layer->setGeometry(0, 0, w, h);
     if (sideButton)
         sideButton->move(w - kFloatingBand, h - kFloatingBand);
+    if (notice) {
+        notice->adjustSize();
+        const int top = head && !head->isHidden() ? head->height() : 0;
+        notice->move((w - notice->width()) / 2, top + 12);
+    }
     if (foot)
         foot->setGeometry(0, h - foot->height(), w, foot->height());
+}
+
+void WMain::Silent()
+{
+    if (!notice)
+        return;
+    notice->setText(tr("No sound device: playing without sound"));
+    Layout();
+    notice->show();
+    notice->raise();
+    if (head)
+        head->raise();
+    noticeTimer->start();
 }
 
 void WMain::SideIcons(bool sideShown, bool narrowLayout)

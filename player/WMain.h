@@ -6,6 +6,8 @@
 
 struct AVFrame;
 class BButton;
+class QLabel;
+class QTimer;
 class MError;
 class MLoad;
 class MVideo;
@@ -83,6 +85,10 @@ public:
     // icon on both side buttons is side.svg while the panel is hidden,
     // side_on_v.svg (narrow) or side_on.svg (wide).
     void SideIcons(bool sideShown, bool narrowLayout);
+    // The lesson plays without sound, for want of a sound device: a short
+    // notice says so at the top of the screen, then goes by itself.
+    void Silent();
+    static constexpr int kNoticeMs = 5000;  // how long the notice stays
 
     // A lesson is on screen (from Start until HideAll).
     bool Started() const { return started; }
@@ -90,6 +96,7 @@ public:
     WFoot *Foot() const { return foot; }
     MError *ErrorLayer() const { return errorView; }
     MLoad *LoadingLayer() const { return loading; }
+    QLabel *Notice() const { return notice; }
 
 signals:
     // The floating side button was pressed.
@@ -120,6 +127,8 @@ private:
     QWidget *head = nullptr;  // the title bar
     WFoot *foot = nullptr;
     BButton *sideButton = nullptr;  // object name "sideToggle"
+    QLabel *notice = nullptr;       // object name "notice"
+    QTimer *noticeTimer = nullptr;  // hides the notice
 
     int narrow = -1;            // layout mode of the window: 1 narrow, 0 wide
     bool sideVisible = true;    // the window's side panel is shown

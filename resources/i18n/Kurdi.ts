@@ -918,6 +918,10 @@
         <source>Toggle Sidebar</source>
         <translation>پیشاندان/شاردنەوەی پانێڵی لاتەنیشت</translation>
     </message>
+    <message>
+        <source>No sound device: playing without sound</source>
+        <translation>ئامێری دەنگ نییە: لێدان بێ دەنگ</translation>
+    </message>
 </context>
 <context>
     <name>WMedia</name>

@@ -870,10 +870,12 @@ void tst_decoder::audioOutputFailure()
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
         return;
     }
+    // A sound lesson: a video plays on without sound instead (the
+    // session's tests show that).
     QVERIFY(media.isValid());
-    four = TestMedia::Lesson(qEnvironmentVariable("TP_AUDIO_FAILURE"), 4, true);
-    QVERIFY(!four.isEmpty());
-    QVERIFY(Begin(four));
+    const QString sound = TestMedia::Lesson(qEnvironmentVariable("TP_AUDIO_FAILURE"), 4, false);
+    QVERIFY(!sound.isEmpty());
+    QVERIFY(Begin(sound));
     QVERIFY(QTest::qWaitFor([this] { return !recorder->Of("error").isEmpty(); }, 10000));
     const Event error = recorder->Of("error").first();
     QCOMPARE(error.run, run);

@@ -10,6 +10,7 @@
 #include "widgets/WLoad.h"
 #include "player/WMain.h"
 
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -148,6 +149,25 @@ private slots:
         main.Controls(true);
         QVERIFY(!main.Foot()->isHidden());
         QVERIFY(sideToggle(main)->isHidden());
+    }
+
+    void silentNoticeShowsThenGoes()
+    {
+        WMain main;
+        main.Init();
+        main.show();
+        main.resize(640, 360);
+        QVERIFY(main.Notice()->isHidden());
+        main.Silent();
+        QVERIFY(!main.Notice()->isHidden());
+        QCOMPARE(main.Notice()->text(), QString("No sound device: playing without sound"));
+        // Over the picture, within the screen, clear of the bar.
+        QVERIFY(QRect(0, 0, 640, 360 - main.Foot()->height()).contains(main.Notice()->geometry()));
+        QTRY_VERIFY_WITH_TIMEOUT(main.Notice()->isHidden(), WMain::kNoticeMs + 2000);
+        // The lesson's end takes it away at once.
+        main.Silent();
+        main.HideAll();
+        QVERIFY(main.Notice()->isHidden());
     }
 
     void startShowsTheVideoAndEndsLoading()
