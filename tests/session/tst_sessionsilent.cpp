@@ -203,7 +203,13 @@ private slots:
                                     "--load=module-native-protocol-unix socket=" + SoundSocket() + " auth-anonymous=1",
                                     "--load=module-null-sink sink_name=late norewinds=1"});
         QVERIFY(server.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(SoundSocket()), 5000);
+        // A loaded machine may take its time; a server that gave up says why in its log.
+        const auto why = [&] {
+            QFile log(runtime.filePath("pulse.log"));
+            log.open(QIODevice::ReadOnly);
+            return QString::fromLocal8Bit(server.readAllStandardError() + log.readAll());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(SoundSocket()), qPrintable(why()), 20000);
 
         QSignalSpy muted(session, &Session::Muted);
         QSignalSpy failed(session, &Session::Failed);
