@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "base/Configs.h"
 #include "base/Database.h"
+#include "base/GlRenderer.h"
 #include "widgets/WDialog.h"
 #include "app/SingleInstance.h"
 #include "app/Win.h"
@@ -25,6 +26,11 @@
 
 int Main::Run(int argc, char **argv)
 {
+    // The settings page's question for the OpenGL renderer, asked of a
+    // child so that the player itself never loads the driver for it.
+    if (argc == 2 && qstrcmp(argv[1], GlRenderer::kOption) == 0)
+        return GlRenderer::Answer(argc, argv);
+
     // Usage and version need no display; they are answered before the
     // application object exists.
     QStringList raw;

@@ -2,6 +2,7 @@
 
 #include "base/Build.h"
 #include "base/Configs.h"
+#include "base/GlRenderer.h"
 #include "widgets/WDialog.h"
 #include "widgets/BButton.h"
 #include "widgets/WSlider.h"
@@ -69,6 +70,19 @@ SSettings::SSettings()
     BuildVideo();
     BuildAudio();
     BuildActions();
+}
+
+void SSettings::showEvent(QShowEvent *event)
+{
+    WPane::showEvent(event);
+    // Asked when the page is first looked at, not at start-up: the child
+    // that answers costs a process start, and most starts never show it.
+    if (renderer)
+        return;
+    renderer = new GlRenderer(this);
+    connect(renderer, &GlRenderer::Known, this,
+            [this](const QString &name) { gpuHint->setVisible(GlRenderer::Software(name)); });
+    renderer->Ask();
 }
 
 QLabel *SSettings::Section(const QString &text, bool first)
@@ -218,6 +232,13 @@ void SSettings::BuildVideo()
 {
     Section(tr("Video Settings"), false);
     gpu = Check(tr("Render Video Using GPU"), CONFS->vgpu, "vgpu", [](bool on) { CONFS->vgpu = on; }, "gpu");
+    gpuHint = new QLabel(QStringLiteral("<div>") + tr("No GPU driver found: the picture is drawn in software") +
+                             QStringLiteral("</div>"),
+                         content);
+    gpuHint->setObjectName(QStringLiteral("gpuHint"));
+    gpuHint->setWordWrap(true);
+    gpuHint->hide();
+    form->addRow(gpuHint);
     auto *group = new QGroupBox(content);
     group->setFlat(true);
     auto *row = new QHBoxLayout(group);

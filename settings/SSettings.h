@@ -5,6 +5,7 @@
 #include <functional>
 
 class BButton;
+class GlRenderer;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -23,7 +24,7 @@ class WSlider;
 //
 // Controls carry object names, for whoever looks them up: "help",
 // "language", "resume", "focusPause", "from", "till", "bufferLabel",
-// "buffer", "lowFiles", "gpu", "quality1".."quality3", "device",
+// "buffer", "lowFiles", "gpu", "gpuHint", "quality1".."quality3", "device",
 // "sampleType", "sampleRate", "mono", "amplify" and "reset".
 class SSettings : public WPane
 {
@@ -42,6 +43,10 @@ public:
 signals:
     // The night download window the user chose; from = -1 is Off.
     void WindowChanged(int from, int till);
+
+protected:
+    // The first showing asks which OpenGL renderer the machine has.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The language combo box: store the name and offer a restart.
@@ -89,6 +94,8 @@ private:
     WSlider *buffer;         // pcache, written when released
     QCheckBox *lowFiles;     // vlow
     QCheckBox *gpu;          // vgpu
+    QLabel *gpuHint;         // shown when the OpenGL renderer draws in software
+    GlRenderer *renderer = nullptr;  // made at the first showing
     QRadioButton *quality[3];  // vquality 1, 2, 3
     QComboBox *device;       // adevice
     QComboBox *sampleType;   // asample

@@ -771,6 +771,10 @@
         <source>Default Output Device</source>
         <translation>جهاز الإخراج الافتراضي</translation>
     </message>
+    <message>
+        <source>No GPU driver found: the picture is drawn in software</source>
+        <translation>لم يُعثر على تعريف لبطاقة الرسوميات: تُرسم الصورة برمجيًا</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>

@@ -771,6 +771,10 @@
         <source>Default Output Device</source>
         <translation>Default Output Device</translation>
     </message>
+    <message>
+        <source>No GPU driver found: the picture is drawn in software</source>
+        <translation>No GPU driver found: the picture is drawn in software</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>

@@ -771,6 +771,10 @@
         <source>Default Output Device</source>
         <translation>دستگاه خروجی پیش‌فرض</translation>
     </message>
+    <message>
+        <source>No GPU driver found: the picture is drawn in software</source>
+        <translation>درایور کارت گرافیک پیدا نشد: تصویر به‌صورت نرم‌افزاری رسم می‌شود</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>

@@ -771,6 +771,10 @@
         <source>Default Output Device</source>
         <translation>ئامێری دەرچوونی بنەڕەت</translation>
     </message>
+    <message>
+        <source>No GPU driver found: the picture is drawn in software</source>
+        <translation>هیچ درایڤەرێکی کارتی گرافیک نەدۆزرایەوە: وێنە بە نەرمەکاڵا دەکێشرێت</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>

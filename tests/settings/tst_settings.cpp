@@ -12,6 +12,7 @@
 #include "base/Build.h"
 #include "base/Configs.h"
 #include "base/Database.h"
+#include "base/GlRenderer.h"
 #include "app/Main.h"
 #include "player/MError.h"
 #include "widgets/Desktop.h"
@@ -291,6 +292,57 @@ private slots:
         box->click();
         QCOMPARE(Stored(key), before);
         QCOMPARE(field(), before);
+    }
+
+    void softwareRenderers_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+        QTest::newRow("softpipe") << "softpipe" << true;
+        QTest::newRow("swrast") << "Mesa DRI swrast" << true;
+        QTest::newRow("classic") << "Software Rasterizer" << true;
+        QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+        QTest::newRow("amd") << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-9-amd64)" << false;
+        QTest::newRow("nvidia") << "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2" << false;
+        QTest::newRow("none") << "" << false;
+    }
+
+    void softwareRenderers()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(GlRenderer::Software(renderer), software);
+    }
+
+    void theGpuSettingSaysWhenTheRendererIsSoftware()
+    {
+        // The X server of the tests draws with Mesa's llvmpipe: the page,
+        // once shown, says so under the GPU setting, which stays off. The
+        // renderer is asked of a child (this executable, see main).
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display with OpenGL");
+        Page p;
+        QLabel *hint = Get<QLabel>(&p.page, "gpuHint");
+        QVERIFY(!hint->isVisibleTo(&p.page));
+        QVERIFY(hint->text().contains("No GPU driver found: the picture is drawn in software"));
+        QVERIFY(!p.page.findChild<GlRenderer *>());  // nothing is asked before the page is shown
+        p.page.show();
+        auto *renderer = p.page.findChild<GlRenderer *>();
+        QVERIFY(renderer);
+        QSignalSpy answered(renderer, &GlRenderer::Known);
+        QVERIFY(answered.wait(GlRenderer::kTimeoutMs + 2000));
+        QVERIFY2(GlRenderer::Software(answered.first().first().toString()),
+                 qPrintable(answered.first().first().toString()));
+        QVERIFY(hint->isVisible());
+        QVERIFY(!Get<QCheckBox>(&p.page, "gpu")->isChecked());
+        QVERIFY(!CONFS->vgpu);
+
+        // A page shown later gets the kept answer without a second child.
+        Page again;
+        again.page.show();
+        QVERIFY(!again.page.findChild<QProcess *>());
+        QTRY_VERIFY(Get<QLabel>(&again.page, "gpuHint")->isVisible());
     }
 
     void aWheelOverTheControlsScrollsThePage()
@@ -771,6 +823,10 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The settings page asks the renderer of this executable, as the player
+    // asks of itself.
+    if (argc == 2 && qstrcmp(argv[1], GlRenderer::kOption) == 0)
+        return GlRenderer::Answer(argc, argv);
     if (qEnvironmentVariableIsSet(kChildVariable))
         return Child(argc, argv);
     QApplication app(argc, argv);
