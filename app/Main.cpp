@@ -17,6 +17,7 @@
 #include <QNetworkProxyFactory>
 #include <QPalette>
 #include <QPointer>
+#include <QResource>
 #include <QThread>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -102,8 +103,17 @@ void Main::PrepareProcess()
 
 void Main::PrepareApplication(QApplication &app)
 {
-    for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(font));  // failures are ignored
+    for (const char *font : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"}) {
+        // Failures are ignored. The font's bytes are read where the resource
+        // lies in the program (about 1 MB that would otherwise be copied to
+        // the heap and kept for the whole run); a compressed one is unpacked.
+        const QResource resource(QString::fromLatin1(font));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), int(resource.size())));
+        else
+            QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+    }
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

@@ -30,8 +30,10 @@ qt5_add_translation(TP_QM_FILES ${TP_TS_FILES})
 
 # The catalogues are stored under the bare language name, without ".qm".
 set(_qrc "<RCC>\n  <qresource prefix=\"/font\">\n")
+# Fonts are stored uncompressed: the player hands their bytes to the font
+# database where they lie in the program, without a copy on the heap.
 foreach(f fn fb ft)
-  string(APPEND _qrc "    <file alias=\"${f}.ttf\">${TP_GEN}/res/${f}.ttf</file>\n")
+  string(APPEND _qrc "    <file alias=\"${f}.ttf\" compression-algorithm=\"none\">${TP_GEN}/res/${f}.ttf</file>\n")
 endforeach()
 string(APPEND _qrc "  </qresource>\n  <qresource prefix=\"/qm\">\n")
 foreach(lang ${TP_CATALOGUES})
