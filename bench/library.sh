@@ -23,16 +23,9 @@ mkdir -p "$BUILD_DIR"
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
 ROUNDS="${1:-3}"
 
-need=()
 packages=(openbox xvfb xauth)
 [ -n "${PROFILE:-}" ] && packages+=(valgrind)
-for pkg in "${packages[@]}"; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=900 update >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
-fi
+bash "$ROOT/scripts/deps.sh" "${packages[@]}" >/dev/null
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja >/dev/null

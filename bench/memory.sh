@@ -19,14 +19,7 @@ ROUNDS="${1:-1}"
 PLAY="${SECONDS_PER_RUN:-16}"
 SURFACES="${SURFACES:-painter opengl}"
 
-need=()
-for pkg in mpv openbox pulseaudio-utils xvfb; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=900 update >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
-fi
+bash "$ROOT/scripts/deps.sh" mpv openbox pulseaudio-utils xvfb >/dev/null
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja >/dev/null
 fi

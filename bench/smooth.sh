@@ -26,14 +26,7 @@ BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
 ROUNDS="${1:-1}"
 PLAY="${SECONDS_PER_RUN:-26}"
 
-need=()
-for pkg in mpv libxdamage-dev openbox pulseaudio-utils python3-numpy xvfb; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=900 update >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
-fi
+bash "$ROOT/scripts/deps.sh" mpv libxdamage-dev openbox pulseaudio-utils python3-numpy xvfb >/dev/null
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja >/dev/null

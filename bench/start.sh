@@ -7,7 +7,7 @@
 # shows that the lesson moves). Run on each sound set-up a learner may
 # have: PulseAudio with a null sink without rewinds, the stock null sink
 # (which rewinds, as hardware sinks do), and PipeWire with its PulseAudio
-# server (when its packages are installed).
+# server (its packages installed here).
 # Targets: local first picture < 150 ms; jump < 100 ms; first picture after
 # a switch <= 150 ms. The second picture has no target: it waits for its
 # sound to be heard through the output's 100 ms buffer, and shows whether
@@ -27,6 +27,8 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target start_bench orvi -j 2 >/dev/null
+# The third sound set-up.
+bash "$ROOT/scripts/deps.sh" pipewire pipewire-pulse wireplumber pipewire-bin >/dev/null
 
 WORK="$(mktemp -d /tmp/tesra-start.XXXXXX)"
 chmod 700 "$WORK"

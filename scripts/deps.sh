@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the player
 # need. Only missing packages are installed, so a second run does nothing.
+#   scripts/deps.sh              the packages of the build, the player and the tests
+#   scripts/deps.sh PKG...       those packages only (what a benchmark or the fuzzer adds)
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +19,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian help2man
   stress-ng
 )
+if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

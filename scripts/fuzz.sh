@@ -30,14 +30,7 @@ fi
 case " ${TARGETS[*]} " in *" $TARGET "*) ;; *) echo "fuzz: unknown target $TARGET" >&2; exit 2 ;; esac
 
 bash "$ROOT/scripts/deps.sh" >/dev/null
-missing=()
-for p in clang libfuzzer-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=900 update
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
-fi
+bash "$ROOT/scripts/deps.sh" clang libfuzzer-14-dev
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
