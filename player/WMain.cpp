@@ -129,9 +129,14 @@ void WMain::Controls(bool show)
     setCursor(!visible && window()->isFullScreen() ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
+bool WMain::HiddenBarAt(const QPoint &pos) const
+{
+    return initialised && started && foot->isHidden() && foot->geometry().contains(pos);
+}
+
 bool WMain::Wake(const QPoint &pos)
 {
-    if (!initialised || !started || !foot->isHidden() || !foot->geometry().contains(pos))
+    if (!HiddenBarAt(pos))
         return false;
     Controls(true);
     return true;
@@ -139,7 +144,7 @@ bool WMain::Wake(const QPoint &pos)
 
 void WMain::Hover(const QPoint &pos)
 {
-    const bool waking = initialised && started && foot->isHidden() && foot->geometry().contains(pos);
+    const bool waking = HiddenBarAt(pos);
     Controls(true);
     if (waking)
         foot->Woken(mapToGlobal(pos));

@@ -106,6 +106,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A lesson is on screen, its control bar hidden, and pos lies where the bar shows.
+    bool HiddenBarAt(const QPoint &pos) const;
     // Makes the window able to show the OpenGL surface.
     void GlWindow();
     void SideIcons();
