@@ -398,19 +398,15 @@ private slots:
         first.Ready();
 
         // This process may open only a few descriptors more; another one
-        // opens many times that many connections and holds them.
-        rlimit was = {};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &was) == 0);
-        const int open = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size();
-        rlimit low = was;
-        low.rlim_cur = rlim_t(open + 8);  // fewer than the peers it reads at once
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        // opens many times that many connections and holds them. That one
+        // is started first: starting a process needs descriptors itself,
+        // and a start that runs out of them leaves QProcess unable to tell
+        // which process to end.
         constexpr int kFlood = 300;
         QProcess flood;
         flood.start("python3", {"-c", R"(
-import resource, socket, sys, time
-hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
-resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))  # the lowered limit is the player's only
+import socket, sys, time
+sys.stdin.readline()  # the player's limit is lowered
 held = []
 end = time.monotonic() + 20
 while len(held) < int(sys.argv[2]) and time.monotonic() < end:
@@ -427,11 +423,20 @@ print(len(held), flush=True)
 time.sleep(3)
 )", SingleInstance::Name(), QString::number(kFlood)});
         QVERIFY(flood.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&flood] { return flood.canReadLine(); }, 30000));
+        rlimit was = {};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &was) == 0);
+        const int open = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size();
+        rlimit low = was;
+        low.rlim_cur = rlim_t(open + 8);  // fewer than the peers it reads at once
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        flood.write("go\n");
+        const bool counted = QTest::qWaitFor([&flood] { return flood.canReadLine(); }, 30000);
         const int held = flood.readLine().trimmed().toInt();
-        QVERIFY2(held > int(low.rlim_cur), qPrintable(QString::number(held)));
-        QVERIFY(QTest::qWaitFor([&flood] { return flood.state() == QProcess::NotRunning; }, 30000));
+        const bool ended = QTest::qWaitFor([&flood] { return flood.state() == QProcess::NotRunning; }, 30000);
         ::setrlimit(RLIMIT_NOFILE, &was);
+        QVERIFY(counted);
+        QVERIFY2(held > int(low.rlim_cur), qPrintable(QString::number(held)));
+        QVERIFY(ended);
 
         // Still the one player: a start hands its folder over.
         QVERIFY(first.Listening());

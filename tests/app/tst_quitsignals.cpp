@@ -2,6 +2,7 @@
 // process survives them while the handlers are installed. A real window in
 // a process of its own, playing a real lesson, ends on SIGTERM with its
 // state stored, even while its GUI thread is busy.
+#include "support/SignalProcess.h"
 #include "support/TestMedia.h"
 
 #include "app/QuitSignals.h"
@@ -155,7 +156,7 @@ private slots:
 
         QElapsedTimer ending;
         ending.start();
-        ::kill(pid_t(player.processId()), SIGTERM);
+        QVERIFY(SignalProcess(player.processId(), SIGTERM));
         const bool ended = player.waitForFinished(QuitSignals::kQuitTime + QuitSignals::kStoreTime + 3000);
         if (!ended) {
             player.kill();

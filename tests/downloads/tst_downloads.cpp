@@ -6,6 +6,7 @@
 // the middle of a file.
 #include "TestDownloadHost.h"
 #include "TestServer.h"
+#include "support/SignalProcess.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 
@@ -779,7 +780,7 @@ private slots:
         first.start(child, arguments);
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Local(kMidA)).size() > 30000, 20000);
-        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(SignalProcess(first.processId(), SIGKILL));
         QVERIFY(first.waitForFinished());
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
         const qint64 reached = QFileInfo(Local(kMidA)).size();

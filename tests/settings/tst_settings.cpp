@@ -5,6 +5,7 @@
 // the real detached process: this very executable, started again by the
 // page, notices TST_SETTINGS_CHILD, reports what a new instance finds and
 // waits to be ended.
+#include "support/SignalProcess.h"
 #include "support/TestData.h"
 #include "support/TestDb.h"
 #include "support/Wheel.h"
@@ -223,7 +224,7 @@ private slots:
     {
         // Every instance a test started is ended here, also after a failure.
         for (pid_t pid : qAsConst(started)) {
-            kill(pid, SIGTERM);
+            SignalProcess(pid, SIGTERM);
             QTRY_VERIFY_WITH_TIMEOUT(!Running(pid), 10000);
         }
         started.clear();
