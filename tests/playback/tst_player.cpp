@@ -216,27 +216,34 @@ void tst_player::latePictureIsDroppedAndCounted()
     // Painting picture 3 holds the thread for 400 ms, while the device plays
     // on all it was given (never less than a block of the server's): the
     // picture 20 ms behind it is late by more than a picture's time (5 ms
-    // here) when the thread comes back, and goes unseen.
+    // here) when the thread comes back, and goes unseen. The hold lasts
+    // until picture 4 is queued, so a slow feeder on a busy machine cannot
+    // bring it in only after the thread came back.
+    QAtomicInt pushed = 0;  // the feeder's last picture; read on the player's thread
     connect(
         decoder, &Decoder::Paint, this,
-        [this](int, AVFrame *frame) {
+        [this, &pushed](int, AVFrame *frame) {
             const qint64 tag = frame->pts;
             {
                 QMutexLocker lock(&paintedLock);
                 painted << tag;
             }
             av_frame_free(&frame);
-            if (tag == 3)
+            if (tag == 3) {
+                for (int i = 0; i < 500 && pushed.loadAcquire() < 4; ++i)
+                    QThread::msleep(10);
                 QThread::msleep(400);
+            }
         },
         Qt::DirectConnection);
     player->frameMicros = 5000;
     Begin(true);
     // Pushed from a thread of its own: the queue takes 31 frames at most.
-    QThread *feeder = QThread::create([this] {
+    QThread *feeder = QThread::create([this, &pushed] {
         for (int tag = 1; tag <= 12; ++tag) {
             player->Push(Picture(tag));
             player->Push(Silence(player->format, 20));
+            pushed.storeRelease(tag);
         }
         for (int i = 0; i < 10; ++i)
             player->Push(Silence(player->format, 40));
