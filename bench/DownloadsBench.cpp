@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -59,6 +60,13 @@ template <class F> bool Wait(F done, int ms)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // CPU seconds this process (all its threads) has used.
@@ -205,15 +213,18 @@ int main(int argc, char **argv)
     // process that has never held a transfer's buffers.
     const QUrl address(QStringLiteral("https://dl0." TP_CONTENT_HOST) + Prefix() + name + QStringLiteral("?bytes=0"));
     QNetworkAccessManager plain;
-    double baseline = 0, ours = 0;
-    double queueCpu = 1e9, plainCpu = 1e9;  // least CPU ms per MB seen
+    // Each round's ratio compares two transfers made moments apart, so a
+    // machine whose load changes between rounds moves both; the median of
+    // the rounds' ratios is the figure.
+    std::vector<double> rateRatios, cpuRatios, queueRates, plainRates;
     qint64 growth = 0;
-    constexpr int kRounds = 5;
-    std::printf("download queue, %d MB over TLS through the loopback proxy, %d rounds:\n", megabytes, kRounds);
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = std::max(5, qEnvironmentVariableIntValue("ROUNDS"));
+    std::printf("download queue, %d MB over TLS through the loopback proxy, %d interleaved rounds:\n", megabytes,
+                rounds);
+    for (int round = 0; round < rounds; ++round) {
         QFile::remove(local);
         const qint64 id = queueFile();
-        double queueRate;
+        double queueRate, queueCpu;
         {
             DownloadQueue queue(33);
             queue.Load();
@@ -230,7 +241,7 @@ int main(int argc, char **argv)
             queue.Set(0, 24);
             Wait([&] { return queue.Entries().isEmpty(); }, 300000);
             const double seconds = clock.nsecsElapsed() / 1e9;
-            queueCpu = std::min(queueCpu, (Cpu() - cpu) * 1000 / megabytes);
+            queueCpu = (Cpu() - cpu) * 1000 / megabytes;
             sample.stop();
             peak = std::max(peak, Rss());
             if (!queue.Entries().isEmpty() || Digest(local) != Digest(served)) {
@@ -255,17 +266,20 @@ int main(int argc, char **argv)
             return 1;
         }
         const double plainRate = megabytes / (clock.nsecsElapsed() / 1e9);
-        plainCpu = std::min(plainCpu, (Cpu() - cpu) * 1000 / megabytes);
-        std::printf("  round %d: queue to disk %.1f MB/s, plain GET %.1f MB/s (%.2f x)\n", round + 1, queueRate,
-                    plainRate, queueRate / plainRate);
-        ours = std::max(ours, queueRate);
-        baseline = std::max(baseline, plainRate);
+        const double plainCpu = (Cpu() - cpu) * 1000 / megabytes;
+        std::printf("  round %d: queue to disk %6.1f MB/s, %5.2f CPU ms/MB; plain GET %6.1f MB/s, %5.2f CPU ms/MB;"
+                    " %.2f x the rate, %.2f x the CPU\n",
+                    round + 1, queueRate, queueCpu, plainRate, plainCpu, queueRate / plainRate, queueCpu / plainCpu);
+        rateRatios.push_back(queueRate / plainRate);
+        cpuRatios.push_back(queueCpu / plainCpu);
+        queueRates.push_back(queueRate);
+        plainRates.push_back(plainRate);
     }
-    std::printf("  best plain GET, bytes dropped: %.1f MB/s\n", baseline);
-    std::printf("  best queue to disk:            %.1f MB/s (%.2f x the plain GET; goal >= 0.90)\n", ours,
-                ours / baseline);
-    std::printf("  CPU of this process per MB (least seen): queue %.2f ms, plain GET %.2f ms (%.2f x)\n", queueCpu,
-                plainCpu, queueCpu / plainCpu);
+    const double ratio = Median(rateRatios);
+    std::printf("  median plain GET, bytes dropped: %.1f MB/s; median queue to disk: %.1f MB/s\n", Median(plainRates),
+                Median(queueRates));
+    std::printf("  median of the rounds' ratios: %.2f x the plain GET's rate (goal >= 0.90: %s), %.2f x its CPU per MB\n",
+                ratio, ratio >= 0.90 ? "met" : "NOT met", Median(cpuRatios));
     std::printf("  peak resident growth while downloading: %.1f MB (goal < 20 MB)\n", growth / 1024.0);
 
     // 3. Stops: Pause(true, mid) returns once the worker has closed the file.

@@ -108,7 +108,9 @@ bench_app_start() {
   rm -rf "$home"
   cp -a "$WORK/home-$name" "$home"
   [ "$surface" != opengl ] || bench_config "$home" vgpu 1
-  HOME="$home" https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 "$BUILD_DIR/TesraPlayer" >/dev/null 2>&1 &
+  # BENCH_APP_ENV: variables for the player alone (NAME=VALUE ...), to try one.
+  env ${BENCH_APP_ENV:-} HOME="$home" https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 \
+    "$BUILD_DIR/TesraPlayer" >/dev/null 2>&1 &
   BENCH_APP=$!
   bench_app_window || { echo "bench: the player showed no window" >&2; return 1; }
   sleep 1.5
