@@ -29,6 +29,7 @@
 # SECONDS_PER_RUN the length of each measurement, default 20; SOUND a
 # subset of "pulse-norewinds pulse-rewinds pipewire"; PLAYERS a subset of
 # "app-painter app-opengl bench-painter bench-opengl mpv-x11 mpv-gpu";
+# LESSONS a subset of the lessons each set-up plays;
 # KEEP=1 keeps the logs and prints their folder)
 . "$(dirname "$0")/common.sh"
 ROUNDS="${1:-1}"
@@ -102,9 +103,9 @@ play() {
 
 for sound in $SOUND; do
   case "$sound" in
-    pulse-norewinds) start_null_sink || { echo "$sound: no server"; continue; }; lessons="1280x720 1920x1080 flash" ;;
-    pulse-rewinds) start_null_sink rewinds || { echo "$sound: no server"; continue; }; lessons="1280x720 flash" ;;
-    pipewire) start_pipewire || { echo "$sound: not installed or not started"; stop_pipewire; continue; }; lessons="1280x720 flash" ;;
+    pulse-norewinds) start_null_sink || { echo "$sound: no server"; continue; }; lessons="${LESSONS:-1280x720 1920x1080 flash}" ;;
+    pulse-rewinds) start_null_sink rewinds || { echo "$sound: no server"; continue; }; lessons="${LESSONS:-1280x720 flash}" ;;
+    pipewire) start_pipewire || { echo "$sound: not installed or not started"; stop_pipewire; continue; }; lessons="${LESSONS:-1280x720 flash}" ;;
   esac
   for round in $(seq "$ROUNDS"); do
     for lesson in $lessons; do
@@ -125,5 +126,7 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 mpv --version 2>/dev/null | sed -n 1p
 refused=$(cat "$WORK"/mpv-x11-*.log 2>/dev/null | grep -c "Shared memory not supported" || true)
 echo "mpv vo=x11 on display $DISPLAY: shared memory refused $refused times in $(find "$WORK" -name 'mpv-x11-*.log' | wc -l) plays"
-cat "$WORK"/mpv-gpu-*.log 2>/dev/null | sed -n '/GL_RENDERER=/{s/^.*GL_RENDERER=/mpv vo=gpu renderer: /p;q}'
+for log in "$WORK"/mpv-gpu-*.log; do
+  [ -f "$log" ] && awk '/GL_RENDERER=/ {sub(/^.*GL_RENDERER=/, "mpv vo=gpu renderer: "); print; exit}' "$log" && break
+done
 /usr/bin/python3 "$ROOT/bench/smoothtable.py" "$WORK" "$ROUNDS" "$SOUND"
