@@ -127,6 +127,6 @@ mpv --version 2>/dev/null | sed -n 1p
 refused=$(cat "$WORK"/mpv-x11-*.log 2>/dev/null | grep -c "Shared memory not supported" || true)
 echo "mpv vo=x11 on display $DISPLAY: shared memory refused $refused times in $(find "$WORK" -name 'mpv-x11-*.log' | wc -l) plays"
 for log in "$WORK"/mpv-gpu-*.log; do
-  [ -f "$log" ] && awk '/GL_RENDERER=/ {sub(/^.*GL_RENDERER=/, "mpv vo=gpu renderer: "); print; exit}' "$log" && break
+  if [ -f "$log" ]; then awk '/GL_RENDERER=/ {sub(/^.*GL_RENDERER=/, "mpv vo=gpu renderer: "); print; exit}' "$log"; break; fi
 done
 /usr/bin/python3 "$ROOT/bench/smoothtable.py" "$WORK" "$ROUNDS" "$SOUND"
