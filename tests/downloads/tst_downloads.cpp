@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
@@ -496,6 +497,8 @@ private slots:
         rlimit limited = old;
         limited.rlim_cur = kLimit;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        // Put back however the wait below ends: the later tests write more.
+        const auto restore = qScopeGuard([&old] { setrlimit(RLIMIT_FSIZE, &old); });
         queue->Set(22, 24);
         QTRY_VERIFY_WITH_TIMEOUT(Requests().size() >= 2, 20000);
         queue->Pause(true, QByteArray());
