@@ -568,7 +568,18 @@ void Win::KeyPress(QKeyEvent *event)
     case Qt::Key_BracketRight:
         session->RateStep(event->key() == Qt::Key_BracketRight ? 1 : -1);
         break;
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+        session->Step(event->key() == Qt::Key_Period ? 1 : -1);
+        break;
     default:
+        // The step keys by their characters in other keyboard layouts (the
+        // Arabic-script comma included).
+        if (event->text() == QLatin1String(".") || event->text() == QLatin1String(",") ||
+            event->text() == QString(QChar(0x060C))) {
+            session->Step(event->text() == QLatin1String(".") ? 1 : -1);
+            break;
+        }
         event->ignore();
         return;
     }

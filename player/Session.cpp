@@ -171,6 +171,8 @@ void Session::Stop(bool keepScreen, bool quitting)
 
 void Session::Clear()
 {
+    shownPicture = -1;
+    stepGoal = -1;
     const bool hadMedia = !currentMedia.IsNull();
     currentMedia = CourseItem();
     currentVideo = false;
@@ -265,6 +267,12 @@ void Session::Paint(int fromRun, AVFrame *frame)
     if (fromRun != run || !isSignalConnected(picture)) {
         av_frame_free(&frame);
         return;
+    }
+    // The next step starts from the picture on screen.
+    const int place = Decoder::PictureOf(frame);
+    if (place >= 0) {
+        shownPicture = place;
+        stepGoal = -1;
     }
     emit Picture(frame);
 }
@@ -370,6 +378,7 @@ void Session::Jump(int second)
 {
     if (decoder->seekRequest || !decoder->opened)
         return;
+    stepGoal = -1;
     decoder->seekTarget = second;
     if (decoder->downloadedSeconds < second)
         return;  // not on disk yet
@@ -378,10 +387,28 @@ void Session::Jump(int second)
     decoder->player->Flush();
 }
 
+void Session::Step(int direction)
+{
+    if (!currentVideo || decoder->Stopping() || !decoder->opened || decoder->seekRequest)
+        return;
+    emit Activity();
+    if (decoder->player->playing) {
+        decoder->player->Play(false);
+        SetPlaying(false);
+    }
+    // Steps pressed faster than pictures come count from the last one asked for.
+    const int from = stepGoal >= 0 ? stepGoal : shownPicture;
+    if (from < 0 || from + direction < 0)
+        return;
+    stepGoal = from + direction;
+    decoder->Step(stepGoal);
+}
+
 void Session::KeyJump(int direction)
 {
     if (!decoder->opened || decoder->seekRequest)
         return;
+    stepGoal = -1;
     const int target = decoder->lastSecond + direction * kKeyJump;
     decoder->seekTarget = target;
     if (target > decoder->downloadedSeconds)

@@ -66,6 +66,10 @@ public:
     void OpenGate();
 
     void Jump(int second);
+    // Frame step of a video lesson: the next (+1) or the previous (-1)
+    // picture, exactly; a lesson that plays pauses on the picture shown
+    // first.
+    void Step(int direction);
     // Jumps 10 s back (-1) or forward (+1) from the last reported second.
     void KeyJump(int direction);
     // Volume 0..100 (stored as pgain when the window closes).
@@ -185,6 +189,8 @@ private:
     bool playingState = false;
     bool currentVideo = false;  // the playing lesson has pictures
     int run = 0;                // the decoder run of the current lesson; 0 when none
+    int shownPicture = -1;      // display place of the picture last handed to the screen; -1 none
+    int stepGoal = -1;          // the picture a step asked for and not yet shown; -1 none
     PlaySettings settings;      // that run's copy of the settings
     QByteArray runLid;          // its course, for its records
     QByteArray runCid;
