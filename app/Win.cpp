@@ -242,6 +242,7 @@ void Win::Wire(SingleInstance *instance)
     });
     connect(session, &Session::Progress, main, &WMain::Loading);
     connect(session, &Session::Muted, main, &WMain::Silent);
+    connect(session, &Session::RepeatChanged, main, &WMain::Repeat);
     connect(session, &Session::Failed, this, [this, errors](int code, int subcode, const QString &message) {
         main->HideAll();
         errors->Show(code, subcode, message);
@@ -536,12 +537,39 @@ void Win::Quit()
     QCoreApplication::quit();
 }
 
+namespace {
+
+// The key, with the letters and marks of the study keys also found by their
+// place on the keyboard: other layouts (the Farsi and Arabic ones) type
+// other letters there.
+int StudyKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key < 0x100)
+        return key;
+    // X11 key codes of the keys marked L, S, "," and ".".
+    switch (event->nativeScanCode()) {
+    case 46:
+        return Qt::Key_L;
+    case 39:
+        return Qt::Key_S;
+    case 59:
+        return Qt::Key_Comma;
+    case 60:
+        return Qt::Key_Period;
+    default:
+        return key;
+    }
+}
+
+} // namespace
+
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
     if (keys->Key(event))
         return;  // the shortcut sheet opened or closed
-    switch (event->key()) {
+    switch (StudyKey(event)) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -568,18 +596,14 @@ void Win::KeyPress(QKeyEvent *event)
     case Qt::Key_BracketRight:
         session->RateStep(event->key() == Qt::Key_BracketRight ? 1 : -1);
         break;
+    case Qt::Key_L:
+        session->RepeatMark();
+        break;
     case Qt::Key_Period:
     case Qt::Key_Comma:
         session->Step(event->key() == Qt::Key_Period ? 1 : -1);
         break;
     default:
-        // The step keys by their characters in other keyboard layouts (the
-        // Arabic-script comma included).
-        if (event->text() == QLatin1String(".") || event->text() == QLatin1String(",") ||
-            event->text() == QString(QChar(0x060C))) {
-            session->Step(event->text() == QLatin1String(".") ? 1 : -1);
-            break;
-        }
         event->ignore();
         return;
     }

@@ -199,6 +199,7 @@ void Decoder::Begin(int run, const PlaySettings &settings)
     downloadedSeconds = -1;
     lastSecond = -1;
     durationSeconds = -1;
+    pictureRate = 0;
     failure.reset();
     // Scale, rate and volume requests made before the run stay pending:
     // the first pass of the loop applies them.
@@ -497,6 +498,8 @@ void Decoder::PreAud(AVStream *stream)
 void Decoder::PreVid(AVStream *stream)
 {
     videoStream = stream;
+    const AVRational fps = stream->avg_frame_rate;
+    pictureRate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) : 0.0;
     videoTimeBase[0] = stream->time_base.num;
     videoTimeBase[1] = stream->time_base.den;
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);

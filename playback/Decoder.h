@@ -120,6 +120,7 @@ public:
     // State read by the GUI thread.
     std::atomic<bool> opened{false};
     std::atomic<int> durationSeconds{-1};
+    std::atomic<double> pictureRate{0};  // pictures a second of the run's lesson; 0 without pictures
     std::atomic<int> downloadedSeconds{-1};
     std::atomic<int> lastSecond{-1};
     std::atomic<int> pendingStarts{0};  // runs queued but not finished; counted by Queue

@@ -173,6 +173,8 @@ void Session::Clear()
 {
     shownPicture = -1;
     stepGoal = -1;
+    if (repeatFrom >= 0)
+        SetRepeat(-1, -1);
     const bool hadMedia = !currentMedia.IsNull();
     currentMedia = CourseItem();
     currentVideo = false;
@@ -379,6 +381,7 @@ void Session::Jump(int second)
     if (decoder->seekRequest || !decoder->opened)
         return;
     stepGoal = -1;
+    KeepRepeat(second);
     decoder->seekTarget = second;
     if (decoder->downloadedSeconds < second)
         return;  // not on disk yet
@@ -404,12 +407,51 @@ void Session::Step(int direction)
     decoder->Step(stepGoal);
 }
 
+qint64 Session::Now() const
+{
+    const double pictures = decoder->pictureRate;
+    if (currentVideo && shownPicture >= 0 && pictures > 0)
+        return qint64(shownPicture * 1e6 / pictures);
+    return qint64(lastPosition) * 1000000;
+}
+
+void Session::RepeatMark()
+{
+    if (currentMedia.IsNull() || decoder->Stopping() || !decoder->opened)
+        return;
+    emit Activity();
+    const qint64 now = Now();
+    if (repeatFrom < 0 || (repeatTo < 0 && now <= repeatFrom))
+        SetRepeat(now, -1);  // a start, or an end before it taken as the start
+    else if (repeatTo < 0)
+        SetRepeat(repeatFrom, now);
+    else
+        SetRepeat(-1, -1);
+}
+
+void Session::SetRepeat(qint64 from, qint64 to)
+{
+    repeatFrom = from;
+    repeatTo = from >= 0 ? to : -1;
+    decoder->Repeat(repeatFrom, repeatTo);
+    emit RepeatChanged(repeatFrom < 0 ? -1.0 : repeatFrom / 1e6, repeatTo < 0 ? -1.0 : repeatTo / 1e6);
+}
+
+void Session::KeepRepeat(int second)
+{
+    const qint64 at = qint64(second) * 1000000;
+    // Jumps land on whole seconds: the one that holds the start is inside.
+    if (repeatTo >= 0 && (at + 999999 < repeatFrom || at > repeatTo))
+        SetRepeat(-1, -1);
+}
+
 void Session::KeyJump(int direction)
 {
     if (!decoder->opened || decoder->seekRequest)
         return;
     stepGoal = -1;
     const int target = decoder->lastSecond + direction * kKeyJump;
+    KeepRepeat(target);
     decoder->seekTarget = target;
     if (target > decoder->downloadedSeconds)
         return;

@@ -135,6 +135,7 @@ void WFoot::Start(const QString &title, int seconds, const Chapters &list)
         seekSlider->setValue(0);
     }
     seekSlider->Available(0);
+    seekSlider->Segment(-1, -1);
     SetChapters(list);
     titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
     titleLabel->ensurePolished();
@@ -145,6 +146,11 @@ void WFoot::Start(const QString &title, int seconds, const Chapters &list)
 void WFoot::Available(double fraction)
 {
     seekSlider->Available(fraction);
+}
+
+void WFoot::Repeat(double from, double to)
+{
+    seekSlider->Segment(from, to);
 }
 
 void WFoot::SideIcon(const QIcon &icon)

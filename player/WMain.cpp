@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "base/ClockText.h"
 #include "base/Configs.h"
 #include "player/MError.h"
 #include "player/MLoad.h"
@@ -279,13 +280,35 @@ void WMain::Silent()
 {
     if (!notice)
         return;
-    notice->setText(tr("No sound device: playing without sound"));
+    Say(tr("No sound device: playing without sound"));
+}
+
+void WMain::Say(const QString &text)
+{
+    if (!notice)
+        return;
+    notice->setText(text);
     Layout();
     notice->show();
     notice->raise();
     if (head)
         head->raise();
     noticeTimer->start();
+}
+
+void WMain::Repeat(double from, double to)
+{
+    if (!foot)
+        return;
+    foot->Repeat(from, to);
+    // Clocks stay left to right inside right-to-left sentences.
+    const auto clock = [](double seconds) { return QChar(0x2066) + ClockText::Format(qint64(seconds)) + QChar(0x2069); };
+    if (from < 0)
+        Say(tr("A-B repeat off"));
+    else if (to < 0)
+        Say(tr("A-B repeat from %1: press L again at its end").arg(clock(from)));
+    else
+        Say(tr("A-B repeat: %1 to %2").arg(clock(from), clock(to)));
 }
 
 void WMain::SideIcons(bool sideShown, bool narrowLayout)

@@ -89,6 +89,11 @@ public:
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
+    // A short notice at the top of the screen that goes by itself.
+    void Say(const QString &text);
+    // The A-B repeat changed (seconds, as Session::RepeatChanged): the seek
+    // bar shows it and a notice says what it is now.
+    void Repeat(double from, double to);
 
     // A lesson is on screen (from Start until HideAll).
     bool Started() const { return started; }

@@ -463,6 +463,30 @@
         <source>Press any key or click to close</source>
         <translation>Press any key or click to close</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>Next picture (pauses)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>Previous picture (pauses)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>A-B repeat: start, end, off</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +949,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>No sound device: playing without sound</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>A-B repeat off</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>A-B repeat from %1: press L again at its end</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>A-B repeat: %1 to %2</translation>
     </message>
 </context>
 <context>

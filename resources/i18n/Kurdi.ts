@@ -463,6 +463,30 @@
         <source>This sheet</source>
         <translation>ئەم ڕێنماییە</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>وێنەی دواتر (ڕادەگرێت)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>وێنەی پێشوو (ڕادەگرێت)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>دووبارەکردنەوەی A-B: سەرەتا، کۆتایی، کوژاندنەوە</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +949,18 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>ئامێری دەنگ نییە: لێدان بێ دەنگ</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>دووبارەکردنەوەی A-B کوژایەوە</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>دووبارەکردنەوەی A-B لە %1: لە کۆتاییەکەیدا دووبارە L دابگرە</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>دووبارەکردنەوەی A-B: لە %1 تا %2</translation>
     </message>
 </context>
 <context>
