@@ -22,6 +22,7 @@
 #include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
+#include "player/Snapshot.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
 #include "player/WMain.h"
@@ -166,6 +167,8 @@ void Win::Wire(SingleInstance *instance)
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
     session = new Session();
+    snapshots = new Snapshot(this);
+    connect(snapshots, &Snapshot::Saved, main, &WMain::Snapshot);
     // The course page shows the item open and the exams passed, and opens
     // the exam that kept an item closed with that exam's own gate.
     SCourse *page = side->CoursePage();
@@ -598,6 +601,13 @@ void Win::KeyPress(QKeyEvent *event)
         break;
     case Qt::Key_L:
         session->RepeatMark();
+        break;
+    case Qt::Key_S:
+        // The picture on screen, named after the course and the lesson.
+        if (session->Video() && session->Shown() >= 0)
+            snapshots->Take(session->File(), session->Shown(), int(session->Now() / 1000000),
+                            opening->Current().info.value(QStringLiteral("name")).toString(),
+                            session->Media().name);
         break;
     case Qt::Key_Period:
     case Qt::Key_Comma:

@@ -21,6 +21,7 @@ class QSqlError;
 class SDownloads;
 class SImport;
 class Session;
+class Snapshot;
 class SSettings;
 class SingleInstance;
 class UploadQueue;
@@ -123,6 +124,7 @@ private:
     SImport *importPage = nullptr;       // the folder import's page
     FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
+    Snapshot *snapshots = nullptr;  // saves the picture on screen
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;

@@ -806,18 +806,16 @@ void Decoder::LoopBack(qint64 a)
         const AVRational fps = videoStream->avg_frame_rate;
         const qint64 unit = qint64(fps.den) * 1000000;
         const int picture = fps.num > 0 ? qBound(0, int(before * fps.num / unit), count - 1) : 0;
-        int key = picture;
-        while (key > 0 && (avformat_index_get_entry(videoStream, key)->flags & 3) != 2)
-            --key;
+        const int key = OrviFormat::SeekPointBefore(videoStream, picture);
         if (count > 0)
-            place = PlaceAt(avformat_index_get_entry(videoStream, key)->pos);
+            place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(videoStream, key)->pos);
         base = key;
         first = fps.num > 0 ? int(a * fps.num / unit) : 0;
     } else if (audioStream && packetMicros > 0) {
         const int count = avformat_index_get_entries_count(audioStream);
         const int packetIndex = qBound(0, int(before / packetMicros), count - 1);
         if (count > 0)
-            place = PlaceAt(avformat_index_get_entry(audioStream, packetIndex)->pos);
+            place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(audioStream, packetIndex)->pos);
     }
     // A lesson that cannot turn back plays on as without a repeat.
     if (place < 0) {
@@ -850,13 +848,8 @@ void Decoder::StepTo()
     if (count <= 0)
         return;
     const int target = qBound(0, stepTarget.load(), count - 1);
-    // Pictures of a group display in the order of its packets' places:
-    // the picture of a seek point is the first of its group, and the
-    // target's group starts at the last seek point at or before it.
-    int key = target;
-    while (key > 0 && (avformat_index_get_entry(videoStream, key)->flags & 3) != 2)
-        --key;
-    const int64_t place = PlaceAt(avformat_index_get_entry(videoStream, key)->pos);
+    const int key = OrviFormat::SeekPointBefore(videoStream, target);
+    const int64_t place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(videoStream, key)->pos);
     if (place < 0)
         return;
     OrviFormat::SetCursor(format.get(), place);
@@ -883,25 +876,6 @@ int Decoder::VideoBefore(int64_t place) const
     return low;
 }
 
-int64_t Decoder::PlaceAt(int64_t position) const
-{
-    OrviFormat::Info info;
-    if (!OrviFormat::Describe(format.get(), &info))
-        return -1;
-    int64_t low = 0;
-    int64_t high = info.entryCount;
-    OrviFormat::Entry entry;
-    while (low < high) {
-        const int64_t middle = low + (high - low) / 2;
-        if (!OrviFormat::EntryAt(format.get(), middle, &entry))
-            return -1;
-        if (int64_t(entry.position) < position)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return OrviFormat::EntryAt(format.get(), low, &entry) && int64_t(entry.position) == position ? low : -1;
-}
 
 void Decoder::Rewind()
 {

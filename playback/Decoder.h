@@ -245,8 +245,6 @@ private:
     // The number of video packets before place (a place in the file-order
     // index): the display place of the picture of a seek point there.
     int VideoBefore(int64_t place) const;
-    // The file-order place of the packet at byte position, or -1.
-    int64_t PlaceAt(int64_t position) const;
     void Flushed();        // what every change of place needs afterwards
     void Commands();
     void AudioPacket();

@@ -126,6 +126,7 @@ void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
     if (CONFS->pcont)
         Metas::Num(item.id, MetaKeys::kItem, &resume);
     settings = CONFS->Play();
+    runFile = lesson.file;
     runLid = item.lid;
     runCid = item.cid;
     run = decoder->Queue(lesson, int(resume), settings);

@@ -109,6 +109,13 @@ public:
     static int IndexOf(double rate);
 
     Decoder *Engine() const { return decoder; }
+    // The lesson file of the current run, and the place of the picture on
+    // screen in display order (-1 none).
+    const QString &File() const { return runFile; }
+    int Shown() const { return shownPicture; }
+    // The moment on screen, in microseconds: the picture's for a video
+    // lesson, else the second last reported.
+    qint64 Now() const;
     // The item shown, the lesson playing and the exam that kept the last
     // item closed; CourseItem() when there is none.
     const CourseItem &Content() const { return currentContent; }
@@ -187,9 +194,6 @@ private:
     void Assertion();
     void SetPlaying(bool playing);
     void Clear();
-    // The moment on screen, in microseconds: the picture's for a video
-    // lesson, else the second last reported.
-    qint64 Now() const;
     // Clears the repeat when second lies outside it.
     void KeepRepeat(int second);
     void SetRepeat(qint64 from, qint64 to);
@@ -207,6 +211,7 @@ private:
     qint64 repeatFrom = -1;     // the A-B repeat in microseconds; -1 none
     qint64 repeatTo = -1;
     PlaySettings settings;      // that run's copy of the settings
+    QString runFile;            // its lesson file
     QByteArray runLid;          // its course, for its records
     QByteArray runCid;
     UploadQueue *uploads = nullptr;

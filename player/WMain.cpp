@@ -11,6 +11,7 @@
 #include "player/WFoot.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
@@ -309,6 +310,14 @@ void WMain::Repeat(double from, double to)
         Say(tr("A-B repeat from %1: press L again at its end").arg(clock(from)));
     else
         Say(tr("A-B repeat: %1 to %2").arg(clock(from), clock(to)));
+}
+
+void WMain::Snapshot(const QString &path)
+{
+    if (path.isEmpty())
+        Say(tr("The picture could not be saved"));
+    else
+        Say(tr("Picture saved to %1").arg(QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069)));
 }
 
 void WMain::SideIcons(bool sideShown, bool narrowLayout)

@@ -94,6 +94,8 @@ public:
     // The A-B repeat changed (seconds, as Session::RepeatChanged): the seek
     // bar shows it and a notice says what it is now.
     void Repeat(double from, double to);
+    // A snapshot was saved at path, or (empty) could not be: a notice says so.
+    void Snapshot(const QString &path);
 
     // A lesson is on screen (from Start until HideAll).
     bool Started() const { return started; }

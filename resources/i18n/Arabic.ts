@@ -487,6 +487,14 @@
         <source>A-B repeat: start, end, off</source>
         <translation>تكرار A-B: البداية، النهاية، إيقاف</translation>
     </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>حفظ الصورة في مجلد الصور</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -961,6 +969,14 @@
     <message>
         <source>A-B repeat: %1 to %2</source>
         <translation>تكرار A-B: من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>تعذّر حفظ الصورة</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>حُفظت الصورة في %1</translation>
     </message>
 </context>
 <context>

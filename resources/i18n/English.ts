@@ -487,6 +487,14 @@
         <source>A-B repeat: start, end, off</source>
         <translation>A-B repeat: start, end, off</translation>
     </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>Save the picture to Pictures</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -961,6 +969,14 @@
     <message>
         <source>A-B repeat: %1 to %2</source>
         <translation>A-B repeat: %1 to %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>The picture could not be saved</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>Picture saved to %1</translation>
     </message>
 </context>
 <context>

@@ -487,6 +487,14 @@
         <source>A-B repeat: start, end, off</source>
         <translation>تکرار A-B: شروع، پایان، خاموش</translation>
     </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>ذخیرهٔ تصویر در پوشهٔ تصاویر</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -961,6 +969,14 @@
     <message>
         <source>A-B repeat: %1 to %2</source>
         <translation>تکرار A-B: از %1 تا %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>تصویر ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>تصویر در %1 ذخیره شد</translation>
     </message>
 </context>
 <context>

@@ -487,6 +487,14 @@
         <source>A-B repeat: start, end, off</source>
         <translation>دووبارەکردنەوەی A-B: سەرەتا، کۆتایی، کوژاندنەوە</translation>
     </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>پاشەکەوتکردنی وێنەکە لە بوخچەی وێنەکان</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -961,6 +969,14 @@
     <message>
         <source>A-B repeat: %1 to %2</source>
         <translation>دووبارەکردنەوەی A-B: لە %1 تا %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>وێنەکە پاشەکەوت نەکرا</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>وێنەکە لە %1 پاشەکەوت کرا</translation>
     </message>
 </context>
 <context>
