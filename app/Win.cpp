@@ -22,6 +22,7 @@
 #include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
+#include "player/Preview.h"
 #include "player/Snapshot.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QNetworkReply>
 #include <QScreen>
@@ -169,6 +171,22 @@ void Win::Wire(SingleInstance *instance)
     session = new Session();
     snapshots = new Snapshot(this);
     connect(snapshots, &Snapshot::Saved, main, &WMain::Snapshot);
+    // The seek bar's preview: pictures of the video lesson playing, asked
+    // for where the pointer rests over the bar.
+    previews = new Preview(this);
+    connect(session, &Session::LessonStarted, previews,
+            [this] { previews->Lesson(session->Video() ? session->File() : QString()); });
+    connect(session, &Session::Idle, previews, [this] { previews->Lesson(QString()); });
+    connect(main->Foot(), &WFoot::Hovered, previews, [this](double second, const QPoint &global) {
+        if (second < 0) {
+            previews->Cancel();
+            main->PreviewPicture(QImage());
+            return;
+        }
+        main->PreviewAt(global);
+        previews->Ask(second);
+    });
+    connect(previews, &Preview::Picture, main, [this](double, const QImage &image) { main->PreviewPicture(image); });
     // The course page shows the item open and the exams passed, and opens
     // the exam that kept an item closed with that exam's own gate.
     SCourse *page = side->CoursePage();

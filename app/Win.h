@@ -22,6 +22,7 @@ class SDownloads;
 class SImport;
 class Session;
 class Snapshot;
+class Preview;
 class SSettings;
 class SingleInstance;
 class UploadQueue;
@@ -125,6 +126,7 @@ private:
     FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
     Snapshot *snapshots = nullptr;  // saves the picture on screen
+    Preview *previews = nullptr;    // pictures of the seek bar's preview
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;

@@ -26,9 +26,13 @@ PictureGrab::~PictureGrab()
 
 bool PictureGrab::Open()
 {
-    if (tried)
-        return format != nullptr;
-    tried = true;
+    // A file that could not be opened may be, once more of it is on disk.
+    if (format)
+        return true;
+    codec.reset();
+    io.reset();
+    file.close();
+    position = 0;
     if (LocalFile::OpenRead(file, path) != QFileDevice::NoError)
         return false;
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
@@ -79,6 +83,13 @@ QImage PictureGrab::At(double second, const QSize &fit, bool quick)
     const int picture = int(second * rate);
     const int key = OrviFormat::SeekPointBefore(video, picture);
     return Decode(key, quick ? key : picture, fit);
+}
+
+int PictureGrab::SeekPointAt(double second)
+{
+    if (!Open() || rate <= 0)
+        return -1;
+    return OrviFormat::SeekPointBefore(video, int(qMax(0.0, second) * rate));
 }
 
 QImage PictureGrab::Decode(int key, int picture, const QSize &fit)

@@ -31,6 +31,9 @@ public:
     // The picture shown at second, or the one of the seek point before it
     // when that is as close as one decoded picture gets (quick is true).
     QImage At(double second, const QSize &fit, bool quick);
+    // The seek point whose picture shows at or before second (a place in
+    // display order), or -1 when the file cannot be read.
+    int SeekPointAt(double second);
     // Pictures a second; 0 until opened or without pictures.
     double Rate() const { return rate; }
 
@@ -44,7 +47,6 @@ private:
     static int64_t Seek(void *opaque, int64_t offset, int whence);
 
     const QString path;
-    bool tried = false;  // Open ran; failed when format stays null
     double rate = 0;
     qint64 position = 0;  // of the custom reader
     QFile file;

@@ -57,6 +57,9 @@ signals:
     void JumpWanted(int second);
     // The side-panel button was pressed.
     void SideWanted();
+    // The pointer rests over second of the seek bar, at global; -1 when
+    // it left the bar.
+    void Hovered(double second, const QPoint &global);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,6 +11,7 @@
 #include "player/WFoot.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QTimer>
@@ -65,6 +66,10 @@ void WMain::Init()
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
     notice->setStyleSheet(QStringLiteral(
         "background: rgba(0, 0, 0, 0.6); color: white; border-radius: 4px; padding: 6px 12px; font-size: 14px"));
+    previewTip = new QLabel(this);
+    previewTip->setObjectName(QStringLiteral("preview"));
+    previewTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    previewTip->setStyleSheet(QStringLiteral("border: 1px solid #d3b105; background: black"));
     noticeTimer = new QTimer(this);
     noticeTimer->setSingleShot(true);
     noticeTimer->setInterval(kNoticeMs);
@@ -90,7 +95,7 @@ void WMain::HideAll()
     if (loading)
         loading->Show(1, QString());
     QList<QWidget *> all = layers;
-    all << errorView << foot << sideButton << notice;
+    all << errorView << foot << sideButton << notice << previewTip;
     for (QWidget *layer : qAsConst(all))
         if (layer)
             layer->hide();
@@ -310,6 +315,30 @@ void WMain::Repeat(double from, double to)
         Say(tr("A-B repeat from %1: press L again at its end").arg(clock(from)));
     else
         Say(tr("A-B repeat: %1 to %2").arg(clock(from), clock(to)));
+}
+
+void WMain::PreviewAt(const QPoint &global)
+{
+    previewPlace = global;
+}
+
+void WMain::PreviewPicture(const QImage &image)
+{
+    if (!previewTip)
+        return;
+    if (image.isNull() || !started || foot->isHidden()) {
+        previewTip->hide();
+        return;
+    }
+    previewTip->setPixmap(QPixmap::fromImage(image));
+    previewTip->adjustSize();
+    // Centred over the pointer, just above the control bar, and kept on
+    // the screen.
+    const QPoint local = mapFromGlobal(previewPlace);
+    const int x = qBound(0, local.x() - previewTip->width() / 2, qMax(0, width() - previewTip->width()));
+    previewTip->move(x, foot->y() - previewTip->height() - 4);
+    previewTip->show();
+    previewTip->raise();
 }
 
 void WMain::Snapshot(const QString &path)
