@@ -7,7 +7,7 @@
 Preview::Preview(QObject *parent) : QObject(parent)
 {
     worker = QThread::create([this] { Work(); });
-    worker->start(QThread::LowPriority);
+    worker->start();
 }
 
 Preview::~Preview()
@@ -28,8 +28,11 @@ void Preview::Lesson(const QString &path)
         return;
     file = path;
     ++fileRun;
+    // The worker opens the new lesson (reads its index, readies the
+    // decoder) before the first picture is asked for.
+    second = -1;
     latest = ++requested;
-    done = requested;  // nothing to do for the old lesson
+    wake.wakeAll();
 }
 
 void Preview::Ask(double at)
@@ -68,6 +71,12 @@ void Preview::Work()
         }
         lock.unlock();
         QImage image;
+        if (at < 0) {
+            if (grab)
+                grab->SeekPointAt(0);
+            lock.relock();
+            continue;
+        }
         const int key = grab ? grab->SeekPointAt(at) : -1;
         if (key >= 0 && kept.contains(key)) {
             image = *kept.object(key);

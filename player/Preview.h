@@ -47,7 +47,7 @@ private:
     QWaitCondition wake;         // a request came, or stop
     QString file;                // under mutex: the lesson
     int fileRun = 0;             // under mutex: counts lesson changes, so the worker knows its grab is old
-    double second = 0;           // under mutex: the newest request
+    double second = 0;           // under mutex: the newest request; -1 only opens the lesson
     int requested = 0;           // under mutex: its number; the worker has done up to done
     int done = 0;                // under mutex
     bool stop = false;           // under mutex
