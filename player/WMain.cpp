@@ -64,6 +64,7 @@ void WMain::Init()
     notice->setObjectName(QStringLiteral("notice"));
     notice->setAlignment(Qt::AlignCenter);
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral(
         "background: rgba(0, 0, 0, 0.6); color: white; border-radius: 4px; padding: 6px 12px; font-size: 14px"));
     previewTip = new QLabel(this);
@@ -274,6 +275,8 @@ void WMain::Layout()
     if (sideButton)
         sideButton->move(w - kFloatingBand, h - kFloatingBand);
     if (notice) {
+        // Long notices (a file's path) wrap within the screen.
+        notice->setMaximumWidth(qMax(100, w - 24));
         notice->adjustSize();
         const int top = head && !head->isHidden() ? head->height() : 0;
         notice->move((w - notice->width()) / 2, top + 12);
@@ -343,10 +346,16 @@ void WMain::PreviewPicture(const QImage &image)
 
 void WMain::Snapshot(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         Say(tr("The picture could not be saved"));
-    else
-        Say(tr("Picture saved to %1").arg(QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069)));
+        return;
+    }
+    // The home folder reads as "~", which keeps the notice short.
+    QString shown = QDir::toNativeSeparators(path);
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator()))
+        shown = QLatin1Char('~') + shown.mid(home.size());
+    Say(tr("Picture saved to %1").arg(QChar(0x2066) + shown + QChar(0x2069)));
 }
 
 void WMain::SideIcons(bool sideShown, bool narrowLayout)
