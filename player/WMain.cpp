@@ -64,7 +64,6 @@ void WMain::Init()
     notice->setObjectName(QStringLiteral("notice"));
     notice->setAlignment(Qt::AlignCenter);
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral(
         "background: rgba(0, 0, 0, 0.6); color: white; border-radius: 4px; padding: 6px 12px; font-size: 14px"));
     previewTip = new QLabel(this);
@@ -275,9 +274,15 @@ void WMain::Layout()
     if (sideButton)
         sideButton->move(w - kFloatingBand, h - kFloatingBand);
     if (notice) {
-        // Long notices (a file's path) wrap within the screen.
-        notice->setMaximumWidth(qMax(100, w - 24));
+        // On one line, unless it is longer than the screen is wide (a
+        // file's path): then it wraps within it.
+        notice->setWordWrap(false);
         notice->adjustSize();
+        const int room = qMax(100, w - 24);
+        if (notice->width() > room) {
+            notice->setWordWrap(true);
+            notice->resize(room, notice->heightForWidth(room));
+        }
         const int top = head && !head->isHidden() ? head->height() : 0;
         notice->move((w - notice->width()) / 2, top + 12);
     }
