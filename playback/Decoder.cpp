@@ -706,6 +706,9 @@ void Decoder::Repeat(qint64 a, qint64 b)
 {
     repeatTo = a >= 0 ? b : -1;
     repeatFrom = a >= 0 && b > a ? a : -1;
+    // The turn back decodes up to a group of pictures before it hands
+    // anything over: more sound waits queued meanwhile.
+    player->cushionMicros = repeatFrom >= 0 ? Player::kRepeatCushionMicros : Player::kCushionMicros;
 }
 
 bool Decoder::Repeating() const

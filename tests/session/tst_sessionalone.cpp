@@ -11,6 +11,7 @@
 #include "base/UploadQueue.h"
 #include "base/CourseItem.h"
 #include "playback/Decoder.h"
+#include "playback/Player.h"
 #include "player/Session.h"
 
 #include <QJsonArray>
@@ -364,6 +365,9 @@ private slots:
         session->RepeatMark();
         QCOMPARE(repeat.last(), QVariantList({start, (from + 49) / 25.0}));
         QCOMPARE(session->Engine()->repeatTo.load(), qint64((from + 49) * 40000));
+        // More sound waits queued while the part repeats: the turn back to
+        // its start decodes pictures without handing any over.
+        QCOMPARE(session->Engine()->player->cushionMicros.load(), Player::kRepeatCushionMicros);
         // A jump inside the part keeps it; one outside clears it.
         session->Jump(int(start) + 1);
         QCOMPARE(repeat.count(), 2);
@@ -372,6 +376,7 @@ private slots:
         QCOMPARE(repeat.count(), 3);
         QCOMPARE(repeat.last(), QVariantList({-1.0, -1.0}));
         QCOMPARE(session->Engine()->repeatFrom.load(), qint64(-1));
+        QCOMPARE(session->Engine()->player->cushionMicros.load(), Player::kCushionMicros);
         // A third press clears a set part too; an end at the start's
         // moment is taken as the start.
         QTRY_VERIFY_WITH_TIMEOUT(shown.last() >= 30 * 25 - 50, 10000);
