@@ -22,6 +22,8 @@
 #include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
+#include "player/Preview.h"
+#include "player/Snapshot.h"
 #include "player/WFoot.h"
 #include "player/WGain.h"
 #include "player/WMain.h"
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QNetworkReply>
 #include <QScreen>
@@ -166,6 +169,24 @@ void Win::Wire(SingleInstance *instance)
     uploads = new UploadQueue(&network, this);
     opening = new CourseOpening(&network, this);
     session = new Session();
+    snapshots = new Snapshot(this);
+    connect(snapshots, &Snapshot::Saved, main, &WMain::Snapshot);
+    // The seek bar's preview: pictures of the video lesson playing, asked
+    // for where the pointer rests over the bar.
+    previews = new Preview(this);
+    connect(session, &Session::LessonStarted, previews,
+            [this] { previews->Lesson(session->Video() ? session->File() : QString()); });
+    connect(session, &Session::Idle, previews, [this] { previews->Lesson(QString()); });
+    connect(main->Foot(), &WFoot::Hovered, previews, [this](double second, const QPoint &global) {
+        if (second < 0) {
+            previews->Cancel();
+            main->PreviewPicture(QImage());
+            return;
+        }
+        main->PreviewAt(global);
+        previews->Ask(second);
+    });
+    connect(previews, &Preview::Picture, main, [this](double, const QImage &image) { main->PreviewPicture(image); });
     // The course page shows the item open and the exams passed, and opens
     // the exam that kept an item closed with that exam's own gate.
     SCourse *page = side->CoursePage();
@@ -242,6 +263,7 @@ void Win::Wire(SingleInstance *instance)
     });
     connect(session, &Session::Progress, main, &WMain::Loading);
     connect(session, &Session::Muted, main, &WMain::Silent);
+    connect(session, &Session::RepeatChanged, main, &WMain::Repeat);
     connect(session, &Session::Failed, this, [this, errors](int code, int subcode, const QString &message) {
         main->HideAll();
         errors->Show(code, subcode, message);
@@ -536,12 +558,39 @@ void Win::Quit()
     QCoreApplication::quit();
 }
 
+namespace {
+
+// The key, with the letters and marks of the study keys also found by their
+// place on the keyboard: other layouts (the Farsi and Arabic ones) type
+// other letters there.
+int StudyKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key < 0x100)
+        return key;
+    // X11 key codes of the keys marked L, S, "," and ".".
+    switch (event->nativeScanCode()) {
+    case 46:
+        return Qt::Key_L;
+    case 39:
+        return Qt::Key_S;
+    case 59:
+        return Qt::Key_Comma;
+    case 60:
+        return Qt::Key_Period;
+    default:
+        return key;
+    }
+}
+
+} // namespace
+
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
     if (keys->Key(event))
         return;  // the shortcut sheet opened or closed
-    switch (event->key()) {
+    switch (StudyKey(event)) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -567,6 +616,20 @@ void Win::KeyPress(QKeyEvent *event)
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
         session->RateStep(event->key() == Qt::Key_BracketRight ? 1 : -1);
+        break;
+    case Qt::Key_L:
+        session->RepeatMark();
+        break;
+    case Qt::Key_S:
+        // The picture on screen, named after the course and the lesson.
+        if (session->Video() && session->Shown() >= 0)
+            snapshots->Take(session->File(), session->Shown(), int(session->Now() / 1000000),
+                            opening->Current().info.value(QStringLiteral("name")).toString(),
+                            session->Media().name);
+        break;
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+        session->Step(event->key() == Qt::Key_Period ? 1 : -1);
         break;
     default:
         event->ignore();

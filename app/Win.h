@@ -21,6 +21,8 @@ class QSqlError;
 class SDownloads;
 class SImport;
 class Session;
+class Snapshot;
+class Preview;
 class SSettings;
 class SingleInstance;
 class UploadQueue;
@@ -123,6 +125,8 @@ private:
     SImport *importPage = nullptr;       // the folder import's page
     FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
+    Snapshot *snapshots = nullptr;  // saves the picture on screen
+    Preview *previews = nullptr;    // pictures of the seek bar's preview
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;

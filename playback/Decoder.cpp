@@ -18,8 +18,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <cmath>
@@ -177,6 +179,14 @@ void Decoder::Begin(int run, const PlaySettings &settings)
     deliver = &Decoder::ToPlayer;
     starving = &Decoder::PlayerShort;
     seekRequest = false;
+    stepRequest = false;
+    pictureBase = 0;
+    stepping = -1;
+    stepHeld = false;
+    cutFrom = -1;
+    cutPicture = -1;
+    loopsLeft = -1;
+    loopsDone = false;
     seeked = false;
     rewind = false;
     ended = false;
@@ -189,6 +199,7 @@ void Decoder::Begin(int run, const PlaySettings &settings)
     downloadedSeconds = -1;
     lastSecond = -1;
     durationSeconds = -1;
+    pictureRate = 0;
     failure.reset();
     // Scale, rate and volume requests made before the run stay pending:
     // the first pass of the loop applies them.
@@ -309,6 +320,8 @@ void Decoder::Open()
     Rethrow();
     if (result < 0)
         throw EX(603, result);
+    OrviFormat::Info info;
+    packetMicros = OrviFormat::Describe(format.get(), &info) ? info.D : 0;
 }
 
 void Decoder::OpenAudio(AVStream *stream)
@@ -485,6 +498,8 @@ void Decoder::PreAud(AVStream *stream)
 void Decoder::PreVid(AVStream *stream)
 {
     videoStream = stream;
+    const AVRational fps = stream->avg_frame_rate;
+    pictureRate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) : 0.0;
     videoTimeBase[0] = stream->time_base.num;
     videoTimeBase[1] = stream->time_base.den;
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -569,17 +584,25 @@ bool Decoder::Pass()
         return true;  // the reader gave up for a jump, or a packet was incomplete
     if (result != AVERROR_EOF)
         throw EX(706, result);
-    LessonEnd();
+    // A repeat reaching to the end turns back there.
+    if (Repeating())
+        LoopBack(repeatFrom);
+    else
+        LessonEnd();
     return true;
 }
 
 int Decoder::Next()
 {
-    // A jump of the window's overrides a pending rewind.
-    if (seekRequest)
+    // A jump of the window's overrides a pending step or rewind.
+    if (seekRequest) {
+        stepRequest = false;
         Jump();
-    else if (rewind)
+    } else if (stepRequest.exchange(false)) {
+        StepTo();
+    } else if (rewind) {
         Rewind();
+    }
     Commands();
     av_packet_unref(packet.get());
     const int result = av_read_frame(format.get(), packet.get());
@@ -589,6 +612,17 @@ int Decoder::Next()
 
 void Decoder::Dispatch()
 {
+    const bool sound = audioStream && packet->stream_index == audioStream->index;
+    // The sound before a step's picture would only be skipped.
+    if (stepping >= 0 && sound)
+        return;
+    // The first sound packet past the repeat's end turns back to its start.
+    const qint64 a = repeatFrom;
+    const qint64 b = repeatTo;
+    if (sound && a >= 0 && b > a && PacketSample(packet->pts) >= SampleAt(b)) {
+        LoopBack(a);
+        return;
+    }
     if (audioStream && packet->stream_index == audioStream->index)
         AudioPacket();
     else if (videoStream && packet->stream_index == videoStream->index)
@@ -604,12 +638,29 @@ void Decoder::LessonEnd()
         msleep(PollMs);
         return;
     }
-    // Let the player play out what it holds. A jump asked for meanwhile is
-    // carried out by the next pass, and the lesson has not ended.
-    while (!Cancelled() && !seekRequest && player->running && player->Queued() > 0)
-        msleep(PollMs);
-    if (Cancelled() || seekRequest)
+    // Let the player play out what it holds. A jump or step asked for
+    // meanwhile is carried out by the next pass, and the lesson has not ended.
+    const auto drained = [this] {
+        while (!Cancelled() && !seekRequest && !stepRequest && player->running && player->Queued() > 0)
+            msleep(PollMs);
+        return !Cancelled() && !seekRequest && !stepRequest;
+    };
+    if (!drained())
         return;
+    // The pictures the video decoder still holds back for their order are
+    // the lesson's last ones; a step may be waiting for one of them.
+    if (videoCodec && avcodec_send_packet(videoCodec.get(), nullptr) >= 0) {
+        while (!Cancelled() && avcodec_receive_frame(videoCodec.get(), videoFrame.get()) >= 0)
+            Picture();
+        if (!drained())
+            return;
+    }
+    // A step's picture at the end stays while paused: the lesson ends once
+    // it plays on.
+    if (stepHeld && !player->playing) {
+        msleep(PollMs);
+        return;
+    }
     ended = true;
     emit Playing(currentRun, -2, false);
     if (player->running)
@@ -634,8 +685,200 @@ void Decoder::Jump()
     av_seek_frame(format.get(), stream->index, target, videoStream ? seekMode.load() : AVSEEK_FLAG_ANY);
     Rethrow();
     Flushed();
+    pictureBase = VideoBefore(OrviFormat::Cursor(format.get()));
     seekRequest = false;
 }
+
+void Decoder::Step(int picture)
+{
+    stepTarget = picture;
+    stepRequest = true;
+    // The loop may be waiting for room in the player's queue.
+    player->Flush();
+}
+
+int Decoder::PictureOf(const AVFrame *frame)
+{
+    return frame && frame->opaque ? int(reinterpret_cast<intptr_t>(frame->opaque) - 1) : -1;
+}
+
+void Decoder::Repeat(qint64 a, qint64 b)
+{
+    repeatTo = a >= 0 ? b : -1;
+    repeatFrom = a >= 0 && b > a ? a : -1;
+    // The turn back decodes up to a group of pictures before it hands
+    // anything over: more sound waits queued meanwhile.
+    player->cushionMicros = repeatFrom >= 0 ? Player::kRepeatCushionMicros : Player::kCushionMicros;
+}
+
+bool Decoder::Repeating() const
+{
+    const qint64 a = repeatFrom;
+    return a >= 0 && repeatTo > a;
+}
+
+qint64 Decoder::SampleAt(qint64 us) const
+{
+    const int rate = audioCodec ? audioCodec->sample_rate : 0;
+    return rate > 0 ? us * rate / 1000000 : 0;
+}
+
+qint64 Decoder::PacketSample(int64_t pts) const
+{
+    // The container times a sound packet by the packets before it, each
+    // holding the codec's frame of samples: counted in those, the place is
+    // exact where the rounded time per packet would drift.
+    const int frame = audioCodec ? audioCodec->frame_size : 0;
+    if (frame > 0 && packetMicros > 0)
+        return pts / packetMicros * frame;
+    return SampleAt(pts);
+}
+
+AVFrame *Decoder::Trim(qint64 start)
+{
+    AVFrame *frame = audioFrame.get();
+    const qint64 count = frame->nb_samples;
+    qint64 from = start;
+    qint64 to = start + count;
+    if (cutFrom >= 0)
+        from = qMax(from, cutFrom);
+    const qint64 a = repeatFrom;
+    const qint64 b = repeatTo;
+    if (a >= 0 && b > a)
+        to = qMin(to, SampleAt(b));
+    if (to <= from)
+        return nullptr;
+    cutFrom = -1;
+    AVFrame *kept = frame;
+    if (from != start || to != start + count) {
+        if (!trimmed)
+            trimmed.reset(av_frame_alloc());
+        AVFrame *part = trimmed.get();
+        if (!part)
+            return nullptr;
+        part->format = frame->format;
+        part->sample_rate = frame->sample_rate;
+        part->nb_samples = int(to - from);
+        if (av_channel_layout_copy(&part->ch_layout, &frame->ch_layout) < 0 || av_frame_get_buffer(part, 0) < 0) {
+            av_frame_unref(part);
+            return nullptr;
+        }
+        av_frame_copy_props(part, frame);
+        av_samples_copy(part->extended_data, frame->extended_data, 0, int(from - start), part->nb_samples,
+                        frame->ch_layout.nb_channels, AVSampleFormat(frame->format));
+        if (frame->pts != AV_NOPTS_VALUE && frame->sample_rate > 0)
+            part->pts = frame->pts + av_rescale_q(from - start, AVRational{1, frame->sample_rate},
+                                                  AVRational{audioTimeBase[0], audioTimeBase[1]});
+        kept = part;
+    }
+    if (counts) {
+        if (counts->runs.isEmpty() || counts->runs.last().second != from)
+            counts->runs.append({from, to});
+        else
+            counts->runs.last().second = to;
+        if (counts->runs.size() == 2 && counts->loopHead.size() < 64 && kept->format == AV_SAMPLE_FMT_FLTP) {
+            const auto *samples = reinterpret_cast<const float *>(kept->extended_data[0]);
+            for (int i = 0; i < kept->nb_samples && counts->loopHead.size() < 64; ++i)
+                counts->loopHead.append(samples[i]);
+        }
+    }
+    return kept;
+}
+
+void Decoder::LoopBack(qint64 a)
+{
+    // The pictures the decoder holds back for their order may still be
+    // the end's last ones.
+    if (videoCodec && avcodec_send_packet(videoCodec.get(), nullptr) >= 0)
+        while (avcodec_receive_frame(videoCodec.get(), videoFrame.get()) >= 0)
+            Picture();
+    if (loopsLeft == 0) {
+        loopsDone = true;
+        return;
+    }
+    if (loopsLeft > 0)
+        --loopsLeft;
+    // Two sound packets before a: the first one's sound is never right
+    // after a flush (it lacks the packet before it) and is cut.
+    const qint64 before = qMax<qint64>(0, a - 2 * packetMicros);
+    int64_t place = -1;
+    int base = 0;
+    int first = -1;
+    if (videoStream) {
+        const int count = avformat_index_get_entries_count(videoStream);
+        const AVRational fps = videoStream->avg_frame_rate;
+        const qint64 unit = qint64(fps.den) * 1000000;
+        const int picture = fps.num > 0 ? qBound(0, int(before * fps.num / unit), count - 1) : 0;
+        const int key = OrviFormat::SeekPointBefore(videoStream, picture);
+        if (count > 0)
+            place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(videoStream, key)->pos);
+        base = key;
+        first = fps.num > 0 ? int(a * fps.num / unit) : 0;
+    } else if (audioStream && packetMicros > 0) {
+        const int count = avformat_index_get_entries_count(audioStream);
+        const int packetIndex = qBound(0, int(before / packetMicros), count - 1);
+        if (count > 0)
+            place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(audioStream, packetIndex)->pos);
+    }
+    // A lesson that cannot turn back plays on as without a repeat.
+    if (place < 0) {
+        Repeat(-1, -1);
+        return;
+    }
+    // Unlike a jump, the player keeps what it holds: the sound of the end
+    // plays out and the start follows it.
+    OrviFormat::SetCursor(format.get(), place);
+    if (videoCodec)
+        avcodec_flush_buffers(videoCodec.get());
+    if (audioCodec)
+        avcodec_flush_buffers(audioCodec.get());
+    avformat_flush(format.get());
+    avio_flush(format->pb);
+    videoFrames = 0;
+    pictureBase = base;
+    cutPicture = first;
+    cutFrom = SampleAt(a);
+    stepping = -1;
+    ended = false;
+    seeked = true;
+}
+
+void Decoder::StepTo()
+{
+    if (!videoStream)
+        return;
+    const int count = avformat_index_get_entries_count(videoStream);
+    if (count <= 0)
+        return;
+    const int target = qBound(0, stepTarget.load(), count - 1);
+    const int key = OrviFormat::SeekPointBefore(videoStream, target);
+    const int64_t place = OrviFormat::PlaceAt(format.get(), avformat_index_get_entry(videoStream, key)->pos);
+    if (place < 0)
+        return;
+    OrviFormat::SetCursor(format.get(), place);
+    Flushed();
+    pictureBase = key;
+    stepping = target;
+}
+
+int Decoder::VideoBefore(int64_t place) const
+{
+    OrviFormat::Entry entry;
+    if (!videoStream || !OrviFormat::EntryAt(format.get(), place, &entry))
+        return 0;
+    // Video packets are indexed in file order, so by position.
+    int low = 0;
+    int high = avformat_index_get_entries_count(videoStream);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (avformat_index_get_entry(videoStream, middle)->pos < int64_t(entry.position))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 
 void Decoder::Rewind()
 {
@@ -644,6 +887,7 @@ void Decoder::Rewind()
     // leaves seekTarget alone, which only the window writes.
     OrviFormat::SetCursor(format.get(), 0);
     Flushed();
+    pictureBase = 0;
 }
 
 void Decoder::Flushed()
@@ -658,6 +902,10 @@ void Decoder::Flushed()
     avformat_flush(format.get());
     avio_flush(format->pb);
     videoFrames = 0;
+    stepping = -1;
+    stepHeld = false;
+    cutFrom = -1;
+    cutPicture = -1;
     rewind = false;
     seeked = true;
 }
@@ -699,14 +947,25 @@ void Decoder::AudioPacket()
         return;
     if (avcodec_receive_frame(audioCodec.get(), audioFrame.get()) < 0)
         return;
+    AVFrame *kept = Trim(PacketSample(packet->pts));
+    if (!kept) {
+        av_frame_unref(audioFrame.get());
+        return;
+    }
     const int second = int(int64_t(audioTimeBase[0]) * packet->pts / audioTimeBase[1]);
-    if (second != lastSecond) {
+    // A step's picture keeps its time on the label while paused, though
+    // the sound after it is decoded ahead.
+    if (stepHeld && player->playing)
+        stepHeld = false;
+    if (second != lastSecond && !stepHeld) {
         lastSecond = second;
         emit Playing(currentRun, second, seeked);
         seeked = false;
     }
-    const int added = av_buffersrc_add_frame_flags(audioIn, audioFrame.get(), SourceFlags);
+    const int added = av_buffersrc_add_frame_flags(audioIn, kept, SourceFlags);
     av_frame_unref(audioFrame.get());
+    if (trimmed)
+        av_frame_unref(trimmed.get());
     if (added < 0)
         return;
     for (;;) {
@@ -727,8 +986,41 @@ void Decoder::VideoPacket()
         return;
     if (avcodec_receive_frame(videoCodec.get(), videoFrame.get()) < 0)
         return;
+    Picture();
+}
+
+void Decoder::Picture()
+{
     const double n = videoFrames;
     videoFrames = n + 1;
+    const int picture = pictureBase + int(n);
+    if (stepping >= 0) {
+        // Decoded only to reach the step's picture.
+        if (picture < stepping) {
+            av_frame_unref(videoFrame.get());
+            return;
+        }
+        stepping = -1;
+        stepHeld = true;
+        const AVRational rate = videoStream->avg_frame_rate;
+        lastSecond = rate.num > 0 ? int(int64_t(picture) * rate.den / rate.num) : lastSecond.load();
+        emit Playing(currentRun, lastSecond, true);
+        seeked = false;
+    }
+    // Pictures before a repeat's start only primed the decoder; those from
+    // its end on are not part of it.
+    const AVRational fps = videoStream->avg_frame_rate;
+    const qint64 end = repeatTo;
+    if ((cutPicture >= 0 && picture < cutPicture) ||
+        (repeatFrom >= 0 && end > repeatFrom && fps.num > 0 &&
+         qint64(picture) * fps.den * 1000000 >= end * fps.num)) {
+        av_frame_unref(videoFrame.get());
+        return;
+    }
+    cutPicture = -1;
+    // Travels with the picture through the graph and the player, so that
+    // the screen knows which one it shows.
+    videoFrame->opaque = reinterpret_cast<void *>(intptr_t(picture) + 1);
     // Above 1x only about one picture in rate is kept; and when the player
     // runs short of frames, pictures give way so that sound keeps flowing.
     // The picture after a jump is always kept.
@@ -935,10 +1227,11 @@ int Decoder::DlTimeEmit()
     return downloadedSeconds;
 }
 
-Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings)
+Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings, int loops)
 {
     Counts result;
     Begin(++lastRun, settings);
+    loopsLeft = loops > 0 ? loops : -1;
     // Counted and freed as if the presentation thread kept up.
     counts = &result;
     deliver = &Decoder::ToCounts;
@@ -967,13 +1260,19 @@ Decoder::Counts Decoder::Bench(const QString &path, const PlaySettings &settings
         opened = true;
         for (;;) {
             const int read = Next();
-            if (read == AVERROR_EOF || Cancelled())
+            if (read == AVERROR_EOF && Repeating() && !loopsDone) {
+                LoopBack(repeatFrom);
+                continue;
+            }
+            if (read == AVERROR_EOF || Cancelled() || loopsDone)
                 break;
             if (read == AVERROR(EAGAIN))
                 continue;
             if (read < 0)
                 throw EX(706, read);
             Dispatch();
+            if (loopsDone)
+                break;
         }
     } catch (...) {
         counts = nullptr;

@@ -13,7 +13,9 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
+#include <QPair>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -81,6 +83,12 @@ public:
         qint64 videoFrames = 0;
         qint64 audioFrames = 0;
         int durationSeconds = 0;
+        // The lesson's sound fed to the graph, as runs of its samples
+        // [from, to) between jumps back to a repeat's start.
+        QVector<QPair<qint64, qint64>> runs;
+        // The first samples (first channel, as floats) fed after the first
+        // jump back.
+        QVector<float> loopHead;
     };
 
     // build is the player's build number, sent to the download servers.
@@ -102,9 +110,17 @@ public:
     std::atomic<int> seekMode{0};    // 0 nearest, 1 backward, 16 forward
     std::atomic<int> scaleWidth{0};  // device pixels of the video area
     std::atomic<int> scaleHeight{0};
+    // A frame step (Step): the picture to show, by its place in the
+    // lesson's order of display, counted from 0.
+    std::atomic<bool> stepRequest{false};
+    std::atomic<int> stepTarget{0};
+    // A-B repeat (Repeat), in microseconds of the lesson; -1 none.
+    std::atomic<qint64> repeatFrom{-1};
+    std::atomic<qint64> repeatTo{-1};
     // State read by the GUI thread.
     std::atomic<bool> opened{false};
     std::atomic<int> durationSeconds{-1};
+    std::atomic<double> pictureRate{0};  // pictures a second of the run's lesson; 0 without pictures
     std::atomic<int> downloadedSeconds{-1};
     std::atomic<int> lastSecond{-1};
     std::atomic<int> pendingStarts{0};  // runs queued but not finished; counted by Queue
@@ -127,13 +143,32 @@ public:
     // grew. Decoder and fetcher threads.
     int DlTimeEmit();
 
+    // GUI thread, while paused: shows exactly picture number picture of the
+    // lesson (its place in display order, from 0; bounded by the lesson's
+    // pictures), decoding from the seek point at or before it, with the
+    // time in a Playing of its own. The pictures after it queue up behind it
+    // and the sound starts there when the lesson plays on. A jump asked
+    // for meanwhile wins.
+    void Step(int picture);
+    // GUI thread: plays the part of the lesson from a to b (microseconds,
+    // a < b) over and over, or (a < 0) stops repeating. The sound runs on
+    // from b's last sample to a's first without a pause: the jump back is
+    // made by the decoder ahead of the sound, nothing queued is dropped,
+    // and each pass holds exactly the samples from a to b, so the repeats
+    // do not drift.
+    void Repeat(qint64 a, qint64 b);
+    // The place in display order of a picture handed out by Paint, or -1
+    // for a frame that carries none.
+    static int PictureOf(const AVFrame *frame);
+
     // Runs the decoding steps of a run over the whole complete file at path,
     // as fast as it can and without an output device: audio leaves the graph
     // as 44.1 kHz signed 16-bit at the stream's channel count, every frame is
     // counted and freed as if the presentation thread kept up (only the rate
     // rule drops pictures). rate, volume and the scale size are taken from
     // the fields above. Calling thread, while no run plays; throws EX.
-    Counts Bench(const QString &path, const PlaySettings &settings);
+    // With a repeat set, Bench ends after loops passes of it (loops > 0).
+    Counts Bench(const QString &path, const PlaySettings &settings, int loops = 0);
 
     // The output device and format a run would use, and the FFmpeg name of
     // that sample format for "aformat".
@@ -194,10 +229,27 @@ private:
     void LessonEnd();      // the reader reached the end of the file
     void Jump();           // to seekTarget, as the window asked
     void Rewind();         // to the start, after the end
+    void StepTo();         // to the seek point before stepTarget, decoding up to it
+    // Back to the repeat's start a, ahead of the sound: from a seek point
+    // (or sound packet) a little before it, whose sound primes the decoder.
+    void LoopBack(qint64 a);
+    bool Repeating() const;  // a repeat is set
+    // The lesson's sample at microsecond us, and the first sample of the
+    // sound packet of timestamp pts.
+    qint64 SampleAt(qint64 us) const;
+    qint64 PacketSample(int64_t pts) const;
+    // What of audioFrame (the lesson's samples [start, start + count)) is
+    // kept between the repeat's cut and end: a frame of those samples or
+    // audioFrame itself; nullptr when nothing is kept.
+    AVFrame *Trim(qint64 start);
+    // The number of video packets before place (a place in the file-order
+    // index): the display place of the picture of a seek point there.
+    int VideoBefore(int64_t place) const;
     void Flushed();        // what every change of place needs afterwards
     void Commands();
     void AudioPacket();
     void VideoPacket();
+    void Picture();        // the picture just decoded into videoFrame
     // Where filtered frames go, chosen once per run through deliver and
     // starving: the Player while a lesson plays, the counts while Bench runs.
     void ToPlayer(AVFrame *frame, bool video);
@@ -215,6 +267,15 @@ private:
     // Decoder thread only unless said otherwise.
     PlaySettings conf;              // the run's copy of the settings
     double videoFrames = 0;         // video frames decoded since the last seek
+    int pictureBase = 0;            // display place of the first picture decoded since the last seek
+    int stepping = -1;              // a step's target picture while decoding up to it; -1 none
+    qint64 cutFrom = -1;            // after a jump back: sound before this sample and pictures before
+    int cutPicture = -1;            // this one only prime the decoders; -1 none
+    qint64 packetMicros = 0;        // time of a sound packet in the container
+    int loopsLeft = -1;             // Bench: passes of the repeat still to make; -1 no limit
+    bool loopsDone = false;         // Bench: all of them were made
+    std::unique_ptr<AVFrame, AVFree> trimmed;  // part of audioFrame, when only part is kept
+    bool stepHeld = false;          // a step's picture shows paused: the sound moves no time until play
     bool lessonPictures = false;    // the run's lesson has pictures to show
     bool seeked = false;            // a jump was carried out; goes with the next Playing
     bool rewind = false;            // back to the start after the end; a jump of the window's overrides it

@@ -530,6 +530,33 @@ int64_t OrviFormat::Cursor(AVFormatContext *ctx)
     return state ? state->cursor : -1;
 }
 
+int64_t OrviFormat::PlaceAt(AVFormatContext *ctx, int64_t position)
+{
+    const State *state = StateOf(ctx);
+    if (!state)
+        return -1;
+    // Positions grow with the place (the file stays below 4 GiB).
+    int64_t low = 0;
+    int64_t high = state->info.entryCount;
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (int64_t(state->At(middle).position) < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < state->info.entryCount && int64_t(state->At(low).position) == position ? low : -1;
+}
+
+int OrviFormat::SeekPointBefore(AVStream *video, int picture)
+{
+    const int count = video ? avformat_index_get_entries_count(video) : 0;
+    int key = picture < 0 || count <= 0 ? 0 : picture >= count ? count - 1 : picture;
+    while (key > 0 && (avformat_index_get_entry(video, key)->flags & 3) != 2)
+        --key;
+    return key;
+}
+
 bool OrviFormat::SetCursor(AVFormatContext *ctx, int64_t cursor)
 {
     State *state = StateOf(ctx);

@@ -90,4 +90,11 @@ public:
     static int64_t Cursor(AVFormatContext *ctx);
     // Moves the read cursor; false for a context not opened with Input().
     static bool SetCursor(AVFormatContext *ctx, int64_t cursor);
+    // The place in file order of the packet at byte position, or -1.
+    static int64_t PlaceAt(AVFormatContext *ctx, int64_t position);
+    // Pictures of a group display in the order of its packets, the seek
+    // point's first: the group of picture (a place in display order, from
+    // 0) starts at the last seek point at or before it in the video
+    // stream's index. Answers that index place; 0 when there is none.
+    static int SeekPointBefore(AVStream *video, int picture);
 };

@@ -34,13 +34,6 @@ constexpr int kMaxLeadMicros = 100000;      // the device's buffer (100 ms)
 // How much faster than the sound the clock runs while it catches up with
 // the device: 60 ms behind are made up in 0.6 s, with pictures 4 ms closer.
 constexpr double kCatchUp = 0.1;
-// Decoding may fall this far behind, in microseconds, before the sound runs
-// dry: the pictures of this much sound beyond what has gone to the output
-// are queued, so with its 100 ms buffer about 200 ms of sound lie ahead of
-// the listener. Frames decoded ahead cost memory (a 720p picture is 1.4 MB
-// even as YUV); a loaded machine's decoder was seen to fall behind by 20 ms
-// at most.
-constexpr int kCushionMicros = 80000;
 constexpr int kMaxQueued = 31;  // frames; a jump's flush stays small
 // A device that has taken nothing of a run's sound this long after its first
 // write has not started playing: a sound server whose sink rewinds holds a
@@ -98,7 +91,7 @@ void Player::Flush()
 int Player::PictureRoom() const
 {
     const int frame = qMax(1, frameMicros.load());
-    return qBound(1, (kCushionMicros + frame - 1) / frame, kMaxQueued);
+    return qBound(1, (cushionMicros + frame - 1) / frame, kMaxQueued);
 }
 
 int Player::Beyond() const

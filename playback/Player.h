@@ -55,6 +55,18 @@ public:
     // it, in microseconds: pictures go out that much before the sound
     // before them has been heard. Written by the GUI thread.
     std::atomic<int> leadMicros{0};
+    // How far decoding may fall behind before the sound runs dry, in
+    // microseconds: the pictures of this much sound beyond what has gone to
+    // the output are queued (PictureRoom), so with its 100 ms buffer about
+    // 200 ms of sound lie ahead of the listener. Frames decoded ahead cost
+    // memory (a 720p picture is 1.4 MB even as YUV); a loaded machine's
+    // decoder was seen to fall behind by 20 ms at most. Written by the
+    // decoder: more while a repeat is set, whose turn back to its start
+    // decodes up to a group of pictures (250 ms at 720p on a loaded
+    // machine) before it hands anything over.
+    static constexpr int kCushionMicros = 80000;
+    static constexpr int kRepeatCushionMicros = 360000;
+    std::atomic<int> cushionMicros{kCushionMicros};
 
     // Counts of the current run, reset when it starts; read by any thread.
     std::atomic<int> presented{0};  // pictures handed to the GUI
@@ -77,7 +89,7 @@ public:
     // the queue is flushed or the player stops.
     void Push(AVFrame *frame);
     // How many pictures may wait with sound still queued before them: those
-    // of kCushionMicros of sound, the time decoding may fall behind before
+    // of cushionMicros of sound, the time decoding may fall behind before
     // the sound runs dry. The pictures whose sound has gone on to the output
     // (its buffer and the period kept ready for it) wait besides, however
     // many that holds.

@@ -19,6 +19,10 @@ const char *const kRows[][2] = {
     {QT_TRANSLATE_NOOP("MKeys", "Down arrow, wheel down"), QT_TRANSLATE_NOOP("MKeys", "Quieter")},
     {QT_TRANSLATE_NOOP("MKeys", "]"), QT_TRANSLATE_NOOP("MKeys", "Faster")},
     {QT_TRANSLATE_NOOP("MKeys", "["), QT_TRANSLATE_NOOP("MKeys", "Slower")},
+    {QT_TRANSLATE_NOOP("MKeys", "."), QT_TRANSLATE_NOOP("MKeys", "Next picture (pauses)")},
+    {QT_TRANSLATE_NOOP("MKeys", ","), QT_TRANSLATE_NOOP("MKeys", "Previous picture (pauses)")},
+    {QT_TRANSLATE_NOOP("MKeys", "L"), QT_TRANSLATE_NOOP("MKeys", "A-B repeat: start, end, off")},
+    {QT_TRANSLATE_NOOP("MKeys", "S"), QT_TRANSLATE_NOOP("MKeys", "Save the picture to Pictures")},
     {QT_TRANSLATE_NOOP("MKeys", "Enter, middle click"), QT_TRANSLATE_NOOP("MKeys", "Full screen on or off")},
     {QT_TRANSLATE_NOOP("MKeys", "Esc"), QT_TRANSLATE_NOOP("MKeys", "Leave full screen")},
     {QT_TRANSLATE_NOOP("MKeys", "Drag the picture"), QT_TRANSLATE_NOOP("MKeys", "Move the window")},
@@ -52,8 +56,9 @@ MKeys::MKeys(QWidget *screen) : QFrame(screen)
     int row = 0;
     for (const auto &entry : kRows) {
         QString named = tr(entry[0]);
-        // A bracket alone would show mirrored in right-to-left text.
-        if (named == QLatin1String("[") || named == QLatin1String("]"))
+        // A bracket alone would show mirrored in right-to-left text, a
+        // full stop or comma alone on the wrong side.
+        if (named.size() == 1 && !named.at(0).isLetterOrNumber())
             named.prepend(QChar(0x200E));
         auto *keys = new QLabel(named, this);
         keys->setObjectName(QStringLiteral("key"));

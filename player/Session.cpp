@@ -126,6 +126,7 @@ void Session::Start(const CourseItem &wanted, const CourseItem &wantedGate)
     if (CONFS->pcont)
         Metas::Num(item.id, MetaKeys::kItem, &resume);
     settings = CONFS->Play();
+    runFile = lesson.file;
     runLid = item.lid;
     runCid = item.cid;
     run = decoder->Queue(lesson, int(resume), settings);
@@ -171,6 +172,10 @@ void Session::Stop(bool keepScreen, bool quitting)
 
 void Session::Clear()
 {
+    shownPicture = -1;
+    stepGoal = -1;
+    if (repeatFrom >= 0)
+        SetRepeat(-1, -1);
     const bool hadMedia = !currentMedia.IsNull();
     currentMedia = CourseItem();
     currentVideo = false;
@@ -265,6 +270,12 @@ void Session::Paint(int fromRun, AVFrame *frame)
     if (fromRun != run || !isSignalConnected(picture)) {
         av_frame_free(&frame);
         return;
+    }
+    // The next step starts from the picture on screen.
+    const int place = Decoder::PictureOf(frame);
+    if (place >= 0) {
+        shownPicture = place;
+        stepGoal = -1;
     }
     emit Picture(frame);
 }
@@ -370,6 +381,8 @@ void Session::Jump(int second)
 {
     if (decoder->seekRequest || !decoder->opened)
         return;
+    stepGoal = -1;
+    KeepRepeat(second);
     decoder->seekTarget = second;
     if (decoder->downloadedSeconds < second)
         return;  // not on disk yet
@@ -378,11 +391,68 @@ void Session::Jump(int second)
     decoder->player->Flush();
 }
 
+void Session::Step(int direction)
+{
+    if (!currentVideo || decoder->Stopping() || !decoder->opened || decoder->seekRequest)
+        return;
+    emit Activity();
+    if (decoder->player->playing) {
+        decoder->player->Play(false);
+        SetPlaying(false);
+    }
+    // Steps pressed faster than pictures come count from the last one asked for.
+    const int from = stepGoal >= 0 ? stepGoal : shownPicture;
+    if (from < 0 || from + direction < 0)
+        return;
+    stepGoal = from + direction;
+    decoder->Step(stepGoal);
+}
+
+qint64 Session::Now() const
+{
+    const double pictures = decoder->pictureRate;
+    if (currentVideo && shownPicture >= 0 && pictures > 0)
+        return qint64(shownPicture * 1e6 / pictures);
+    return qint64(lastPosition) * 1000000;
+}
+
+void Session::RepeatMark()
+{
+    if (currentMedia.IsNull() || decoder->Stopping() || !decoder->opened)
+        return;
+    emit Activity();
+    const qint64 now = Now();
+    if (repeatFrom < 0 || (repeatTo < 0 && now <= repeatFrom))
+        SetRepeat(now, -1);  // a start, or an end before it taken as the start
+    else if (repeatTo < 0)
+        SetRepeat(repeatFrom, now);
+    else
+        SetRepeat(-1, -1);
+}
+
+void Session::SetRepeat(qint64 from, qint64 to)
+{
+    repeatFrom = from;
+    repeatTo = from >= 0 ? to : -1;
+    decoder->Repeat(repeatFrom, repeatTo);
+    emit RepeatChanged(repeatFrom < 0 ? -1.0 : repeatFrom / 1e6, repeatTo < 0 ? -1.0 : repeatTo / 1e6);
+}
+
+void Session::KeepRepeat(int second)
+{
+    const qint64 at = qint64(second) * 1000000;
+    // Jumps land on whole seconds: the one that holds the start is inside.
+    if (repeatTo >= 0 && (at + 999999 < repeatFrom || at > repeatTo))
+        SetRepeat(-1, -1);
+}
+
 void Session::KeyJump(int direction)
 {
     if (!decoder->opened || decoder->seekRequest)
         return;
+    stepGoal = -1;
     const int target = decoder->lastSecond + direction * kKeyJump;
+    KeepRepeat(target);
     decoder->seekTarget = target;
     if (target > decoder->downloadedSeconds)
         return;

@@ -66,6 +66,14 @@ public:
     void OpenGate();
 
     void Jump(int second);
+    // Frame step of a video lesson: the next (+1) or the previous (-1)
+    // picture, exactly; a lesson that plays pauses on the picture shown
+    // first.
+    void Step(int direction);
+    // A-B repeat: the first call sets its start at the moment on screen,
+    // the second its end (the part between then repeats), the third
+    // clears it. A jump outside the part clears it too.
+    void RepeatMark();
     // Jumps 10 s back (-1) or forward (+1) from the last reported second.
     void KeyJump(int direction);
     // Volume 0..100 (stored as pgain when the window closes).
@@ -101,6 +109,13 @@ public:
     static int IndexOf(double rate);
 
     Decoder *Engine() const { return decoder; }
+    // The lesson file of the current run, and the place of the picture on
+    // screen in display order (-1 none).
+    const QString &File() const { return runFile; }
+    int Shown() const { return shownPicture; }
+    // The moment on screen, in microseconds: the picture's for a video
+    // lesson, else the second last reported.
+    qint64 Now() const;
     // The item shown, the lesson playing and the exam that kept the last
     // item closed; CourseItem() when there is none.
     const CourseItem &Content() const { return currentContent; }
@@ -160,6 +175,9 @@ signals:
     void SideWanted();
     // The lesson plays without sound: no sound device could be opened.
     void Muted();
+    // The A-B repeat, in seconds: none (from < 0), its start alone (to < 0)
+    // or the part that repeats.
+    void RepeatChanged(double from, double to);
     // A jump of the current lesson landed at second.
     void Seeked(int second);
     // The item now open (CourseItem() when none): the course page marks it.
@@ -176,6 +194,9 @@ private:
     void Assertion();
     void SetPlaying(bool playing);
     void Clear();
+    // Clears the repeat when second lies outside it.
+    void KeepRepeat(int second);
+    void SetRepeat(qint64 from, qint64 to);
 
     Decoder *const decoder;
     std::function<bool()> guard;
@@ -185,7 +206,12 @@ private:
     bool playingState = false;
     bool currentVideo = false;  // the playing lesson has pictures
     int run = 0;                // the decoder run of the current lesson; 0 when none
+    int shownPicture = -1;      // display place of the picture last handed to the screen; -1 none
+    int stepGoal = -1;          // the picture a step asked for and not yet shown; -1 none
+    qint64 repeatFrom = -1;     // the A-B repeat in microseconds; -1 none
+    qint64 repeatTo = -1;
     PlaySettings settings;      // that run's copy of the settings
+    QString runFile;            // its lesson file
     QByteArray runLid;          // its course, for its records
     QByteArray runCid;
     UploadQueue *uploads = nullptr;

@@ -50,6 +50,7 @@ WFoot::WFoot()
 
     // The seek value changes only on release or click, never while dragging.
     seekSlider->setTracking(false);
+    seekSlider->setMouseTracking(true);
     connect(seekSlider, &QSlider::sliderPressed, this, [this] { sliderHeld = true; });
     connect(seekSlider, &QSlider::sliderReleased, this, [this] { sliderHeld = false; });
     layout->addWidget(seekSlider);
@@ -89,6 +90,14 @@ void WFoot::Woken(const QPoint &global)
 
 bool WFoot::eventFilter(QObject *watched, QEvent *event)
 {
+    // The seek bar's preview follows the pointer over it.
+    if (watched == seekSlider && event->type() == QEvent::MouseMove && seekSlider->maximum() > 0) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        const double x = qBound(0, move->x(), seekSlider->width());
+        emit Hovered(x * seekSlider->maximum() / qMax(1, seekSlider->width()), move->globalPos());
+    } else if (watched == seekSlider && (event->type() == QEvent::Leave || event->type() == QEvent::Hide)) {
+        emit Hovered(-1, QPoint());
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -135,6 +144,7 @@ void WFoot::Start(const QString &title, int seconds, const Chapters &list)
         seekSlider->setValue(0);
     }
     seekSlider->Available(0);
+    seekSlider->Segment(-1, -1);
     SetChapters(list);
     titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
     titleLabel->ensurePolished();
@@ -145,6 +155,11 @@ void WFoot::Start(const QString &title, int seconds, const Chapters &list)
 void WFoot::Available(double fraction)
 {
     seekSlider->Available(fraction);
+}
+
+void WFoot::Repeat(double from, double to)
+{
+    seekSlider->Segment(from, to);
 }
 
 void WFoot::SideIcon(const QIcon &icon)

@@ -31,6 +31,8 @@ public:
     // The part of the lesson on disk, 0..1: the seek bar takes no press
     // beyond it.
     void Available(double fraction);
+    // The A-B repeat on the seek bar, in seconds (WSlider::Segment).
+    void Repeat(double from, double to);
     // Shows the pause icon while playing, the play icon otherwise.
     void PlayIcon(bool playing);
     // The side-toggle icon for the side panel's state.
@@ -55,6 +57,9 @@ signals:
     void JumpWanted(int second);
     // The side-panel button was pressed.
     void SideWanted();
+    // The pointer rests over second of the seek bar, at global; -1 when
+    // it left the bar.
+    void Hovered(double second, const QPoint &global);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

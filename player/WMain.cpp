@@ -1,5 +1,6 @@
 #include "WMain.h"
 
+#include "base/ClockText.h"
 #include "base/Configs.h"
 #include "player/MError.h"
 #include "player/MLoad.h"
@@ -10,6 +11,8 @@
 #include "player/WFoot.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
@@ -63,6 +66,10 @@ void WMain::Init()
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
     notice->setStyleSheet(QStringLiteral(
         "background: rgba(0, 0, 0, 0.6); color: white; border-radius: 4px; padding: 6px 12px; font-size: 14px"));
+    previewTip = new QLabel(this);
+    previewTip->setObjectName(QStringLiteral("preview"));
+    previewTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    previewTip->setStyleSheet(QStringLiteral("border: 1px solid #d3b105; background: black"));
     noticeTimer = new QTimer(this);
     noticeTimer->setSingleShot(true);
     noticeTimer->setInterval(kNoticeMs);
@@ -88,7 +95,7 @@ void WMain::HideAll()
     if (loading)
         loading->Show(1, QString());
     QList<QWidget *> all = layers;
-    all << errorView << foot << sideButton << notice;
+    all << errorView << foot << sideButton << notice << previewTip;
     for (QWidget *layer : qAsConst(all))
         if (layer)
             layer->hide();
@@ -267,7 +274,15 @@ void WMain::Layout()
     if (sideButton)
         sideButton->move(w - kFloatingBand, h - kFloatingBand);
     if (notice) {
+        // On one line, unless it is longer than the screen is wide (a
+        // file's path): then it wraps within it.
+        notice->setWordWrap(false);
         notice->adjustSize();
+        const int room = qMax(100, w - 24);
+        if (notice->width() > room) {
+            notice->setWordWrap(true);
+            notice->resize(room, notice->heightForWidth(room));
+        }
         const int top = head && !head->isHidden() ? head->height() : 0;
         notice->move((w - notice->width()) / 2, top + 12);
     }
@@ -279,13 +294,73 @@ void WMain::Silent()
 {
     if (!notice)
         return;
-    notice->setText(tr("No sound device: playing without sound"));
+    Say(tr("No sound device: playing without sound"));
+}
+
+void WMain::Say(const QString &text)
+{
+    if (!notice)
+        return;
+    notice->setText(text);
     Layout();
     notice->show();
     notice->raise();
     if (head)
         head->raise();
     noticeTimer->start();
+}
+
+void WMain::Repeat(double from, double to)
+{
+    if (!foot)
+        return;
+    foot->Repeat(from, to);
+    // Clocks stay left to right inside right-to-left sentences.
+    const auto clock = [](double seconds) { return QChar(0x2066) + ClockText::Format(qint64(seconds)) + QChar(0x2069); };
+    if (from < 0)
+        Say(tr("A-B repeat off"));
+    else if (to < 0)
+        Say(tr("A-B repeat from %1: press L again at its end").arg(clock(from)));
+    else
+        Say(tr("A-B repeat: %1 to %2").arg(clock(from), clock(to)));
+}
+
+void WMain::PreviewAt(const QPoint &global)
+{
+    previewPlace = global;
+}
+
+void WMain::PreviewPicture(const QImage &image)
+{
+    if (!previewTip)
+        return;
+    if (image.isNull() || !started || foot->isHidden()) {
+        previewTip->hide();
+        return;
+    }
+    previewTip->setPixmap(QPixmap::fromImage(image));
+    previewTip->adjustSize();
+    // Centred over the pointer, just above the control bar, and kept on
+    // the screen.
+    const QPoint local = mapFromGlobal(previewPlace);
+    const int x = qBound(0, local.x() - previewTip->width() / 2, qMax(0, width() - previewTip->width()));
+    previewTip->move(x, foot->y() - previewTip->height() - 4);
+    previewTip->show();
+    previewTip->raise();
+}
+
+void WMain::Snapshot(const QString &path)
+{
+    if (path.isEmpty()) {
+        Say(tr("The picture could not be saved"));
+        return;
+    }
+    // The home folder reads as "~", which keeps the notice short.
+    QString shown = QDir::toNativeSeparators(path);
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (shown.startsWith(home + QDir::separator()))
+        shown = QLatin1Char('~') + shown.mid(home.size());
+    Say(tr("Picture saved to %1").arg(QChar(0x2066) + shown + QChar(0x2069)));
 }
 
 void WMain::SideIcons(bool sideShown, bool narrowLayout)

@@ -6,6 +6,7 @@
 
 struct AVFrame;
 class BButton;
+class QImage;
 class QLabel;
 class QTimer;
 class MError;
@@ -89,6 +90,18 @@ public:
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
+    // A short notice at the top of the screen that goes by itself.
+    void Say(const QString &text);
+    // The A-B repeat changed (seconds, as Session::RepeatChanged): the seek
+    // bar shows it and a notice says what it is now.
+    void Repeat(double from, double to);
+    // The seek bar's preview: the pointer's place (global), then the
+    // picture to show above it there; a null picture hides it.
+    void PreviewAt(const QPoint &global);
+    void PreviewPicture(const QImage &image);
+    QLabel *PreviewTip() const { return previewTip; }
+    // A snapshot was saved at path, or (empty) could not be: a notice says so.
+    void Snapshot(const QString &path);
 
     // A lesson is on screen (from Start until HideAll).
     bool Started() const { return started; }
@@ -129,6 +142,8 @@ private:
     QWidget *head = nullptr;  // the title bar
     WFoot *foot = nullptr;
     BButton *sideButton = nullptr;  // object name "sideToggle"
+    QLabel *previewTip = nullptr;   // object name "preview"
+    QPoint previewPlace;            // global pointer place it shows above
     QLabel *notice = nullptr;       // object name "notice"
     QTimer *noticeTimer = nullptr;  // hides the notice
 

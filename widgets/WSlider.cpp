@@ -47,6 +47,13 @@ void WSlider::SetChapters(const Chapters &list)
     update();
 }
 
+void WSlider::Segment(double from, double to)
+{
+    segmentFrom = from;
+    segmentTo = from >= 0 ? to : -1;
+    update();
+}
+
 void WSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -73,6 +80,20 @@ void WSlider::paintEvent(QPaintEvent *)
     fill(u, w - 1, background);
     fill(u, a - 1, available);
     fill(u, p - 1, played);
+
+    // A repeat: a band over the track from its start to its end, and a
+    // mark at each end (the start's alone while the end is not set).
+    if (segmentFrom >= 0) {
+        const int from = roundUp(segmentFrom * k);
+        const int to = segmentTo >= 0 ? roundUp(segmentTo * k) : from;
+        QColor band = segment;
+        band.setAlpha(110);
+        if (to > from)
+            painter.fillRect(from, y - 3, to - from, 8, band);
+        painter.fillRect(from - 1, y - 5, 2, 12, segment);
+        if (to > from)
+            painter.fillRect(to - 1, y - 5, 2, 12, segment);
+    }
 
     // Only the handle comes from the style: the sheet shows it on hover.
     QStyleOptionSlider option;

@@ -3,6 +3,7 @@
 #include "base/CourseItem.h"
 
 #include <QColor>
+#include <QPair>
 #include <QSlider>
 
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
@@ -21,7 +22,12 @@ public:
     // Sets the chapter list (may be empty) and repaints.
     void SetChapters(const Chapters &list);
 
+    // The part of an A-B repeat, in the slider's units: from < 0 none, to
+    // < 0 its start alone.
+    void Segment(double from, double to);
+
     double Fraction() const { return fraction; }
+    QPair<double, double> SegmentShown() const { return {segmentFrom, segmentTo}; }
     const Chapters &ChapterList() const { return chapters; }
 
 protected:
@@ -36,4 +42,7 @@ private:
     QColor played{QStringLiteral("#d3b105")};
     double fraction = 1;
     Chapters chapters;
+    QColor segment{QStringLiteral("#4fc3f7")};
+    double segmentFrom = -1;
+    double segmentTo = -1;
 };

@@ -463,6 +463,38 @@
         <source>Press any key or click to close</source>
         <translation>اضغط أي مفتاح أو انقر للإغلاق</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>الصورة التالية (مع إيقاف مؤقت)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>الصورة السابقة (مع إيقاف مؤقت)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>تكرار A-B: البداية، النهاية، إيقاف</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>حفظ الصورة في مجلد الصور</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +957,26 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>لا يوجد جهاز صوت: التشغيل بدون صوت</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>أُوقف تكرار A-B</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>تكرار A-B من %1: اضغط L مرة أخرى عند نهايته</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>تكرار A-B: من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>تعذّر حفظ الصورة</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>حُفظت الصورة في %1</translation>
     </message>
 </context>
 <context>

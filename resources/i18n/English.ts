@@ -463,6 +463,38 @@
         <source>Press any key or click to close</source>
         <translation>Press any key or click to close</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>Next picture (pauses)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>Previous picture (pauses)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>A-B repeat: start, end, off</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>Save the picture to Pictures</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +957,26 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>No sound device: playing without sound</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>A-B repeat off</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>A-B repeat from %1: press L again at its end</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>A-B repeat: %1 to %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>The picture could not be saved</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>Picture saved to %1</translation>
     </message>
 </context>
 <context>

@@ -463,6 +463,38 @@
         <source>Press any key or click to close</source>
         <translation>برای بستن، کلیدی را بزنید یا کلیک کنید</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>تصویر بعدی (مکث می‌کند)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>تصویر قبلی (مکث می‌کند)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>تکرار A-B: شروع، پایان، خاموش</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>ذخیرهٔ تصویر در پوشهٔ تصاویر</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +957,26 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>دستگاه صوتی یافت نشد: پخش بدون صدا</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>تکرار A-B خاموش شد</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>تکرار A-B از %1: در پایان آن دوباره L را بزنید</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>تکرار A-B: از %1 تا %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>تصویر ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>تصویر در %1 ذخیره شد</translation>
     </message>
 </context>
 <context>

@@ -463,6 +463,38 @@
         <source>This sheet</source>
         <translation>ئەم ڕێنماییە</translation>
     </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Next picture (pauses)</source>
+        <translation>وێنەی دواتر (ڕادەگرێت)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>Previous picture (pauses)</source>
+        <translation>وێنەی پێشوو (ڕادەگرێت)</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>A-B repeat: start, end, off</source>
+        <translation>دووبارەکردنەوەی A-B: سەرەتا، کۆتایی، کوژاندنەوە</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Save the picture to Pictures</source>
+        <translation>پاشەکەوتکردنی وێنەکە لە بوخچەی وێنەکان</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
@@ -925,6 +957,26 @@
     <message>
         <source>No sound device: playing without sound</source>
         <translation>ئامێری دەنگ نییە: لێدان بێ دەنگ</translation>
+    </message>
+    <message>
+        <source>A-B repeat off</source>
+        <translation>دووبارەکردنەوەی A-B کوژایەوە</translation>
+    </message>
+    <message>
+        <source>A-B repeat from %1: press L again at its end</source>
+        <translation>دووبارەکردنەوەی A-B لە %1: لە کۆتاییەکەیدا دووبارە L دابگرە</translation>
+    </message>
+    <message>
+        <source>A-B repeat: %1 to %2</source>
+        <translation>دووبارەکردنەوەی A-B: لە %1 تا %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved</source>
+        <translation>وێنەکە پاشەکەوت نەکرا</translation>
+    </message>
+    <message>
+        <source>Picture saved to %1</source>
+        <translation>وێنەکە لە %1 پاشەکەوت کرا</translation>
     </message>
 </context>
 <context>

@@ -115,13 +115,15 @@ private slots:
                                   "Back 10 seconds", "Right arrow, mouse Forward button", "Forward 10 seconds",
                                   "Up arrow, wheel up", "Down arrow, wheel down", "Louder", "Quieter", "]", "[",
                                   "Faster", "Slower", "Enter, middle click", "Full screen on or off", "Esc",
-                                  "Leave full screen", "Drag the picture", "Move the window", "F1, ?", "This sheet"};
+                                  "Leave full screen", "Drag the picture", "Move the window", "F1, ?", "This sheet",
+                                  ".", "Next picture (pauses)", ",", "Previous picture (pauses)", "L",
+                                  "A-B repeat: start, end, off", "S", "Save the picture to Pictures"};
         for (const QString &source : sources)
             QVERIFY2(!catalogue.translate("MKeys", source.toUtf8()).isEmpty(), qPrintable(source));
         if (language != "English")
             QVERIFY(catalogue.translate("MKeys", "Louder") != "Louder");
         // Every line of the sheet is among them.
-        QCOMPARE(sources.size(), 25);
+        QCOMPARE(sources.size(), 33);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "playback/OrviWriter.h"
 #include "playback/Player.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
@@ -41,12 +43,96 @@ struct Event
     int c = 0;
     double fraction = 0;
     QString text;
+    int picture = -1;  // paint: the picture's place in display order
+    QByteArray sum;    // paint: checksum of its pixels
 
     Event(const QString &kind, qint64 ms, int run, int a = 0, int b = 0, int c = 0)
         : kind(kind), ms(ms), run(run), a(a), b(b), c(c)
     {
     }
 };
+
+// Checksum of a picture's visible pixels, plane by plane (YUV 4:2:0 or
+// RGB32), leaving out the padding at the ends of rows.
+QByteArray Checksum(const AVFrame *frame)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const bool rgb = frame->format == AV_PIX_FMT_RGB32;
+    for (int plane = 0; plane < (rgb ? 1 : 3); ++plane) {
+        const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        const int bytes = rgb ? frame->width * 4 : plane == 0 ? frame->width : (frame->width + 1) / 2;
+        for (int y = 0; y < rows; ++y)
+            hash.addData(reinterpret_cast<const char *>(frame->data[plane] + y * frame->linesize[plane]), bytes);
+    }
+    return hash.result();
+}
+
+// Checksums of every picture of the lesson at path in display order,
+// decoded from the start with nothing but the container and the codec.
+QVector<QByteArray> Pictures(const QString &path)
+{
+    QVector<QByteArray> sums;
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, path.toLocal8Bit().constData(), OrviFormat::Input(), nullptr) < 0)
+        return sums;
+    avformat_find_stream_info(context, nullptr);
+    AVStream *stream = context->streams[1];
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext *decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    decoder->thread_count = 1;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    if (avcodec_open2(decoder, codec, nullptr) >= 0) {
+        bool more = true;
+        while (more) {
+            more = av_read_frame(context, packet) >= 0;
+            if (more && packet->stream_index != stream->index) {
+                av_packet_unref(packet);
+                continue;
+            }
+            avcodec_send_packet(decoder, more ? packet : nullptr);
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(decoder, frame) >= 0)
+                sums.append(Checksum(frame));
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&context);
+    return sums;
+}
+
+// The first channel of the lesson's sound at path, decoded from the start.
+QVector<float> Sound(const QString &path)
+{
+    QVector<float> samples;
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, path.toLocal8Bit().constData(), OrviFormat::Input(), nullptr) < 0)
+        return samples;
+    avformat_find_stream_info(context, nullptr);
+    AVStream *stream = context->streams[0];
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext *decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    if (avcodec_open2(decoder, codec, nullptr) >= 0) {
+        while (av_read_frame(context, packet) >= 0) {
+            if (packet->stream_index == stream->index && avcodec_send_packet(decoder, packet) >= 0)
+                while (avcodec_receive_frame(decoder, frame) >= 0)
+                    for (int i = 0; i < frame->nb_samples; ++i)
+                        samples.append(reinterpret_cast<const float *>(frame->extended_data[0])[i]);
+            av_packet_unref(packet);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&context);
+    return samples;
+}
 
 class Recorder : public QObject
 {
@@ -71,6 +157,8 @@ public:
         });
         connect(decoder, &Decoder::Paint, this, [this](int run, AVFrame *frame) {
             Add("paint", run, frame->width, frame->height, frame->format);
+            events.last().picture = Decoder::PictureOf(frame);
+            events.last().sum = Checksum(frame);
             av_frame_free(&frame);  // the receiver owns the picture
         });
     }
@@ -210,6 +298,9 @@ private slots:
     void resume_data();
     void resume();
     void pauseStopsSeconds();
+    void frameStep();
+    void repeatLoops_data();
+    void repeatLoops();
     void stopWhileReaderWaits();
     void stopBeforeStartHolds();
     void endWithoutSeekPoint_data();
@@ -676,6 +767,109 @@ void tst_decoder::pauseStopsSeconds()
     QCOMPARE(recorder->Of("paint").size(), paints);
     decoder->player->Play(true);
     QVERIFY(QTest::qWaitFor([&] { return recorder->LastSecond() > paused; }, 3000));
+}
+
+void tst_decoder::frameStep()
+{
+    // Pictures as decoded (the OpenGL surface's YUV), comparable with a
+    // plain decode of the file. Groups of 50 pictures with B-frames.
+    settings.vgpu = true;
+    const QVector<QByteArray> reference = Pictures(four);
+    QCOMPARE(reference.size(), 100);
+    QVERIFY(Begin(four));
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 1; }, 5000));
+    decoder->player->Play(false);
+    QTest::qWait(300);
+
+    // Forward and back inside a group, back to a seek point's picture and
+    // across it into the group before, to the very first and the very last
+    // picture, and past the end (held at the last).
+    const QList<QPair<int, int>> steps = {{61, 61}, {62, 62}, {61, 61}, {60, 60}, {50, 50},
+                                          {49, 49}, {0, 0},   {99, 99}, {98, 98}, {140, 99}};
+    for (const auto &step : steps) {
+        const int before = recorder->events.size();
+        decoder->Step(step.first);
+        const int want = step.second;
+        QVERIFY2(QTest::qWaitFor([&] { return recorder->IndexOf("paint", 640, before) >= 0; }, 10000),
+                 qPrintable(QString("no picture for a step to %1").arg(step.first)));
+        const Event paint = recorder->events[recorder->IndexOf("paint", 640, before)];
+        QCOMPARE(paint.picture, want);
+        QVERIFY2(paint.sum == reference[want], qPrintable(QString("picture %1 differs").arg(want)));
+        // One picture while paused, its time on the label, and no end of
+        // the lesson.
+        QTest::qWait(400);
+        int paints = 0;
+        QList<int> seconds;
+        for (const Event &e : recorder->events.mid(before)) {
+            paints += e.kind == "paint";
+            if (e.kind == "playing")
+                seconds.append(e.a);
+        }
+        QCOMPARE(paints, 1);
+        QCOMPARE(seconds, QList<int>({want / 25}));
+    }
+    // Playing on goes on after the last step's picture.
+    decoder->Step(30);
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() == 1; }, 10000));
+    const int before = recorder->events.size();
+    decoder->player->Play(true);
+    QVERIFY(QTest::qWaitFor([this] { return recorder->LastSecond() >= 2; }, 5000));
+    for (const Event &e : recorder->events.mid(before))
+        if (e.kind == "paint")
+            QVERIFY(e.picture > 30);
+    QVERIFY(recorder->Of("error").isEmpty());
+    settings.vgpu = false;
+}
+
+void tst_decoder::repeatLoops_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<int>("pictures");  // of the lesson's start up to b, and of one pass
+    QTest::addColumn<int>("pass");
+    // Pictures start every 40 ms and groups every 2 s: the start lies
+    // inside a group and the end beyond the next seek point.
+    QTest::newRow("video") << true << qint64(1010000) << qint64(2530000) << 64 << 39;
+    QTest::newRow("video, up to the end") << true << qint64(3000000) << qint64(9000000) << 100 << 25;
+    QTest::newRow("sound") << false << qint64(1010000) << qint64(2530000) << 0 << 0;
+}
+
+void tst_decoder::repeatLoops()
+{
+    QFETCH(bool, video);
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(int, pictures);
+    QFETCH(int, pass);
+    const QString lesson = video ? four : TestMedia::Lesson(media.path(), 4, false);
+    const QVector<float> sound = Sound(lesson);
+    QVERIFY(sound.size() > 4 * 44100);
+    constexpr int kPasses = 20;
+    Decoder bench;
+    bench.Repeat(a, b);
+    settings.vgpu = true;
+    const Decoder::Counts counts = bench.Bench(lesson, settings, kPasses);
+    settings.vgpu = false;
+
+    // The lesson's samples up to b, then kPasses times exactly those from
+    // a to b: no sample missing or doubled at either boundary, so the
+    // passes neither leave gaps nor drift.
+    const qint64 from = a * 44100 / 1000000;
+    const qint64 to = qMin<qint64>(b * 44100 / 1000000, sound.size());
+    QCOMPARE(counts.runs.size(), kPasses + 1);
+    QCOMPARE(counts.runs[0], qMakePair(qint64(0), to));
+    for (int i = 1; i <= kPasses; ++i)
+        QCOMPARE(counts.runs[i], qMakePair(from, to));
+    // The sound after the jump back is the lesson's own at a, as decoded
+    // straight through (the decoder was primed before it).
+    QCOMPARE(counts.loopHead.size(), 64);
+    for (int i = 0; i < 64; ++i)
+        QVERIFY2(qAbs(counts.loopHead[i] - sound[int(from) + i]) < 1e-4f,
+                 qPrintable(QString("sample %1 after the jump: %2, not %3")
+                                .arg(i).arg(counts.loopHead[i]).arg(sound[int(from) + i])));
+    // Every picture of each pass once: those starting from a's to b.
+    QCOMPARE(counts.videoFrames, qint64(pictures + kPasses * pass));
 }
 
 void tst_decoder::stopWhileReaderWaits()

@@ -11,6 +11,7 @@
 #include "base/UploadQueue.h"
 #include "base/CourseItem.h"
 #include "playback/Decoder.h"
+#include "playback/Player.h"
 #include "player/Session.h"
 
 #include <QJsonArray>
@@ -65,6 +66,7 @@ class TestSessionAlone : public QObject
     Session *session = nullptr;
     CourseItem lesson;
     int pictures = 0;  // pictures handed to the screen's stand-in
+    QList<int> shown;  // their places in the lesson's display order
 
     QString LessonFile() const { return folder->filePath(kId.toHex() + ".orvi"); }
 
@@ -125,9 +127,11 @@ private slots:
         session = new Session;
         session->SetUploads(uploads);
         pictures = 0;
+        shown.clear();
         // The screen's stand-in takes the pictures, as the player screen does.
         connect(session, &Session::Picture, this, [this](AVFrame *frame) {
             ++pictures;
+            shown.append(Decoder::PictureOf(frame));
             av_frame_free(&frame);
             session->Lead(0);
         });
@@ -322,6 +326,70 @@ private slots:
         QCOMPARE(Session::IndexOf(1.04), 5);
         QCOMPARE(Session::IndexOf(9.0), Session::kLastRate);
         QCOMPARE(Session::IndexOf(0.1), 0);
+    }
+
+    void framesStepAndRepeatMarks()
+    {
+        QSignalSpy playing(session, &Session::PlayingChanged);
+        QSignalSpy position(session, &Session::Position);
+        QSignalSpy repeat(session, &Session::RepeatChanged);
+        session->Start(lesson, CourseItem());
+        QVERIFY(Reached(position, 2));
+
+        // A step while playing pauses on the picture shown, then steps:
+        // each press one picture on from there, or back.
+        session->Step(1);
+        QCOMPARE(playing.last().at(0).toBool(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 2, 5000);
+        QTest::qWait(500);
+        const int from = shown.last();
+        for (const int direction : {1, 1, -1, -1, -1}) {
+            const int count = shown.size();
+            session->Step(direction);
+            QTRY_VERIFY_WITH_TIMEOUT(shown.size() > count, 10000);
+            QCOMPARE(shown.last(), shown[count - 1] + direction);
+        }
+        QCOMPARE(shown.last(), from - 1);
+        // The time follows the picture (25 a second).
+        QCOMPARE(position.last().at(0).toInt(), (from - 1) / 25);
+
+        // L: the start at the picture on screen, then the end, then off.
+        session->RepeatMark();
+        QCOMPARE(repeat.count(), 1);
+        const double start = repeat.last().at(0).toDouble();
+        QCOMPARE(start, (from - 1) / 25.0);
+        QCOMPARE(repeat.last().at(1).toDouble(), -1.0);
+        for (int i = 0; i < 50; ++i)
+            session->Step(1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.last(), from + 49, 15000);
+        session->RepeatMark();
+        QCOMPARE(repeat.last(), QVariantList({start, (from + 49) / 25.0}));
+        QCOMPARE(session->Engine()->repeatTo.load(), qint64((from + 49) * 40000));
+        // More sound waits queued while the part repeats: the turn back to
+        // its start decodes pictures without handing any over.
+        QCOMPARE(session->Engine()->player->cushionMicros.load(), Player::kRepeatCushionMicros);
+        // A jump inside the part keeps it; one outside clears it.
+        session->Jump(int(start) + 1);
+        QCOMPARE(repeat.count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!session->Engine()->seekRequest, 5000);
+        session->Jump(30);
+        QCOMPARE(repeat.count(), 3);
+        QCOMPARE(repeat.last(), QVariantList({-1.0, -1.0}));
+        QCOMPARE(session->Engine()->repeatFrom.load(), qint64(-1));
+        QCOMPARE(session->Engine()->player->cushionMicros.load(), Player::kCushionMicros);
+        // A third press clears a set part too; an end at the start's
+        // moment is taken as the start.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.last() >= 30 * 25 - 50, 10000);
+        session->RepeatMark();
+        session->RepeatMark();
+        QCOMPARE(repeat.last().at(1).toDouble(), -1.0);
+        const int count = shown.size();
+        session->Step(1);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() > count, 10000);
+        session->RepeatMark();
+        QVERIFY(repeat.last().at(1).toDouble() > repeat.last().at(0).toDouble());
+        session->RepeatMark();
+        QCOMPARE(repeat.last(), QVariantList({-1.0, -1.0}));
     }
 };
 

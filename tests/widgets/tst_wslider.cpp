@@ -139,6 +139,32 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), tip);
     }
 
+    // A repeat from 20 s to 45 s on 200 px (k = 2): a band over the track
+    // between columns 40 and 89 and a mark at each end; its start alone
+    // is one mark; none when cleared.
+    void repeatSegment()
+    {
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 16);
+        const int row = 16 / 2 - 1;
+        const auto at = [&slider](int x, int y) { return slider.grab().toImage().pixel(x, y); };
+        const QRgb plain = at(60, row - 3);
+        const QRgb mark = QColor("#4fc3f7").rgb();
+        slider.Segment(20, -1);
+        QCOMPARE(at(40, row - 5), mark);
+        QCOMPARE(at(60, row - 3), plain);
+        slider.Segment(20, 45);
+        QCOMPARE(at(40, row - 5), mark);
+        QCOMPARE(at(90, row - 5), mark);
+        QVERIFY(at(60, row - 3) != plain);   // the band
+        QCOMPARE(at(60, row - 5), plain);    // above the band only the marks
+        QCOMPARE(at(120, row - 3), plain);  // beyond its end
+        slider.Segment(-1, 45);
+        QCOMPARE(slider.SegmentShown(), qMakePair(-1.0, -1.0));
+        QCOMPARE(at(40, row - 5), plain);
+        QCOMPARE(at(60, row - 3), plain);
+    }
+
     void noToolTipWithoutChapters()
     {
         WSlider slider(0, 100, 0);
