@@ -7,6 +7,8 @@
 #include "app/WIdle.h"
 #include "base/Build.h"
 #include "base/Configs.h"
+#include "base/MetaKeys.h"
+#include "base/Metas.h"
 #include "base/UploadQueue.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
@@ -19,6 +21,8 @@
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
+#include "player/CaptionLoader.h"
+#include "player/MCaptions.h"
 #include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
@@ -44,6 +48,7 @@
 #include <QSizeGrip>
 #include <QSqlError>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -249,6 +254,7 @@ void Win::Wire(SingleInstance *instance)
     connect(session, &Session::PageOpened, text, &MText::Show);
     connect(session, &Session::ExamOpened, exams, &MExam::Show);
     connect(session, &Session::LessonStarted, foot, &WFoot::Start);
+    WireCaptions();
     connect(session, &Session::Screen, this,
             [this](int width, int height, const PlaySettings &run, const QString &cover) {
                 image->hide();
@@ -536,6 +542,45 @@ void Win::Quit()
     QCoreApplication::quit();
 }
 
+void Win::WireCaptions()
+{
+    captionLoader = new CaptionLoader(this);
+    MCaptions *captions = main->Captions();
+    connect(session, &Session::LessonStarted, captionLoader, [this] {
+        const CourseItem &lesson = session->Media();
+        QVector<CaptionFile::Source> sources = CaptionFile::Beside(lesson.File());
+        for (const auto &listed : lesson.captions) {
+            const QString path = lesson.folder.absoluteFilePath(listed.second);
+            const bool known = std::any_of(sources.begin(), sources.end(),
+                                           [&path](const CaptionFile::Source &s) { return s.path == path; });
+            if (!known && QFileInfo::exists(path))
+                sources.append({listed.first, path});
+        }
+        captionLoader->Load(session->CurrentRun(), sources);
+    });
+    connect(session, &Session::Cleared, captionLoader, &CaptionLoader::Stop);
+    connect(session, &Session::Idle, captionLoader, &CaptionLoader::Stop);
+    connect(captionLoader, &CaptionLoader::Loaded, this,
+            [this, captions](int run, const QVector<CaptionTrack> &tracks, const QStringList &failures) {
+                if (run != session->CurrentRun())
+                    return;
+                qint64 offset = 0;
+                Metas::Num(session->Media().id, MetaKeys::kCaptionOffset, &offset);
+                captions->SetTracks(tracks, captionLanguage, offset, !captionsOff);
+                if (!failures.isEmpty())
+                    main->Say(tr("Captions Unreadable.").arg(failures.join(QStringLiteral(", "))));
+            });
+    connect(captions, &MCaptions::OffsetChanged, this, [this](qint64 offset) {
+        if (!session->Media().id.isEmpty())
+            Metas::SetNum(session->Media().id, MetaKeys::kCaptionOffset, offset);
+    });
+    connect(captions, &MCaptions::LanguageChosen, this, [this](const QString &language) {
+        captionsOff = language.isNull();
+        if (!captionsOff)
+            captionLanguage = language;
+    });
+}
+
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
@@ -567,6 +612,13 @@ void Win::KeyPress(QKeyEvent *event)
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
         session->RateStep(event->key() == Qt::Key_BracketRight ? 1 : -1);
+        break;
+    case Qt::Key_C:
+        main->Captions()->Cycle();
+        break;
+    case Qt::Key_Z:
+    case Qt::Key_X:
+        main->Captions()->Shift(event->key() == Qt::Key_X ? 1 : -1);
         break;
     default:
         event->ignore();

@@ -21,6 +21,7 @@ class QSqlError;
 class SDownloads;
 class SImport;
 class Session;
+class CaptionLoader;
 class SSettings;
 class SingleInstance;
 class UploadQueue;
@@ -78,6 +79,9 @@ private:
     void Layers();
     // Every connection between the jobs, the screens and the process.
     void Wire(SingleInstance *instance);
+    // The lesson's captions: loaded when a run starts, shown on the player
+    // screen, their offset stored with the lesson.
+    void WireCaptions();
     // Brings the window forward: shown, not minimised, on top and active.
     void Raise();
     void ShowSide(bool shown);
@@ -123,6 +127,9 @@ private:
     SImport *importPage = nullptr;       // the folder import's page
     FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
+    CaptionLoader *captionLoader = nullptr;
+    QString captionLanguage;   // the language last chosen with C (null: the first track's)
+    bool captionsOff = false;  // C turned them off: later lessons start without
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;

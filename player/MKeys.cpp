@@ -19,6 +19,8 @@ const char *const kRows[][2] = {
     {QT_TRANSLATE_NOOP("MKeys", "Down arrow, wheel down"), QT_TRANSLATE_NOOP("MKeys", "Quieter")},
     {QT_TRANSLATE_NOOP("MKeys", "]"), QT_TRANSLATE_NOOP("MKeys", "Faster")},
     {QT_TRANSLATE_NOOP("MKeys", "["), QT_TRANSLATE_NOOP("MKeys", "Slower")},
+    {QT_TRANSLATE_NOOP("MKeys", "C"), QT_TRANSLATE_NOOP("MKeys", "Next caption language, or captions off")},
+    {QT_TRANSLATE_NOOP("MKeys", "Z, X"), QT_TRANSLATE_NOOP("MKeys", "Captions 0.1 s earlier, later")},
     {QT_TRANSLATE_NOOP("MKeys", "Enter, middle click"), QT_TRANSLATE_NOOP("MKeys", "Full screen on or off")},
     {QT_TRANSLATE_NOOP("MKeys", "Esc"), QT_TRANSLATE_NOOP("MKeys", "Leave full screen")},
     {QT_TRANSLATE_NOOP("MKeys", "Drag the picture"), QT_TRANSLATE_NOOP("MKeys", "Move the window")},

@@ -8,6 +8,7 @@ struct AVFrame;
 class BButton;
 class QLabel;
 class QTimer;
+class MCaptions;
 class MError;
 class MLoad;
 class MVideo;
@@ -88,6 +89,8 @@ public:
     // The lesson plays without sound, for want of a sound device: a short
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
+    // A short notice at the top of the screen that goes by itself.
+    void Say(const QString &text);
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
 
     // A lesson is on screen (from Start until HideAll).
@@ -97,6 +100,7 @@ public:
     MError *ErrorLayer() const { return errorView; }
     MLoad *LoadingLayer() const { return loading; }
     QLabel *Notice() const { return notice; }
+    MCaptions *Captions() const { return captions; }
 
 signals:
     // The floating side button was pressed.
@@ -111,6 +115,8 @@ private:
     // Makes the window able to show the OpenGL surface.
     void GlWindow();
     void SideIcons();
+    // Tells the captions where the picture is and what the control bar covers.
+    void PlaceCaptions();
 
     bool initialised = false;  // controls and letterboxing act only once Init ran
     bool started = false;
@@ -124,6 +130,8 @@ private:
     MVideo *surface = nullptr;
     MLoad *loading = nullptr;
     MError *errorView = nullptr;
+    MCaptions *captions = nullptr;
+    QRect picture;  // the letterboxed picture's place on the screen
     QList<QWidget *> layers;  // the window's screens, in AddLayer order
     QWidget *logo = nullptr;  // the idle page
     QWidget *head = nullptr;  // the title bar

@@ -115,13 +115,14 @@ private slots:
                                   "Back 10 seconds", "Right arrow, mouse Forward button", "Forward 10 seconds",
                                   "Up arrow, wheel up", "Down arrow, wheel down", "Louder", "Quieter", "]", "[",
                                   "Faster", "Slower", "Enter, middle click", "Full screen on or off", "Esc",
-                                  "Leave full screen", "Drag the picture", "Move the window", "F1, ?", "This sheet"};
+                                  "Leave full screen", "Drag the picture", "Move the window", "F1, ?", "This sheet",
+                                  "C", "Next caption language, or captions off", "Z, X", "Captions 0.1 s earlier, later"};
         for (const QString &source : sources)
             QVERIFY2(!catalogue.translate("MKeys", source.toUtf8()).isEmpty(), qPrintable(source));
         if (language != "English")
             QVERIFY(catalogue.translate("MKeys", "Louder") != "Louder");
         // Every line of the sheet is among them.
-        QCOMPARE(sources.size(), 25);
+        QCOMPARE(sources.size(), 29);
     }
 };
 
