@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -44,3 +45,5 @@ private:
     QVector<CaptionCue> cues;  // sorted by start
     qint64 longest = 0;        // ms, the longest cue: how far back At looks
 };
+
+Q_DECLARE_METATYPE(CaptionTrack)

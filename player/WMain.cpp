@@ -56,6 +56,9 @@ void WMain::Init()
     // Captions lie just above the picture, under every screen and overlay.
     captions = new MCaptions(this);
     captions->lower();
+    captions->show();
+    if (auto *view = dynamic_cast<QWidget *>(surface))
+        view->lower();
     loading = new MLoad(this);
     errorView = new MError(this);
     foot = new WFoot();
