@@ -313,7 +313,9 @@ void WMain::Say(const QString &text)
 {
     if (!notice)
         return;
-    notice->setText(text);
+    // Two notices at a lesson's start (no sound, unreadable captions) both stay.
+    const bool showing = !notice->isHidden() && noticeTimer->isActive() && notice->text() != text;
+    notice->setText(showing ? notice->text() + '\n' + text : text);
     Layout();
     notice->show();
     notice->raise();

@@ -89,7 +89,8 @@ public:
     // The lesson plays without sound, for want of a sound device: a short
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
-    // A short notice at the top of the screen that goes by itself.
+    // A short notice at the top of the screen that goes by itself; one
+    // said while another shows joins it on a line of its own.
     void Say(const QString &text);
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
 
