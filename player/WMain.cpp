@@ -194,7 +194,7 @@ void WMain::Paint(AVFrame *frame)
     // The captions follow the picture handed to the surface, whatever the
     // decoder has reached meanwhile.
     if (frame && captions && frame->pts != AV_NOPTS_VALUE && frame->time_base.den > 0)
-        captions->Time(av_rescale_q(frame->pts, frame->time_base, AVRational{1, 1000}));
+        captions->Time(av_rescale_q_rnd(frame->pts, frame->time_base, AVRational{1, 1000}, AV_ROUND_DOWN));
     surface->Paint(frame);
     if (loading && !loading->isHidden())
         loading->Show(1, QString());

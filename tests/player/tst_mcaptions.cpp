@@ -3,10 +3,17 @@
 // (and reported for storing), the notice of what changed, and captions
 // drawn inside the picture above the control bar.
 #include "player/MCaptions.h"
+#include "playback/MVideo.h"
+#include "player/WMain.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libavutil/rational.h>
+}
 
 namespace {
 
@@ -61,6 +68,7 @@ private slots:
     void ChoosesAndCyclesLanguages();
     void ShiftReportsTheOffset();
     void DrawnAboveTheControlBar();
+    void ScreenTimesThemByThePictureShown();
 };
 
 void TestMCaptions::FollowsThePictureAndTheOffset()
@@ -132,6 +140,42 @@ void TestMCaptions::DrawnAboveTheControlBar()
     const auto withBar = WhiteRows(captions);
     QVERIFY2(withBar.second < 360 - 80, qPrintable(QString::number(withBar.second)));
     QVERIFY(withBar.first > 0);
+}
+
+// The screen hands the captions the time of each picture it puts on the
+// surface (in the picture's own clock unit), and they lie over the surface.
+void TestMCaptions::ScreenTimesThemByThePictureShown()
+{
+    WMain main;
+    main.resize(640, 360);
+    main.Init();
+    main.Surface(false, false, 1);
+    main.show();
+    main.Start(640, 360);
+    MCaptions *captions = main.Captions();
+    QVERIFY(captions->isVisible());
+    auto *surface = dynamic_cast<QWidget *>(main.Video());
+    QVERIFY(main.children().indexOf(captions) > main.children().indexOf(surface));
+    captions->SetTracks(Tracks(), QStringLiteral("en"), 0);
+
+    const auto picture = [](qint64 pts, AVRational unit) {
+        AVFrame *frame = av_frame_alloc();
+        frame->format = AV_PIX_FMT_RGB32;
+        frame->width = 16;
+        frame->height = 16;
+        av_frame_get_buffer(frame, 0);
+        frame->pts = pts;
+        frame->time_base = unit;
+        return frame;
+    };
+    main.Paint(picture(999999, AVRational{1, 1000000}));
+    QCOMPARE(Texts(*captions), QStringList());  // one microsecond early
+    main.Paint(picture(1000000, AVRational{1, 1000000}));
+    QCOMPARE(Texts(*captions), QStringList({"Hello"}));
+    main.Paint(picture(50, AVRational{1, 25}));  // 2 s at 25 fps: gone
+    QCOMPARE(Texts(*captions), QStringList());
+    main.HideAll();  // the lesson ended: its captions go
+    QVERIFY(captions->Language().isNull());
 }
 
 QTEST_MAIN(TestMCaptions)
