@@ -75,15 +75,28 @@ QSizeF PlayRes(const QByteArray &header)
 }
 
 // Takes the text of an ASS event apart: override blocks ("{\an8\pos(10,20)\b1}")
-// give the cue its alignment, position, bold and italic; "\N" breaks lines.
-// FFmpeg's decoders give every format's cues in this form.
+// give the cue its alignment and position and start or end bold and italic
+// runs; "\N" breaks lines. FFmpeg's decoders give every format's cues in
+// this form. The event's text and runs are appended to the cue's.
 void Markup(const QString &ass, const QSizeF &playRes, CaptionCue *cue)
 {
+    bool bolded = false, slanted = false;
+    QString text;
+    QVector<CaptionCue::Run> runs;
+    const auto add = [&](const QString &part) {
+        if (bolded || slanted) {
+            if (!runs.isEmpty() && runs.last().start + runs.last().length == text.size() &&
+                runs.last().bold == bolded && runs.last().italic == slanted)
+                runs.last().length += part.size();
+            else
+                runs.append({int(text.size()), int(part.size()), bolded, slanted});
+        }
+        text += part;
+    };
     static const QRegularExpression an(QStringLiteral("\\\\an([1-9])"));
     static const QRegularExpression pos(QStringLiteral("\\\\pos\\(\\s*([-0-9.]+)\\s*,\\s*([-0-9.]+)\\s*\\)"));
     static const QRegularExpression bold(QStringLiteral("\\\\b([0-9]+)"));
     static const QRegularExpression italic(QStringLiteral("\\\\i([01])"));
-    QString text;
     int i = 0;
     while (i < ass.size()) {
         if (ass[i] == '{') {
@@ -96,22 +109,37 @@ void Markup(const QString &ass, const QSizeF &playRes, CaptionCue *cue)
             if (const auto m = pos.match(block); m.hasMatch())
                 cue->at = QPointF(m.captured(1).toDouble() / playRes.width(),
                                   m.captured(2).toDouble() / playRes.height());
-            if (const auto m = bold.match(block); m.hasMatch() && m.captured(1) != QLatin1String("0"))
-                cue->bold = true;
-            if (const auto m = italic.match(block); m.hasMatch() && m.captured(1) == QLatin1String("1"))
-                cue->italic = true;
+            if (const auto m = bold.match(block); m.hasMatch())
+                bolded = m.captured(1) != QLatin1String("0");
+            if (const auto m = italic.match(block); m.hasMatch())
+                slanted = m.captured(1) == QLatin1String("1");
             i = close + 1;
         } else if (ass[i] == '\\' && i + 1 < ass.size() && (ass[i + 1] == 'N' || ass[i + 1] == 'n')) {
-            text += '\n';
+            add(QStringLiteral("\n"));
             i += 2;
         } else if (ass[i] == '\\' && i + 1 < ass.size() && ass[i + 1] == 'h') {
-            text += QChar(0x00A0);
+            add(QString(QChar(0x00A0)));
             i += 2;
         } else {
-            text += ass[i++];
+            add(QString(ass[i++]));
         }
     }
-    cue->text = text.trimmed();
+    // Space around the text goes; the runs keep to what is left.
+    int lead = 0;
+    while (lead < text.size() && text[lead].isSpace())
+        ++lead;
+    const QString trimmed = text.mid(lead).trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (!cue->text.isEmpty())
+        cue->text += '\n';
+    const int base = int(cue->text.size());
+    for (CaptionCue::Run run : qAsConst(runs)) {
+        const int from = qMax(run.start - lead, 0), to = qMin(run.start + run.length - lead, int(trimmed.size()));
+        if (to > from)
+            cue->runs.append({base + from, to - from, run.bold, run.italic});
+    }
+    cue->text += trimmed;
 }
 
 // WebVTT cue settings ("line:10% position:20% align:start") as the cue's
@@ -294,7 +322,6 @@ QVector<CaptionCue> CaptionFile::Parse(const QByteArray &bytes, const QString &s
         size_t settingsSize = 0;
         if (const uint8_t *settings = av_packet_get_side_data(held.get(), AV_PKT_DATA_WEBVTT_SETTINGS, &settingsSize))
             Settings(AVBytes(settings, int(settingsSize)), &cue);
-        QStringList lines;
         for (unsigned r = 0; r < subtitle->num_rects; ++r) {
             const AVSubtitleRect *rect = subtitle->rects[r];
             if (rect->type != SUBTITLE_ASS || !rect->ass)
@@ -303,10 +330,7 @@ QVector<CaptionCue> CaptionFile::Parse(const QByteArray &bytes, const QString &s
             const QString event = QString::fromUtf8(rect->ass);
             const QString body = event.section(',', 8);
             Markup(body, playRes, &cue);
-            if (!cue.text.isEmpty())
-                lines << cue.text;
         }
-        cue.text = lines.join('\n');
         if (cue.text.isEmpty() || cue.end <= cue.start)
             continue;
         cues << cue;

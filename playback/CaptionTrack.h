@@ -12,8 +12,16 @@ struct CaptionCue
     qint64 start = 0;  // ms
     qint64 end = 0;    // ms, after start
     QString text;
-    bool bold = false;
-    bool italic = false;
+    // Runs of text the file sets in bold or italics, as offsets into text,
+    // in order and not overlapping; the rest is upright and regular.
+    struct Run
+    {
+        int start = 0;
+        int length = 0;
+        bool bold = false;
+        bool italic = false;
+    };
+    QVector<Run> runs;
     // Keypad alignment of the text block (1 bottom left .. 9 top right),
     // bottom centre unless the file says otherwise.
     int align = 2;

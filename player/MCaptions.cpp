@@ -24,8 +24,23 @@ struct Block
 Block Lay(const CaptionCue &cue, const QFont &font, qreal width, Qt::Alignment alignment = Qt::AlignHCenter)
 {
     Block block;
+    int offset = 0;  // of the line in the cue's text
     for (const QString &text : cue.text.split('\n')) {
         auto layout = std::make_unique<QTextLayout>(text, font);
+        QVector<QTextLayout::FormatRange> formats;
+        for (const CaptionCue::Run &run : cue.runs) {
+            const int from = qMax(run.start, offset), to = qMin(run.start + run.length, offset + int(text.size()));
+            if (to <= from)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = from - offset;
+            range.length = to - from;
+            range.format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+            range.format.setFontItalic(run.italic);
+            formats << range;
+        }
+        layout->setFormats(formats);
+        offset += text.size() + 1;
         QTextOption option(alignment | Qt::AlignAbsolute);
         option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -189,12 +204,9 @@ void MCaptions::paintEvent(QPaintEvent *)
     qreal bottomAt = floor;  // default-placed cues stack upwards from here
     for (int i = shown.size() - 1; i >= 0; --i) {
         const CaptionCue &cue = shown[i];
-        QFont cueFont = font;
-        cueFont.setBold(cue.bold);
-        cueFont.setItalic(cue.italic);
         const int row = (cue.align - 1) / 3;     // 0 bottom, 1 middle, 2 top
         const int column = (cue.align - 1) % 3;  // 0 left, 1 centre, 2 right
-        const Block block = Lay(cue, cueFont, width,
+        const Block block = Lay(cue, font, width,
                                 column == 0 ? Qt::AlignLeft : column == 2 ? Qt::AlignRight : Qt::AlignHCenter);
         qreal x = picture.left() + (picture.width() - width) / 2;
         qreal y;

@@ -33,6 +33,20 @@ CaptionCue Cue(qint64 start, qint64 end, const QString &text)
     return cue;
 }
 
+// The cue's text with its bold and italic runs marked as <b> and <i>.
+QString Marked(const CaptionCue &cue)
+{
+    QString text = cue.text;
+    for (int i = cue.runs.size() - 1; i >= 0; --i) {
+        const CaptionCue::Run &run = cue.runs[i];
+        const QString open = QString(run.bold ? "<b>" : "") + (run.italic ? "<i>" : "");
+        const QString close = QString(run.italic ? "</i>" : "") + (run.bold ? "</b>" : "");
+        text.insert(run.start + run.length, close);
+        text.insert(run.start, open);
+    }
+    return text;
+}
+
 QByteArray Encoded(const char *codec, const QByteArray &utf8)
 {
     return QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(utf8));
@@ -75,12 +89,10 @@ void TestCaptions::Files_data()
         << "srt" << Encoded("windows-1256", Srt(legacy, legacy2))
         << QVector<CaptionCue>{Cue(1000, 3500, legacy), Cue(7198250, 7199900, legacy2)};
 
-    CaptionCue italic = Cue(1000, 3500, QStringLiteral("Two lines,\nthe second in italics"));
-    italic.italic = true;
     QTest::newRow("SubRip, markup and two lines")
         << "srt"
-        << QByteArray("1\r\n00:00:01,000 --> 00:00:03,500\r\nTwo lines,\r\n<i>the second in italics</i>\r\n\r\n")
-        << QVector<CaptionCue>{italic};
+        << QByteArray("1\r\n00:00:01,000 --> 00:00:03,500\r\nTwo <b>lines</b>,\r\n<i>the second in italics</i>\r\n\r\n")
+        << QVector<CaptionCue>{Cue(1000, 3500, QStringLiteral("Two <b>lines</b>,\n<i>the second in italics</i>"))};
 
     CaptionCue top = Cue(2000, 4000, QStringLiteral("At the top, on the left"));
     top.align = 7;
@@ -101,10 +113,9 @@ void TestCaptions::Files_data()
         "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
         "Dialogue: 0,0:00:05.00,0:00:07.50,Default,,0,0,0,,{\\an8\\pos(640,72)\\b1}Placed, bold\\Nand, two lines\n"
         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Plain, with commas\n";
-    CaptionCue placed = Cue(5000, 7500, QStringLiteral("Placed, bold\nand, two lines"));
+    CaptionCue placed = Cue(5000, 7500, QStringLiteral("<b>Placed, bold\nand, two lines</b>"));
     placed.align = 8;
     placed.at = QPointF(0.5, 0.1);
-    placed.bold = true;
     QTest::newRow("ASS with positions")
         << "ass" << ass << QVector<CaptionCue>{Cue(1000, 2000, QStringLiteral("Plain, with commas")), placed};
 }
@@ -123,9 +134,7 @@ void TestCaptions::Files()
         const CaptionCue &got = track.Cues()[i], &want = cues[i];
         QCOMPARE(got.start, want.start);
         QCOMPARE(got.end, want.end);
-        QCOMPARE(got.text, want.text);
-        QCOMPARE(got.bold, want.bold);
-        QCOMPARE(got.italic, want.italic);
+        QCOMPARE(Marked(got), want.text);  // want's text is written marked
         QCOMPARE(got.align, want.align);
         QVERIFY2(qAbs(got.at.x() - want.at.x()) < 1e-6 && qAbs(got.at.y() - want.at.y()) < 1e-6,
                  qPrintable(QStringLiteral("at %1,%2").arg(got.at.x()).arg(got.at.y())));
