@@ -566,7 +566,9 @@ void Win::WireCaptions()
                     return;
                 qint64 offset = 0;
                 Metas::Num(session->Media().id, MetaKeys::kCaptionOffset, &offset);
-                captions->SetTracks(tracks, captionLanguage, offset, !captionsOff);
+                const QByteArray course = session->Media().cid;
+                const bool off = captionLanguages.contains(course) && captionLanguages.value(course).isNull();
+                captions->SetTracks(tracks, captionLanguages.value(course), offset, !off);
                 if (!failures.isEmpty())
                     main->Say(tr("Captions Unreadable.").arg(failures.join(QStringLiteral(", "))));
             });
@@ -575,9 +577,7 @@ void Win::WireCaptions()
             Metas::SetNum(session->Media().id, MetaKeys::kCaptionOffset, offset);
     });
     connect(captions, &MCaptions::LanguageChosen, this, [this](const QString &language) {
-        captionsOff = language.isNull();
-        if (!captionsOff)
-            captionLanguage = language;
+        captionLanguages.insert(session->Media().cid, language);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "library/LibraryHost.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QPoint>
 
@@ -128,8 +129,9 @@ private:
     FolderImport *imports = nullptr;     // imports folders of media as courses
     Session *session = nullptr;
     CaptionLoader *captionLoader = nullptr;
-    QString captionLanguage;   // the language last chosen with C (null: the first track's)
-    bool captionsOff = false;  // C turned them off: later lessons start without
+    // Per course (by cid), the caption language last chosen with C: a null
+    // string for off; a course not in it starts with its first track.
+    QHash<QByteArray, QString> captionLanguages;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;
