@@ -7,6 +7,8 @@
 #include "app/WIdle.h"
 #include "base/Build.h"
 #include "base/Configs.h"
+#include "base/MetaKeys.h"
+#include "base/Metas.h"
 #include "base/UploadQueue.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/SDownloads.h"
@@ -19,6 +21,8 @@
 #include "library/SCourse.h"
 #include "library/SCourses.h"
 #include "library/WSide.h"
+#include "player/CaptionLoader.h"
+#include "player/MCaptions.h"
 #include "player/MError.h"
 #include "player/MKeys.h"
 #include "player/Session.h"
@@ -47,6 +51,7 @@
 #include <QSizeGrip>
 #include <QSqlError>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -271,6 +276,7 @@ void Win::Wire(SingleInstance *instance)
     connect(session, &Session::PageOpened, text, &MText::Show);
     connect(session, &Session::ExamOpened, exams, &MExam::Show);
     connect(session, &Session::LessonStarted, foot, &WFoot::Start);
+    WireCaptions();
     connect(session, &Session::Screen, this,
             [this](int width, int height, const PlaySettings &run, const QString &cover) {
                 image->hide();
@@ -560,20 +566,29 @@ void Win::Quit()
 
 namespace {
 
-// The key, with the letters and marks of the study keys also found by their
-// place on the keyboard: other layouts (the Farsi and Arabic ones) type
+// The key, with the letters and marks of the study and caption keys also
+// found by their place on the keyboard: other layouts (the Farsi and Arabic ones) type
 // other letters there.
 int StudyKey(const QKeyEvent *event)
 {
     const int key = event->key();
     if (key < 0x100)
         return key;
-    // X11 key codes of the keys marked L, S, "," and ".".
+#ifdef Q_OS_MACOS
+    return key;  // the codes below are X11's
+#else
+    // X11 key codes of the keys marked L, S, C, Z, X, "," and ".".
     switch (event->nativeScanCode()) {
     case 46:
         return Qt::Key_L;
     case 39:
         return Qt::Key_S;
+    case 54:
+        return Qt::Key_C;
+    case 52:
+        return Qt::Key_Z;
+    case 53:
+        return Qt::Key_X;
     case 59:
         return Qt::Key_Comma;
     case 60:
@@ -581,16 +596,57 @@ int StudyKey(const QKeyEvent *event)
     default:
         return key;
     }
+#endif
 }
 
 } // namespace
+
+void Win::WireCaptions()
+{
+    captionLoader = new CaptionLoader(this);
+    MCaptions *captions = main->Captions();
+    connect(session, &Session::LessonStarted, captionLoader, [this] {
+        const CourseItem &lesson = session->Media();
+        QVector<CaptionFile::Source> sources = CaptionFile::Beside(lesson.File());
+        for (const auto &listed : lesson.captions) {
+            const QString path = lesson.folder.absoluteFilePath(listed.second);
+            const bool known = std::any_of(sources.begin(), sources.end(),
+                                           [&path](const CaptionFile::Source &s) { return s.path == path; });
+            if (!known && QFileInfo::exists(path))
+                sources.append({listed.first, path});
+        }
+        captionLoader->Load(session->CurrentRun(), sources);
+    });
+    connect(session, &Session::Cleared, captionLoader, &CaptionLoader::Stop);
+    connect(session, &Session::Idle, captionLoader, &CaptionLoader::Stop);
+    connect(captionLoader, &CaptionLoader::Loaded, this,
+            [this, captions](int run, const QVector<CaptionTrack> &tracks, const QStringList &failures) {
+                if (run != session->CurrentRun())
+                    return;
+                qint64 offset = 0;
+                Metas::Num(session->Media().id, MetaKeys::kCaptionOffset, &offset);
+                const QByteArray course = session->Media().cid;
+                const bool off = captionLanguages.contains(course) && captionLanguages.value(course).isNull();
+                captions->SetTracks(tracks, captionLanguages.value(course), offset, !off);
+                if (!failures.isEmpty())
+                    main->Say(tr("Captions Unreadable.").arg(failures.join(QStringLiteral(", "))));
+            });
+    connect(captions, &MCaptions::OffsetChanged, this, [this](qint64 offset) {
+        if (!session->Media().id.isEmpty())
+            Metas::SetNum(session->Media().id, MetaKeys::kCaptionOffset, offset);
+    });
+    connect(captions, &MCaptions::LanguageChosen, this, [this](const QString &language) {
+        captionLanguages.insert(session->Media().cid, language);
+    });
+}
 
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
     if (keys->Key(event))
         return;  // the shortcut sheet opened or closed
-    switch (StudyKey(event)) {
+    const int key = StudyKey(event);
+    switch (key) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -629,7 +685,14 @@ void Win::KeyPress(QKeyEvent *event)
         break;
     case Qt::Key_Period:
     case Qt::Key_Comma:
-        session->Step(event->key() == Qt::Key_Period ? 1 : -1);
+        session->Step(key == Qt::Key_Period ? 1 : -1);
+        break;
+    case Qt::Key_C:
+        main->Captions()->Cycle();
+        break;
+    case Qt::Key_Z:
+    case Qt::Key_X:
+        main->Captions()->Shift(key == Qt::Key_X ? 1 : -1);
         break;
     default:
         event->ignore();

@@ -3,6 +3,7 @@
 #include "library/LibraryHost.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QPoint>
 
@@ -23,6 +24,7 @@ class SImport;
 class Session;
 class Snapshot;
 class Preview;
+class CaptionLoader;
 class SSettings;
 class SingleInstance;
 class UploadQueue;
@@ -80,6 +82,9 @@ private:
     void Layers();
     // Every connection between the jobs, the screens and the process.
     void Wire(SingleInstance *instance);
+    // The lesson's captions: loaded when a run starts, shown on the player
+    // screen, their offset stored with the lesson.
+    void WireCaptions();
     // Brings the window forward: shown, not minimised, on top and active.
     void Raise();
     void ShowSide(bool shown);
@@ -127,6 +132,10 @@ private:
     Session *session = nullptr;
     Snapshot *snapshots = nullptr;  // saves the picture on screen
     Preview *previews = nullptr;    // pictures of the seek bar's preview
+    CaptionLoader *captionLoader = nullptr;
+    // Per course (by cid), the caption language last chosen with C: a null
+    // string for off; a course not in it starts with its first track.
+    QHash<QByteArray, QString> captionLanguages;
     CourseOpening *opening = nullptr;
     UploadQueue *uploads = nullptr;
     DownloadQueue *downloads = nullptr;

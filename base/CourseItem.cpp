@@ -103,6 +103,12 @@ CourseItem CourseItem::Parse(const QJsonObject &entry, const QByteArray &lid, co
             item.chapters.append({chapter.value(QLatin1String("name")).toString(),
                                   CourseStore::Int(chapter.value(QLatin1String("time")))});
         }
+        for (const QJsonValue &value : entry.value(QLatin1String("subs")).toArray()) {
+            const QJsonObject sub = value.toObject();
+            const QString file = sub.value(QLatin1String("file")).toString();
+            if (CourseStore::PictureName(file))
+                item.captions.append({sub.value(QLatin1String("lang")).toString(), file});
+        }
     } else if (item.IsPage()) {
         item.text = entry.value(QLatin1String("text")).toString();
     } else if (item.kind == Kind::Exam) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -92,6 +93,9 @@ struct CourseItem
     bool hasHosts = false;     // "cdn" is a non-empty array
     QString picture;           // "img": shown while an audio lesson plays
     Chapters chapters;
+    // "subs": caption files of the package as (language, plain file name
+    // in the storage folder); names that are not plain are left out.
+    QVector<QPair<QString, QString>> captions;
 
     // Pages: "text" as written (image sources not yet pointed at the store).
     QString text;

@@ -8,4 +8,6 @@ struct MetaKeys
     static constexpr int kItem = 0;
     // Per lid: the user record of that issuing identifier (in "buf").
     static constexpr int kUser = 1;
+    // Per lesson: how far its captions are moved, in ms (in "num").
+    static constexpr int kCaptionOffset = 2;
 };

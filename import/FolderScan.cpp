@@ -3,6 +3,7 @@
 #include "base/CourseStore.h"
 #include "library/CourseImport.h"
 #include "import/ImportManifest.h"
+#include "playback/CaptionFile.h"
 #include "playback/LessonPacker.h"
 
 #include <QCryptographicHash>
@@ -20,7 +21,6 @@ const QStringList kVideo = {"mp4", "m4v", "mkv", "webm", "mov", "avi", "wmv", "f
                             "ts", "m2ts", "mts", "3gp", "ogv", "vob"};
 const QStringList kAudio = {"mp3", "m4a", "aac", "wav", "flac", "ogg", "oga", "opus", "wma", "m4b"};
 const QStringList kPages = {"txt", "md", "markdown", "html", "htm"};
-const QStringList kSubtitles = {"srt", "vtt", "ass"};
 // Course pictures, best first; any case.
 const QStringList kCovers = {"cover.jpg", "cover.jpeg", "cover.png", "folder.jpg", "folder.jpeg", "folder.png",
                              "poster.png", "poster.jpg", "poster.jpeg"};
@@ -153,7 +153,8 @@ bool FolderScan::IsPage(const QString &fileName)
 
 bool FolderScan::IsSubtitle(const QString &fileName)
 {
-    return HasSuffix(fileName, kSubtitles);
+    // The kinds the player reads, so that every file it could show comes along.
+    return CaptionFile::IsCaption(fileName);
 }
 
 QByteArray FolderScan::CourseId(const QString &canonicalFolder)

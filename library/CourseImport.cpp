@@ -2,6 +2,7 @@
 
 #include "base/CourseLimits.h"
 #include "base/CourseStore.h"
+#include "playback/CaptionFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,24 @@ bool SizesFit(const QJsonValue &size)
     for (const QJsonValue &value : size.toArray())
         if (!value.isDouble() || !(value.toDouble() >= 0) || value.toDouble() > kMaxSize)
             return false;
+    return true;
+}
+
+// A lesson's optional "subs": [{"lang": "fa", "file": "<name>"}], each file
+// a plain caption file name inside the course's folder.
+bool SubsFit(const QJsonValue &subs)
+{
+    if (subs.isUndefined())
+        return true;
+    if (!subs.isArray())
+        return false;
+    for (const QJsonValue &value : subs.toArray()) {
+        const QJsonObject sub = value.toObject();
+        const QString file = sub.value(QLatin1String("file")).toString();
+        if (!value.isObject() || !sub.value(QLatin1String("lang")).isString() ||
+            !CourseStore::PictureName(file) || !CaptionFile::IsCaption(file))
+            return false;
+    }
     return true;
 }
 } // namespace
@@ -169,6 +188,10 @@ bool CourseImport::Check(const QJsonValue &info, const QJsonValue &data, const Q
         const QJsonValue id = entry.value(QLatin1String("_id"));
         if (!id.isString() || !CourseStore::IsId(id.toString())) {
             *error = tr("Import Item.").arg(i + 1).arg(source);
+            return false;
+        }
+        if (!SubsFit(entry.value(QLatin1String("subs")))) {
+            *error = tr("Import Captions.").arg(i + 1).arg(source);
             return false;
         }
         // Sizes decide how much is fetched and when a file is complete.

@@ -1039,6 +1039,8 @@ void Decoder::Picture()
         av_frame_free(&frame);
         return;
     }
+    // The picture carries its clock's unit: the screen times captions by it.
+    frame->time_base = av_buffersink_get_time_base(videoOut);
     (this->*deliver)(frame, true);
 }
 

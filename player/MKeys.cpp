@@ -23,6 +23,8 @@ const char *const kRows[][2] = {
     {QT_TRANSLATE_NOOP("MKeys", ","), QT_TRANSLATE_NOOP("MKeys", "Previous picture (pauses)")},
     {QT_TRANSLATE_NOOP("MKeys", "L"), QT_TRANSLATE_NOOP("MKeys", "A-B repeat: start, end, off")},
     {QT_TRANSLATE_NOOP("MKeys", "S"), QT_TRANSLATE_NOOP("MKeys", "Save the picture to Pictures")},
+    {QT_TRANSLATE_NOOP("MKeys", "C"), QT_TRANSLATE_NOOP("MKeys", "Next caption language, or captions off")},
+    {QT_TRANSLATE_NOOP("MKeys", "Z, X"), QT_TRANSLATE_NOOP("MKeys", "Captions 0.1 s earlier, later")},
     {QT_TRANSLATE_NOOP("MKeys", "Enter, middle click"), QT_TRANSLATE_NOOP("MKeys", "Full screen on or off")},
     {QT_TRANSLATE_NOOP("MKeys", "Esc"), QT_TRANSLATE_NOOP("MKeys", "Leave full screen")},
     {QT_TRANSLATE_NOOP("MKeys", "Drag the picture"), QT_TRANSLATE_NOOP("MKeys", "Move the window")},

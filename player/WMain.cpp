@@ -2,6 +2,7 @@
 
 #include "base/ClockText.h"
 #include "base/Configs.h"
+#include "player/MCaptions.h"
 #include "player/MError.h"
 #include "player/MLoad.h"
 #include "widgets/BButton.h"
@@ -18,6 +19,10 @@
 #include <QWindow>
 
 #include <cmath>
+extern "C" {
+#include <libavutil/avutil.h>
+#include <libavutil/mathematics.h>
+}
 
 namespace {
 
@@ -51,6 +56,12 @@ void WMain::Init()
 {
     // The window's screens lie under the overlays: a failure or the loading
     // ring shows over a page or picture.
+    // Captions lie just above the picture, under every screen and overlay.
+    captions = new MCaptions(this);
+    captions->lower();
+    captions->show();
+    if (auto *view = dynamic_cast<QWidget *>(surface))
+        view->lower();
     loading = new MLoad(this);
     errorView = new MError(this);
     foot = new WFoot();
@@ -101,6 +112,8 @@ void WMain::HideAll()
             layer->hide();
     if (surface)
         surface->Show(0, 0);
+    if (captions)
+        captions->Clear();
 }
 
 void WMain::Controls(bool show)
@@ -123,6 +136,7 @@ void WMain::Controls(bool show)
     }
 
     foot->setVisible(visible && started);
+    PlaceCaptions();
     // With no lesson on screen the control bar is away; the floating button
     // then keeps the side panel reachable for as long as the title bar shows.
     sideButton->setVisible(visible && !started);
@@ -184,6 +198,10 @@ void WMain::Paint(AVFrame *frame)
         MVideo::FramePtr drop(frame);
         return;
     }
+    // The captions follow the picture handed to the surface, whatever the
+    // decoder has reached meanwhile.
+    if (frame && captions && frame->pts != AV_NOPTS_VALUE && frame->time_base.den > 0)
+        captions->Time(av_rescale_q_rnd(frame->pts, frame->time_base, AVRational{1, 1000}, AV_ROUND_DOWN));
     surface->Paint(frame);
     if (loading && !loading->isHidden())
         loading->Show(1, QString());
@@ -261,9 +279,14 @@ void WMain::Layout()
         const int byHeight = roundUp(double(h) * videoWidth / videoHeight);
         const int byWidth = roundUp(double(w) * videoHeight / videoWidth);
         if (h < byWidth)
-            surface->Size(QPoint((w - byHeight) / 2, 0), QSize(byHeight, h));
+            picture = QRect(QPoint((w - byHeight) / 2, 0), QSize(byHeight, h));
         else
-            surface->Size(QPoint(0, (h - byWidth) / 2), QSize(w, byWidth));
+            picture = QRect(QPoint(0, (h - byWidth) / 2), QSize(w, byWidth));
+        surface->Size(picture.topLeft(), picture.size());
+    }
+    if (captions) {
+        captions->setGeometry(0, 0, w, h);
+        PlaceCaptions();
     }
 
     QList<QWidget *> covering = layers;
@@ -290,10 +313,14 @@ void WMain::Layout()
         foot->setGeometry(0, h - foot->height(), w, foot->height());
 }
 
+void WMain::PlaceCaptions()
+{
+    if (captions && foot)
+        captions->Place(picture, foot->isHidden() ? 0 : foot->height());
+}
+
 void WMain::Silent()
 {
-    if (!notice)
-        return;
     Say(tr("No sound device: playing without sound"));
 }
 
@@ -301,7 +328,12 @@ void WMain::Say(const QString &text)
 {
     if (!notice)
         return;
-    notice->setText(text);
+    // Notices that come together (no sound and unreadable captions at a
+    // lesson's start) both stay; a later one takes the place of the last.
+    const bool together = !notice->isHidden() && noticeSince.isValid() && noticeSince.elapsed() < 500 &&
+                          notice->text() != text;
+    notice->setText(together ? notice->text() + '\n' + text : text);
+    noticeSince.start();
     Layout();
     notice->show();
     notice->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QWidget>
@@ -9,6 +10,7 @@ class BButton;
 class QImage;
 class QLabel;
 class QTimer;
+class MCaptions;
 class MError;
 class MLoad;
 class MVideo;
@@ -89,6 +91,9 @@ public:
     // The lesson plays without sound, for want of a sound device: a short
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
+    // A short notice at the top of the screen that goes by itself; one
+    // said while another shows joins it on a line of its own.
+    void Say(const QString &text);
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
     // A short notice at the top of the screen that goes by itself.
     void Say(const QString &text);
@@ -110,6 +115,7 @@ public:
     MError *ErrorLayer() const { return errorView; }
     MLoad *LoadingLayer() const { return loading; }
     QLabel *Notice() const { return notice; }
+    MCaptions *Captions() const { return captions; }
 
 signals:
     // The floating side button was pressed.
@@ -124,6 +130,8 @@ private:
     // Makes the window able to show the OpenGL surface.
     void GlWindow();
     void SideIcons();
+    // Tells the captions where the picture is and what the control bar covers.
+    void PlaceCaptions();
 
     bool initialised = false;  // controls and letterboxing act only once Init ran
     bool started = false;
@@ -137,6 +145,8 @@ private:
     MVideo *surface = nullptr;
     MLoad *loading = nullptr;
     MError *errorView = nullptr;
+    MCaptions *captions = nullptr;
+    QRect picture;  // the letterboxed picture's place on the screen
     QList<QWidget *> layers;  // the window's screens, in AddLayer order
     QWidget *logo = nullptr;  // the idle page
     QWidget *head = nullptr;  // the title bar
@@ -146,6 +156,7 @@ private:
     QPoint previewPlace;            // global pointer place it shows above
     QLabel *notice = nullptr;       // object name "notice"
     QTimer *noticeTimer = nullptr;  // hides the notice
+    QElapsedTimer noticeSince;      // since the notice last changed
 
     int narrow = -1;            // layout mode of the window: 1 narrow, 0 wide
     bool sideVisible = true;    // the window's side panel is shown

@@ -11,6 +11,7 @@ PACKAGES=(
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5sql5-sqlite libqt5opengl5-dev
   qt5-image-formats-plugins
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  libicu-dev
   xvfb xauth libgl1-mesa-dri mesa-utils x11-apps imagemagick x11-utils openbox xdotool
   dbus pulseaudio pulseaudio-utils
   python3 python3-fonttools python3-dbus python3-gi

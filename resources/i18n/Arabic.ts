@@ -71,6 +71,10 @@
         <source>Import Too Many Questions.</source>
         <translation>يحتوي الاختبار في العنصر %1 من «data» في %2 على %3 سؤالًا؛ يتسع الاختبار لـ %4 سؤال على الأكثر.</translation>
     </message>
+    <message>
+        <source>Import Captions.</source>
+        <translation>يجب أن تكون «subs» في العنصر %1 من «data» في %2 كائنات فيها «lang» واسم بسيط لملف ‎.srt أو ‎.vtt أو ‎.ass أو ‎.ssa.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>
@@ -217,6 +221,29 @@
     <message>
         <source>Plan Summary.</source>
         <translation>%1 في %2، %3؛ %4</translation>
+    </message>
+</context>
+<context>
+    <name>MCaptions</name>
+    <message>
+        <source>No captions</source>
+        <translation>لا توجد ترجمة نصية</translation>
+    </message>
+    <message>
+        <source>Captions off</source>
+        <translation>الترجمة النصية متوقفة</translation>
+    </message>
+    <message>
+        <source>Captions on</source>
+        <translation>الترجمة النصية مفعّلة</translation>
+    </message>
+    <message>
+        <source>Captions: %1</source>
+        <translation>الترجمة النصية: %1</translation>
+    </message>
+    <message>
+        <source>Caption offset: %1 s</source>
+        <translation>إزاحة الترجمة النصية: %1 ث</translation>
     </message>
 </context>
 <context>
@@ -494,6 +521,22 @@
     <message>
         <source>Save the picture to Pictures</source>
         <translation>حفظ الصورة في مجلد الصور</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Next caption language, or captions off</source>
+        <translation>لغة الترجمة النصية التالية، أو إيقافها</translation>
+    </message>
+    <message>
+        <source>Z, X</source>
+        <translation>Z، X</translation>
+    </message>
+    <message>
+        <source>Captions 0.1 s earlier, later</source>
+        <translation>الترجمة النصية أبكر أو أتأخر بـ 0.1 ث</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1094,10 @@
     <message>
         <source>Import Busy.</source>
         <translation>يجري استيراد مجلد الآن. انتظر حتى ينتهي أو ألغِه قبل استيراد مجلد آخر.</translation>
+    </message>
+    <message>
+        <source>Captions Unreadable.</source>
+        <translation>ترجمات نصية تعذّرت قراءتها: %1</translation>
     </message>
 </context>
 </TS>

@@ -71,6 +71,10 @@
         <source>Import Too Many Questions.</source>
         <translation>The exam at entry %1 of &quot;data&quot; in %2 has %3 questions; an exam holds at most %4.</translation>
     </message>
+    <message>
+        <source>Import Captions.</source>
+        <translation>The &quot;subs&quot; of entry %1 of &quot;data&quot; in %2 must be objects with a &quot;lang&quot; and the plain name of a .srt, .vtt, .ass or .ssa file.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>
@@ -217,6 +221,29 @@
     <message>
         <source>Plan Summary.</source>
         <translation>%1 in %2, %3; %4</translation>
+    </message>
+</context>
+<context>
+    <name>MCaptions</name>
+    <message>
+        <source>No captions</source>
+        <translation>No captions</translation>
+    </message>
+    <message>
+        <source>Captions off</source>
+        <translation>Captions off</translation>
+    </message>
+    <message>
+        <source>Captions on</source>
+        <translation>Captions on</translation>
+    </message>
+    <message>
+        <source>Captions: %1</source>
+        <translation>Captions: %1</translation>
+    </message>
+    <message>
+        <source>Caption offset: %1 s</source>
+        <translation>Caption offset: %1 s</translation>
     </message>
 </context>
 <context>
@@ -494,6 +521,22 @@
     <message>
         <source>Save the picture to Pictures</source>
         <translation>Save the picture to Pictures</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Next caption language, or captions off</source>
+        <translation>Next caption language, or captions off</translation>
+    </message>
+    <message>
+        <source>Z, X</source>
+        <translation>Z, X</translation>
+    </message>
+    <message>
+        <source>Captions 0.1 s earlier, later</source>
+        <translation>Captions 0.1 s earlier, later</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1094,10 @@
     <message>
         <source>Import Busy.</source>
         <translation>A folder is being imported. Wait until it is done, or cancel it, before importing another.</translation>
+    </message>
+    <message>
+        <source>Captions Unreadable.</source>
+        <translation>Captions that could not be read: %1</translation>
     </message>
 </context>
 </TS>

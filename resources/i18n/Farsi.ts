@@ -71,6 +71,10 @@
         <source>Import Too Many Questions.</source>
         <translation>آزمون مورد %1 در «data» فایل %2 دارای %3 سؤال است؛ هر آزمون حداکثر %4 سؤال دارد.</translation>
     </message>
+    <message>
+        <source>Import Captions.</source>
+        <translation>«subs» مورد %1 در «data» فایل %2 باید شیءهایی با «lang» و نام سادهٔ یک فایل ‎.srt، ‎.vtt، ‎.ass یا ‎.ssa باشد.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>
@@ -217,6 +221,29 @@
     <message>
         <source>Plan Summary.</source>
         <translation>%1 در %2، %3؛ %4</translation>
+    </message>
+</context>
+<context>
+    <name>MCaptions</name>
+    <message>
+        <source>No captions</source>
+        <translation>زیرنویسی نیست</translation>
+    </message>
+    <message>
+        <source>Captions off</source>
+        <translation>زیرنویس خاموش</translation>
+    </message>
+    <message>
+        <source>Captions on</source>
+        <translation>زیرنویس روشن</translation>
+    </message>
+    <message>
+        <source>Captions: %1</source>
+        <translation>زیرنویس: %1</translation>
+    </message>
+    <message>
+        <source>Caption offset: %1 s</source>
+        <translation>جابه‌جایی زیرنویس: %1 ثانیه</translation>
     </message>
 </context>
 <context>
@@ -494,6 +521,22 @@
     <message>
         <source>Save the picture to Pictures</source>
         <translation>ذخیرهٔ تصویر در پوشهٔ تصاویر</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Next caption language, or captions off</source>
+        <translation>زبان بعدی زیرنویس، یا خاموش کردن زیرنویس</translation>
+    </message>
+    <message>
+        <source>Z, X</source>
+        <translation>Z، X</translation>
+    </message>
+    <message>
+        <source>Captions 0.1 s earlier, later</source>
+        <translation>زیرنویس ۰٫۱ ثانیه زودتر، دیرتر</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1094,10 @@
     <message>
         <source>Import Busy.</source>
         <translation>یک پوشه در حال وارد شدن است. پیش از وارد کردن پوشه‌ای دیگر، صبر کنید تا تمام شود یا آن را لغو کنید.</translation>
+    </message>
+    <message>
+        <source>Captions Unreadable.</source>
+        <translation>زیرنویس‌هایی که خوانده نشد: %1</translation>
     </message>
 </context>
 </TS>

@@ -71,6 +71,10 @@
         <source>Import Too Many Questions.</source>
         <translation>تاقیکردنەوەی بڕگەی %1ی «data» لە %2 %3 پرسیاری هەیە؛ تاقیکردنەوەیەک زۆرترین %4 پرسیار هەڵدەگرێت.</translation>
     </message>
+    <message>
+        <source>Import Captions.</source>
+        <translation>«subs» ی بڕگەی %1 ی «data» لە %2 دەبێت ئۆبجێکت بن بە «lang» و ناوی سادەی فایلێکی ‎.srt، ‎.vtt، ‎.ass یان ‎.ssa.</translation>
+    </message>
 </context>
 <context>
     <name>CourseMaker</name>
@@ -217,6 +221,29 @@
     <message>
         <source>Plan Summary.</source>
         <translation>%1 لە %2، %3؛ %4</translation>
+    </message>
+</context>
+<context>
+    <name>MCaptions</name>
+    <message>
+        <source>No captions</source>
+        <translation>ژێرنووس نییە</translation>
+    </message>
+    <message>
+        <source>Captions off</source>
+        <translation>ژێرنووس کوژاوەتەوە</translation>
+    </message>
+    <message>
+        <source>Captions on</source>
+        <translation>ژێرنووس داگیرساوە</translation>
+    </message>
+    <message>
+        <source>Captions: %1</source>
+        <translation>ژێرنووس: %1</translation>
+    </message>
+    <message>
+        <source>Caption offset: %1 s</source>
+        <translation>لادانی ژێرنووس: %1 چرکە</translation>
     </message>
 </context>
 <context>
@@ -494,6 +521,22 @@
     <message>
         <source>Save the picture to Pictures</source>
         <translation>پاشەکەوتکردنی وێنەکە لە بوخچەی وێنەکان</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Next caption language, or captions off</source>
+        <translation>زمانی دواتری ژێرنووس، یان کوژاندنەوەی ژێرنووس</translation>
+    </message>
+    <message>
+        <source>Z, X</source>
+        <translation>Z، X</translation>
+    </message>
+    <message>
+        <source>Captions 0.1 s earlier, later</source>
+        <translation>ژێرنووس ٠٫١ چرکە زووتر، درەنگتر</translation>
     </message>
 </context>
 <context>
@@ -1051,6 +1094,10 @@
     <message>
         <source>Import Busy.</source>
         <translation>بوخچەیەک لە هێناندایە. پێش هێنانی بوخچەیەکی تر، چاوەڕێ بکە تا تەواو دەبێت یان هەڵیبوەشێنەوە.</translation>
+    </message>
+    <message>
+        <source>Captions Unreadable.</source>
+        <translation>ئەو ژێرنووسانەی نەخوێندرانەوە: %1</translation>
     </message>
 </context>
 </TS>

@@ -117,13 +117,14 @@ private slots:
                                   "Faster", "Slower", "Enter, middle click", "Full screen on or off", "Esc",
                                   "Leave full screen", "Drag the picture", "Move the window", "F1, ?", "This sheet",
                                   ".", "Next picture (pauses)", ",", "Previous picture (pauses)", "L",
-                                  "A-B repeat: start, end, off", "S", "Save the picture to Pictures"};
+                                  "A-B repeat: start, end, off", "S", "Save the picture to Pictures",
+                                  "C", "Next caption language, or captions off", "Z, X", "Captions 0.1 s earlier, later"};
         for (const QString &source : sources)
             QVERIFY2(!catalogue.translate("MKeys", source.toUtf8()).isEmpty(), qPrintable(source));
         if (language != "English")
             QVERIFY(catalogue.translate("MKeys", "Louder") != "Louder");
         // Every line of the sheet is among them.
-        QCOMPARE(sources.size(), 33);
+        QCOMPARE(sources.size(), 37);
     }
 };
 

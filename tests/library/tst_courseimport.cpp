@@ -27,7 +27,8 @@ QJsonObject Good()
         {"cid", kCid},
         {"info", QJsonObject{{"name", "Data Science"}, {"desc", "<b>About</b>"}, {"img", "cover.png"}}},
         {"data", QJsonArray{QJsonObject{{"type", "seg"}, {"stat", 1}, {"name", "One"}},
-                            QJsonObject{{"type", "vid"}, {"stat", 1}, {"_id", "aaaaaaaaaaaaaaaaaaaaaaaa"}}}},
+                            QJsonObject{{"type", "vid"}, {"stat", 1}, {"_id", "aaaaaaaaaaaaaaaaaaaaaaaa"},
+                                        {"subs", QJsonArray{QJsonObject{{"lang", "fa"}, {"file", "aaaa.fa.srt"}}}}}}},
         {"sync", 17}};
 }
 
@@ -177,6 +178,17 @@ private slots:
                                          << "Entry 3 of \"data\" in %1 needs an \"_id\" of 24 hexadecimal digits.";
         QTest::newRow("hidden item with bad id") << entry(QJsonObject{{"type", "aud"}, {"_id", "../../x"}})
                                                  << "Entry 3 of \"data\" in %1 needs an \"_id\" of 24 hexadecimal digits.";
+        const auto subs = [&entry](const QJsonValue &value) {
+            return entry(QJsonObject{{"type", "vid"}, {"stat", 1}, {"_id", QString(24, '7')}, {"subs", value}});
+        };
+        const QString captions = "The \"subs\" of entry 3 of \"data\" in %1 must be objects with a \"lang\" and the "
+                                 "plain name of a .srt, .vtt, .ass or .ssa file.";
+        QTest::newRow("captions not a list") << subs("a.srt") << captions;
+        QTest::newRow("caption file outside the folder")
+            << subs(QJsonArray{QJsonObject{{"lang", "fa"}, {"file", "../a.fa.srt"}}}) << captions;
+        QTest::newRow("caption file of another kind")
+            << subs(QJsonArray{QJsonObject{{"lang", "fa"}, {"file", "a.exe"}}}) << captions;
+        QTest::newRow("caption without a language") << subs(QJsonArray{QJsonObject{{"file", "a.srt"}}}) << captions;
         QTest::newRow("sync text") << with("sync", "17") << "The key \"sync\" in %1 must be a number.";
 
         // Counts past the limits of a course file.
