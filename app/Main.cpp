@@ -4,6 +4,7 @@
 #include "base/Configs.h"
 #include "base/Database.h"
 #include "base/GlRenderer.h"
+#include "widgets/Accessibles.h"
 #include "widgets/WDialog.h"
 #include "app/SingleInstance.h"
 #include "app/Win.h"
@@ -131,6 +132,8 @@ void Main::PrepareApplication(QApplication &app)
     QApplication::setPalette(palette);
 
     app.setStyleSheet(StyleSheet());
+    // The drawn controls' accessible interfaces and the focus outline.
+    Accessibles::Install();
 }
 
 Win *Main::Boot(QTranslator &translator, int *exitCode, SingleInstance *instance)

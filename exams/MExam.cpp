@@ -12,10 +12,12 @@
 #include "base/TextDirection.h"
 #include "base/UserRecord.h"
 #include "playback/ReplyGuard.h"
+#include "widgets/LAnnounce.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -72,6 +74,7 @@ MExam::MExam(QWidget *parent) : QScrollArea(parent), clock(new ExamClock(this))
     timeLabel->setStyleSheet(kTimerStyle);
     timeLabel->setFixedHeight(kLabelHeight);
     timeLabel->setContentsMargins(15, 0, 15, 0);
+    timeLabel->setAccessibleName(tr("Time left"));
     timeLabel->hide();
     hide();
 }
@@ -328,18 +331,25 @@ void MExam::Begin()
     const int minutes = exam.exam.minutes;
     if (minutes > 0) {
         remaining = minutes * kMinute;
-        timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
-        timeLabel->adjustSize();
+        ShowTime();
         timeLabel->show();
         timeLabel->raise();
         attemptTimer->Start();
     }
 }
 
-void MExam::Tick()
+void MExam::ShowTime()
 {
     timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
     timeLabel->adjustSize();
+    // Read as words, not as a clock face.
+    const int left = std::max(remaining, 0);
+    timeLabel->setAccessibleDescription(tr("%1 min %2 s left").arg(left / 60).arg(left % 60));
+}
+
+void MExam::Tick()
+{
+    ShowTime();
     --remaining;
     if (remaining == -1) {
         timeOverLabel->show();
@@ -389,6 +399,8 @@ void MExam::End()
             startButton->show();
         }
     }
+
+    LAnnounce::Say(this, QTextDocumentFragment::fromHtml(resultLabel->text()).toPlainText().trimmed());
 
     // 5. Report (not of a local course: it reports to no one), and
     // remember a first pass.

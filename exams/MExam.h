@@ -97,6 +97,8 @@ private:
     // Empties the screen: the page goes, beats stop, a pending check is dropped.
     void Drop();
     QLabel *Note(const QString &text, const QString &name);
+    // The time left on the clock label, and in words for assistive technology.
+    void ShowTime();
     void Tick();
     void Retake(int seconds);
     void RetakeTick();

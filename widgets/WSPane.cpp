@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +59,12 @@ WSPane::WSPane()
         Search(QString());
         CloseSearch();
     });
+    // Escape in the field closes the search as its close button does, and
+    // the keyboard goes on from the search button.
+    new QShortcut(QKeySequence(Qt::Key_Escape), &field, [this] {
+        closeButton->click();
+        searchButton->setFocus(Qt::OtherFocusReason);
+    }, Qt::WidgetShortcut);
 }
 
 void WSPane::CloseSearch()

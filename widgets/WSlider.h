@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QSlider>
 
+#include <functional>
+
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
 // track in three colours: played, available (downloaded) and the rest, with a
 // 2-pixel gap at each chapter start. Presses beyond the available part are
@@ -21,6 +23,11 @@ public:
     // Sets the chapter list (may be empty) and repaints.
     void SetChapters(const Chapters &list);
 
+    // How assistive technology reads a value ("1:05 of 3:20", "50%"); the
+    // plain number without one.
+    void SetValueText(std::function<QString(int)> text) { valueText = std::move(text); }
+    QString ValueText() const { return valueText ? valueText(value()) : QString::number(value()); }
+
     double Fraction() const { return fraction; }
     const Chapters &ChapterList() const { return chapters; }
 
@@ -36,4 +43,5 @@ private:
     QColor played{QStringLiteral("#d3b105")};
     double fraction = 1;
     Chapters chapters;
+    std::function<QString(int)> valueText;
 };
