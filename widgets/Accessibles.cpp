@@ -1,10 +1,8 @@
 #include "Accessibles.h"
 
-#include "widgets/APress.h"
 #include "widgets/ASlider.h"
 #include "widgets/FocusRing.h"
 #include "widgets/LAnnounce.h"
-#include "widgets/Press.h"
 #include "widgets/WSlider.h"
 
 #include <QAccessible>
@@ -31,7 +29,5 @@ QAccessibleInterface *Accessibles::Make(const QString &className, QObject *objec
         return new ASlider(slider);
     if (qobject_cast<LAnnounce *>(object))
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
-    if (Press::Of(object))
-        return new APress(widget);
     return nullptr;
 }

@@ -5,7 +5,8 @@ class QObject;
 class QString;
 
 // Hands Qt the accessible interfaces of the player's own widgets: the drawn
-// sliders, the controls made by Press and the notices of LAnnounce.
+// sliders and the notices of LAnnounce (the controls made by Press register
+// their own).
 class Accessibles
 {
 public:

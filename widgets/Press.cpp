@@ -1,9 +1,46 @@
 #include "Press.h"
 
-#include "widgets/APress.h"
-
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QWidget>
+
+namespace {
+
+// What assistive technology sees of a widget made a control: the role Press
+// holds, the widget's accessible name and description, and a "press"
+// action that runs the widget's action.
+class APress : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::Role role() const override
+    {
+        const Press *press = Press::Of(widget());
+        return press ? press->Role() : QAccessible::Client;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = widget()->focusPolicy() != Qt::NoFocus;
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (const Press *press = Press::Of(widget()); press && widget()->isEnabled())
+            press->Run();
+    }
+};
+
+}  // namespace
 
 Press *Press::Make(QWidget *widget, QAccessible::Role role, std::function<void()> action)
 {
@@ -23,13 +60,12 @@ Press::Press(QWidget *widget, QAccessible::Role role, std::function<void()> acti
     // keys (space, arrows) go on working after the mouse was used.
     widget->setFocusPolicy(Qt::TabFocus);
     widget->installEventFilter(this);
-    // An interface made for the widget before it was a control (while it
-    // was built) goes, so the next ask makes the control's.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
-        if (made && !dynamic_cast<APress *>(made))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    // The control's interface replaces any made before (Qt's own answers
+    // first for a plain QWidget, and one may have been asked for while the
+    // widget was built).
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(new APress(widget));
 }
 
 void Press::Run() const
