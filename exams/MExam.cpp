@@ -147,6 +147,8 @@ void MExam::Build(const CourseItem &shown)
     // 2. A new page; the old one goes once control is back in the loop.
     Drop();
     exam = shown;
+    // The screen is named by its exam for assistive technology.
+    setAccessibleName(QTextDocumentFragment::fromHtml(shown.exam.title).toPlainText());
     content = new QWidget();
     // Built before the scroll area takes it: the questions see its direction.
     content->setLayoutDirection(layoutDirection());
@@ -344,7 +346,11 @@ void MExam::ShowTime()
     timeLabel->adjustSize();
     // Read as words, not as a clock face.
     const int left = std::max(remaining, 0);
-    timeLabel->setAccessibleDescription(tr("%1 min %2 s left").arg(left / 60).arg(left % 60));
+    const QString spoken = tr("%1 min %2 s left").arg(left / 60).arg(left % 60);
+    timeLabel->setAccessibleDescription(spoken);
+    // The clock floats over the page outside what a screen reader walks;
+    // the button that ends the attempt says it too.
+    endButton->setAccessibleDescription(spoken);
 }
 
 void MExam::Tick()
