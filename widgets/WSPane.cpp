@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,12 +58,6 @@ WSPane::WSPane()
         Search(QString());
         CloseSearch();
     });
-    // Escape in the field closes the search as its close button does, and
-    // the keyboard goes on from the search button.
-    new QShortcut(QKeySequence(Qt::Key_Escape), &field, [this] {
-        closeButton->click();
-        searchButton->setFocus(Qt::OtherFocusReason);
-    }, Qt::WidgetShortcut);
 }
 
 void WSPane::CloseSearch()
@@ -72,4 +65,16 @@ void WSPane::CloseSearch()
     field.setText(QString());
     headRow->show();
     search.hide();
+}
+
+void WSPane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape in the field (which leaves it unused) closes the search as its
+    // close button does, and the keyboard goes on from the search button.
+    if (event->key() == Qt::Key_Escape && !search.isHidden()) {
+        closeButton->click();
+        searchButton->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    WPane::keyPressEvent(event);
 }
