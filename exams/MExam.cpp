@@ -43,8 +43,8 @@ const QString kTimerStyle = QStringLiteral(
     "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px");
 const QString kPageStyle = QStringLiteral(
     "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
-    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}QRadioButton::indicator::checked {border: 2px solid "
-    "#AAA}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; font-weight: "
+    "QRadioButton::indicator::unchecked {border: 2px solid #767676}QRadioButton::indicator::checked {border: 2px solid "
+    "#767676}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; font-weight: "
     "bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: #555; font-weight: "
     "bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: bold}#error {color: #B05; "
     "font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}");
@@ -110,6 +110,19 @@ void MExam::Drop()
 
 void MExam::SetClearance(int top, int bottom)
 {
+    // The bands above and below the page, under the title bar and the
+    // floating buttons, are dark, so their white icons keep their contrast.
+    for (int i = 0; i < 2; ++i) {
+        if (!bands[i]) {
+            bands[i] = new QWidget(this);
+            bands[i]->setStyleSheet(QStringLiteral("background: #000"));
+            bands[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+            bands[i]->lower();
+        }
+    }
+    bands[0]->setGeometry(0, 0, width(), top);
+    bands[1]->setGeometry(0, height() - bottom, width(), bottom);
+    clearance = {top, bottom};
     setViewportMargins(0, top, 0, bottom);
 }
 
@@ -487,6 +500,10 @@ void MExam::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     timeLabel->move(kLabelX, height() - kLabelBottom);
+    if (bands[0]) {
+        bands[0]->setGeometry(0, 0, width(), clearance.first);
+        bands[1]->setGeometry(0, height() - clearance.second, width(), clearance.second);
+    }
 }
 
 void MExam::hideEvent(QHideEvent *event)

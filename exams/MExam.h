@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QVector>
 #include <QScrollArea>
 
@@ -112,6 +113,8 @@ private:
 
     CourseItem exam;    // the exam shown; its passed flag follows this screen's attempts
     ExamClock *clock;
+    QWidget *bands[2] = {nullptr, nullptr};  // dark, above and below the page (SetClearance)
+    QPair<int, int> clearance{0, 0};         // px above and below the page
     QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
     QDir folder;        // the course's image folder
     QByteArray lid;

@@ -15,7 +15,7 @@
 
 namespace {
 const QString kMarked = QStringLiteral(
-    "WContent {background: #8e8e90} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
+    "WContent {background: #5f5f61} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
 } // namespace
 
 WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item(item), segment(segment)

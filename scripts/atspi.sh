@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The player as a screen reader sees it: starts the accessibility bus on the
-# session bus it runs on, the demo course in a private home, the player, and
-# the AT-SPI client (atspi_client.py), which walks the screens and drives a
-# lesson and an exam through accessibility actions alone.
-#   tst_atspi.sh BUILD_DIR SOURCE_DIR
-# Run it on a session bus of its own (dbus-run-session) and an X display;
-# without a display it starts a virtual one. Exits 77 (skipped) only when the
-# accessibility bus cannot start.
+# The player as assistive technology sees it: starts the accessibility bus
+# on the session bus it runs on, the demo course in a private home (English),
+# the player, and then a client of the accessibility bus, which gets the
+# player's process id and the further arguments:
+#   dbus-run-session -- bash scripts/atspi.sh BUILD_DIR CLIENT.py [ARGS...]
+# tests/app/atspi_client.py walks the screens and drives a lesson and an exam
+# (CTest: tst_atspi); scripts/contrast.py measures the contrast of what
+# shows. The client's exit status is the script's. Without an X display a
+# virtual one is started; QT_SCALE_FACTOR and the like reach the player.
+# Exits 77 (skipped) only when the accessibility bus cannot start.
 set -uo pipefail
-BUILD="$1"; SOURCE="$2"
+SOURCE="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "$1" && pwd)"; CLIENT="$2"; shift 2
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1000x720x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$BUILD" "$CLIENT" "$@"
 fi
 PYTHON=/usr/bin/python3  # Debian's: pyatspi and dbus are installed for it
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -75,7 +78,7 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb https_proxy=http://127.0.
   "$BUILD/TesraPlayer" >"$WORK/player.log" 2>&1 &
 player=$!
 pids+=("$player")
-"$PYTHON" "$SOURCE/tests/app/atspi_client.py" "$player"
+"$PYTHON" "$CLIENT" "$player" "$@"
 status=$?
 [ "$status" = 0 ] || { echo "--- player log"; tail -30 "$WORK/player.log"; }
 exit "$status"
