@@ -27,6 +27,7 @@ TEXT = {pyatspi.ROLE_LABEL: "text", pyatspi.ROLE_PUSH_BUTTON: "button", pyatspi.
         pyatspi.ROLE_CHECK_BOX: "text", pyatspi.ROLE_COMBO_BOX: "text", pyatspi.ROLE_IMAGE: "icon",
         pyatspi.ROLE_TEXT: "text"}
 NEED = {"text": 4.5, "icon": 3.0}
+SCALE = float(os.environ.get("QT_SCALE_FACTOR") or 1)
 
 
 def luminance(rgb):
@@ -97,7 +98,8 @@ def table(app, screen, out, rows):
                 kind = "text" if any(role(c) == pyatspi.ROLE_LABEL for c in children(node)) or \
                     label != node.description else "icon"
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            key = (box.x, box.y, box.width, box.height)
+            # Qt gives places in its own scaled pixels; the screenshot has the screen's.
+            key = tuple(int(round(v * SCALE)) for v in (box.x, box.y, box.width, box.height))
             if key in seen or box.width <= 0 or box.height <= 0:
                 continue
             seen.add(key)
@@ -129,7 +131,8 @@ def main(pid, out):
     # The pointer over the picture brings the controls up.
     frame = find(app, pyatspi.ROLE_FRAME, "TesraPlayer").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     for dx in (0, 5):
-        subprocess.run(["xdotool", "mousemove", str(frame.x + frame.width // 4 + dx), str(frame.y + frame.height // 2)])
+        subprocess.run(["xdotool", "mousemove", str(int((frame.x + frame.width // 4 + dx) * SCALE)),
+                        str(int((frame.y + frame.height // 2) * SCALE))])
         time.sleep(0.3)
     table(app, "3-lesson", out, rows)
     act(find(app, pyatspi.ROLE_LIST_ITEM, lambda n: n.endswith("Checkpoint quiz")), "Press")
