@@ -340,8 +340,14 @@ void MExam::Begin()
     container->show();
     resultLabel->hide();
     timeOverLabel->hide();
+    // The keyboard that pressed Start goes on to the first question
+    // rather than back to the top of the window.
+    const bool keyboard = startButton->hasFocus();
     startButton->hide();
     endButton->show();
+    if (keyboard && !questions.isEmpty())
+        if (QWidget *first = questions.first()->FirstOption())
+            first->setFocus(Qt::TabFocusReason);
     // 3. The time limit; the label shows the full time now and at the first beat.
     const int minutes = exam.exam.minutes;
     if (minutes > 0) {
@@ -380,7 +386,8 @@ void MExam::End()
 {
     if (exam.IsNull() || !active)
         return;
-    // 1. The attempt is over.
+    // 1. The attempt is over. The keyboard on End stays on the exam screen.
+    const bool keyboard = endButton->hasFocus();
     active = false;
     attemptTimer->Stop();
     timeLabel->hide();
@@ -430,6 +437,8 @@ void MExam::End()
         StorePassed();
         emit Passed(exam.id);
     }
+    if (keyboard)
+        (startButton->isVisible() ? static_cast<QWidget *>(startButton) : this)->setFocus(Qt::TabFocusReason);
 }
 
 void MExam::Retake(int seconds)

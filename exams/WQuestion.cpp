@@ -125,3 +125,17 @@ void WQuestion::Clear()
         button->setChecked(false);
     group->setExclusive(true);
 }
+
+QWidget *WQuestion::FirstOption() const
+{
+    QAbstractButton *first = nullptr;
+    int firstCell = 4;
+    for (QAbstractButton *button : group->buttons()) {
+        const int cell = placement[size_t(group->id(button))];
+        if (cell < firstCell) {
+            firstCell = cell;
+            first = button;
+        }
+    }
+    return first;
+}
