@@ -4,6 +4,7 @@
 #include "base/Configs.h"
 #include "base/Database.h"
 #include "base/GlRenderer.h"
+#include "widgets/Accessibles.h"
 #include "widgets/WDialog.h"
 #include "app/SingleInstance.h"
 #include "app/Win.h"
@@ -131,6 +132,8 @@ void Main::PrepareApplication(QApplication &app)
     QApplication::setPalette(palette);
 
     app.setStyleSheet(StyleSheet());
+    // The drawn controls' accessible interfaces and the focus outline.
+    Accessibles::Install();
 }
 
 Win *Main::Boot(QTranslator &translator, int *exitCode, SingleInstance *instance)
@@ -318,10 +321,12 @@ QString Main::StyleSheet()
 {
     // The application-wide sheet: each selector with its declarations in braces,
     // rules in this order and without separators. Pages add local sheets on top.
+    // White text stands on the accent darkened to #8a6e00 (4.9:1); the accent
+    // itself (#d3b105) is 2.1:1 to white, so it marks without carrying text.
     static const char *const rules[][2] = {
         {"Win", "background: #000; border: 0px"},
         {"WSide", "background: #39393b"},
-        {"#SHead", "background: #d3b105"},
+        {"#SHead", "background: #8a6e00"},
         {"#SHead QLabel", "color: #FFF; font-size: 17px; font-weight:bold"},
         {"QToolTip", "font-family: ovfont; font-size: 12px; background: #222; color: #FFF; padding: 2px"},
         {"QLabel, QPushButton, QCheckBox, QRadioButton", "color: #FFF; font-family: ovfont; font-size: 14px; padding: 0; border: none; outline: none; margin: 0"},
@@ -340,7 +345,7 @@ QString Main::StyleSheet()
         {"QComboBox:disabled", "background: #CCC; color: #777"},
         {"QComboBox::drop-down", "width: 28px; height: 28px; border: 0"},
         {"QComboBox::down-arrow", "image: url(:/img/arrow_b.svg); width: 12px; height: 12px"},
-        {"QComboBox QAbstractItemView", "selection-background-color: #d3b105; selection-color: #FFF; border: 1px solid #999; background: #FFF; color: #444"},
+        {"QComboBox QAbstractItemView", "selection-background-color: #8a6e00; selection-color: #FFF; border: 1px solid #999; background: #FFF; color: #444"},
         {"QComboBox QAbstractItemView QScrollBar", "background: #FFF"},
         {"QComboBox QAbstractItemView QScrollBar::handle", "background: #888"},
         {"QScrollArea", "background: transparent"},
@@ -365,13 +370,13 @@ QString Main::StyleSheet()
         {"QDialog > #btns QPushButton::disabled", "color: #AAA"},
         {"QListWidget", "border: none; show-decoration-selected: 0; outline: 0; font-family: ovfont; font-size: 15px; color: #FFF; background: transparent"},
         {"QListWidget:item", "border: none; outline: none; height: 35px; padding-left: 7px"},
-        {"QListWidget:item:selected", "background: #d3b105"},
+        {"QListWidget:item:selected", "background: #8a6e00"},
         {"QMenu", "background-color: #222; padding: 1px"},
         {"QMenu QFrame", "background-color: #222"},
         {"QMenu QLabel", "color: #FFF; padding: 4px 50px 6px 5px; font-family: ovfont"},
-        {"QMenu QLabel:hover", "background: #d3b105"},
+        {"QMenu QLabel:hover", "background: #8a6e00"},
         {"QMenu::item", "color: #FFF; padding: 4px 50px 6px 5px; font-family: ovfont"},
-        {"QMenu::item:selected", "background: #d3b105"},
+        {"QMenu::item:selected", "background: #8a6e00"},
         {"QSizeGrip", "image: url(:/img/grip.svg); width: 16px; height: 16px"},
         {"MError", "background: rgba(0, 0, 0, 80%)"},
         {"MError #Foot", "border-radius: 5px; background: #DDD"},
@@ -380,7 +385,7 @@ QString Main::StyleSheet()
         {"MLoad", "background: rgba(0, 0, 0, 80%)"},
         {"MLoad QPushButton", "padding-top: 3px; padding-bottom: 5px; background: #DDD; color: #000; font-size: 13px; border-radius: 5px"},
         {"#Body", "background: #000"},
-        {"#submit", "border-radius:5px; background: #d3b105"},
+        {"#submit", "border-radius:5px; background: #8a6e00"},
         {"#submit QLabel", "font-weight: bold; color: #FFF"},
         {"#reset", "background: #d5002b; font-weight: bold; color: #FFF; border-radius: 5px; padding-top: 3px; padding-bottom: 6px; margin-top:15px"},
         {"#error", "color: #d5002b"},

@@ -25,7 +25,7 @@ WHead::WHead(QWidget *window, QWidget *parent) : QFrame(parent), win(window)
     app->setIconSize(QSize(32, 32));
     app->setStyleSheet(QStringLiteral("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;"));
     app->setCursor(Qt::PointingHandCursor);
-    app->setFocusPolicy(Qt::NoFocus);
+    app->setFocusPolicy(Qt::TabFocus);
     connect(app, &QPushButton::clicked, this, [this] { Desktop::Open(this, QUrl(HomeSite(domain))); });
     layout->addWidget(app);
     layout->addStretch();

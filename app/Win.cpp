@@ -73,6 +73,7 @@ Win::Win(SingleInstance *instance)
     setWindowModality(Qt::NonModal);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::ClickFocus);
+    setWindowTitle(QCoreApplication::applicationName());
     setLayoutDirection(Qt::LeftToRight);
     setMinimumSize(352, 198);
     resize(900, 600);
@@ -80,6 +81,9 @@ Win::Win(SingleInstance *instance)
     // bar, the side panel and the layout for the first width.
     Icon::Metrics();
     Build();
+    // The window holds the focus until Tab moves it, so the player's keys
+    // work from the start rather than pressing the first button.
+    setFocus(Qt::ActiveWindowFocusReason);
     // 8. On screen before anything slow.
     show();
     setCursor(Qt::BusyCursor);
@@ -643,6 +647,12 @@ void Win::WireCaptions()
 void Win::KeyPress(QKeyEvent *event)
 {
     main->Controls(true);
+    // What a text field leaves unused (Up, Down, Escape...) is not meant
+    // for the player: the learner is typing.
+    if (TextFocus()) {
+        event->ignore();
+        return;
+    }
     if (keys->Key(event))
         return;  // the shortcut sheet opened or closed
     const int key = StudyKey(event);
@@ -701,12 +711,24 @@ void Win::KeyPress(QKeyEvent *event)
     event->accept();
 }
 
+bool Win::TextFocus()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
+                     focus->inherits("QPlainTextEdit") || focus->inherits("QAbstractSpinBox"));
+}
+
 bool Win::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab move the focus, also from the window itself.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            break;
         KeyPress(static_cast<QKeyEvent *>(event));
         return event->isAccepted();
+    }
     case QEvent::MouseButtonRelease: {
         // Back and forward buttons outside the player screen, whose own
         // mouse events the filter takes.

@@ -102,6 +102,8 @@ private:
     bool ExamActive();
     void CloseRequest();
     void KeyPress(QKeyEvent *event);
+    // The keyboard focus is in a field the learner types in.
+    static bool TextFocus();
     void Upload(int id, QByteArray body, bool defer);
     // The id of the lesson after (1) or before (-1) the current item on the
     // open course's page, or empty; and what the desktop's controls show of

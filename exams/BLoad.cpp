@@ -1,5 +1,6 @@
 #include "BLoad.h"
 
+#include "widgets/Press.h"
 #include "widgets/WLoad.h"
 
 #include <QHBoxLayout>
@@ -15,6 +16,10 @@ constexpr int kRingFont = 1;   // px; the ring never shows a percentage here
 BLoad::BLoad(const QString &caption, QWidget *parent) : QFrame(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    Press::Make(this, QAccessible::Button, [this] {
+        if (!busy && isVisible())
+            emit Clicked();
+    });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 7);
     layout->setSpacing(6);
@@ -24,6 +29,7 @@ BLoad::BLoad(const QString &caption, QWidget *parent) : QFrame(parent)
     label = new QLabel(caption, this);
     layout->addWidget(label);
     layout->addStretch();
+    setAccessibleName(caption);
 }
 
 void BLoad::Busy(bool on)

@@ -12,10 +12,12 @@
 #include "base/TextDirection.h"
 #include "base/UserRecord.h"
 #include "playback/ReplyGuard.h"
+#include "widgets/LAnnounce.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -41,8 +43,8 @@ const QString kTimerStyle = QStringLiteral(
     "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px");
 const QString kPageStyle = QStringLiteral(
     "QLabel {color: #333; font-size: 15px;}QRadioButton {color: #555; font-size: 13px;}"
-    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}QRadioButton::indicator::checked {border: 2px solid "
-    "#AAA}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; font-weight: "
+    "QRadioButton::indicator::unchecked {border: 2px solid #767676}QRadioButton::indicator::checked {border: 2px solid "
+    "#767676}QGroupBox {border: 0}BLoad {background: #409; border-radius: 5px}BLoad QLabel {color: #FFF; font-weight: "
     "bold}#question {border-top: 1px dotted #666}#image {border: 1px solid #999}#feature {color: #555; font-weight: "
     "bold; padding-top: 10px; font-size: 14px;}#result {font-size: 14px; font-weight: bold}#error {color: #B05; "
     "font-size: 14px; font-weight: bold}#head {background: #EEE; border-radius: 3px}");
@@ -72,6 +74,7 @@ MExam::MExam(QWidget *parent) : QScrollArea(parent), clock(new ExamClock(this))
     timeLabel->setStyleSheet(kTimerStyle);
     timeLabel->setFixedHeight(kLabelHeight);
     timeLabel->setContentsMargins(15, 0, 15, 0);
+    timeLabel->setAccessibleName(tr("Time left"));
     timeLabel->hide();
     hide();
 }
@@ -107,6 +110,19 @@ void MExam::Drop()
 
 void MExam::SetClearance(int top, int bottom)
 {
+    // The bands above and below the page, under the title bar and the
+    // floating buttons, are dark, so their white icons keep their contrast.
+    for (int i = 0; i < 2; ++i) {
+        if (!bands[i]) {
+            bands[i] = new QWidget(this);
+            bands[i]->setStyleSheet(QStringLiteral("background: #000"));
+            bands[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+            bands[i]->lower();
+        }
+    }
+    bands[0]->setGeometry(0, 0, width(), top);
+    bands[1]->setGeometry(0, height() - bottom, width(), bottom);
+    clearance = {top, bottom};
     setViewportMargins(0, top, 0, bottom);
 }
 
@@ -144,6 +160,8 @@ void MExam::Build(const CourseItem &shown)
     // 2. A new page; the old one goes once control is back in the loop.
     Drop();
     exam = shown;
+    // The screen is named by its exam for assistive technology.
+    setAccessibleName(QTextDocumentFragment::fromHtml(shown.exam.title).toPlainText());
     content = new QWidget();
     // Built before the scroll area takes it: the questions see its direction.
     content->setLayoutDirection(layoutDirection());
@@ -322,24 +340,41 @@ void MExam::Begin()
     container->show();
     resultLabel->hide();
     timeOverLabel->hide();
+    // The keyboard that pressed Start goes on to the first question
+    // rather than back to the top of the window.
+    const bool keyboard = startButton->hasFocus();
     startButton->hide();
     endButton->show();
+    if (keyboard && !questions.isEmpty())
+        if (QWidget *first = questions.first()->FirstOption())
+            first->setFocus(Qt::TabFocusReason);
     // 3. The time limit; the label shows the full time now and at the first beat.
     const int minutes = exam.exam.minutes;
     if (minutes > 0) {
         remaining = minutes * kMinute;
-        timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
-        timeLabel->adjustSize();
+        ShowTime();
         timeLabel->show();
         timeLabel->raise();
         attemptTimer->Start();
     }
 }
 
-void MExam::Tick()
+void MExam::ShowTime()
 {
     timeLabel->setText(ClockText::Format(remaining, ClockText::Fields::Hours));
     timeLabel->adjustSize();
+    // Read as words, not as a clock face.
+    const int left = std::max(remaining, 0);
+    const QString spoken = tr("%1 min %2 s left").arg(left / 60).arg(left % 60);
+    timeLabel->setAccessibleDescription(spoken);
+    // The clock floats over the page outside what a screen reader walks;
+    // the button that ends the attempt says it too.
+    endButton->setAccessibleDescription(spoken);
+}
+
+void MExam::Tick()
+{
+    ShowTime();
     --remaining;
     if (remaining == -1) {
         timeOverLabel->show();
@@ -351,7 +386,8 @@ void MExam::End()
 {
     if (exam.IsNull() || !active)
         return;
-    // 1. The attempt is over.
+    // 1. The attempt is over. The keyboard on End stays on the exam screen.
+    const bool keyboard = endButton->hasFocus();
     active = false;
     attemptTimer->Stop();
     timeLabel->hide();
@@ -390,6 +426,8 @@ void MExam::End()
         }
     }
 
+    LAnnounce::Say(this, QTextDocumentFragment::fromHtml(resultLabel->text()).toPlainText().trimmed());
+
     // 5. Report (not of a local course: it reports to no one), and
     // remember a first pass.
     if (!exam.local && ExamRules::Reported(exam.exam.validId, passedBefore, passedNow, exam.exam.online))
@@ -399,6 +437,8 @@ void MExam::End()
         StorePassed();
         emit Passed(exam.id);
     }
+    if (keyboard)
+        (startButton->isVisible() ? static_cast<QWidget *>(startButton) : this)->setFocus(Qt::TabFocusReason);
 }
 
 void MExam::Retake(int seconds)
@@ -469,6 +509,10 @@ void MExam::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     timeLabel->move(kLabelX, height() - kLabelBottom);
+    if (bands[0]) {
+        bands[0]->setGeometry(0, 0, width(), clearance.first);
+        bands[1]->setGeometry(0, height() - clearance.second, width(), clearance.second);
+    }
 }
 
 void MExam::hideEvent(QHideEvent *event)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QVector>
 #include <QScrollArea>
 
@@ -97,6 +98,8 @@ private:
     // Empties the screen: the page goes, beats stop, a pending check is dropped.
     void Drop();
     QLabel *Note(const QString &text, const QString &name);
+    // The time left on the clock label, and in words for assistive technology.
+    void ShowTime();
     void Tick();
     void Retake(int seconds);
     void RetakeTick();
@@ -110,6 +113,8 @@ private:
 
     CourseItem exam;    // the exam shown; its passed flag follows this screen's attempts
     ExamClock *clock;
+    QWidget *bands[2] = {nullptr, nullptr};  // dark, above and below the page (SetClearance)
+    QPair<int, int> clearance{0, 0};         // px above and below the page
     QLabel *timeLabel;  // object name "timer", over the page at (18, height - 48)
     QDir folder;        // the course's image folder
     QByteArray lid;

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,9 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
     const QString desc = question.value(QLatin1String("desc")).toString();
     auto *text = AuthorLabel(QString::number(number) + QStringLiteral(". "), desc, layoutDirection(), this);
     layout->addWidget(text);
+    // The question names its group of options for assistive technology.
+    const QString questionText = QString::number(number) + QStringLiteral(". ") + QTextDocumentFragment::fromHtml(desc).toPlainText();
+    setAccessibleName(questionText);
     // The options of a question that gives no direction of its own read
     // the way the question does.
     const Qt::LayoutDirection questionDirection = text->layoutDirection();
@@ -90,6 +94,9 @@ WQuestion::WQuestion(const QJsonObject &question, int number, const QDir &folder
         group->addButton(button, j);
         row->addWidget(button);
         auto *label = AuthorLabel(QString(), option, questionDirection, cell);
+        // The option's text is the button's name; the radio button tells
+        // whether it is chosen.
+        button->setAccessibleName(QTextDocumentFragment::fromHtml(option).toPlainText());
         if (j == 0)
             label->setObjectName(QStringLiteral("answer"));
         row->addWidget(label, 1);
@@ -117,4 +124,18 @@ void WQuestion::Clear()
     for (QAbstractButton *button : group->buttons())
         button->setChecked(false);
     group->setExclusive(true);
+}
+
+QWidget *WQuestion::FirstOption() const
+{
+    QAbstractButton *first = nullptr;
+    int firstCell = 4;
+    for (QAbstractButton *button : group->buttons()) {
+        const int cell = placement[size_t(group->id(button))];
+        if (cell < firstCell) {
+            firstCell = cell;
+            first = button;
+        }
+    }
+    return first;
 }

@@ -25,6 +25,9 @@ public:
     int Chosen() const;
     // Unchecks every option (the group's exclusivity is off meanwhile).
     void Clear();
+    // The option in the first cell shown (where the keyboard starts), null
+    // without options. Not option 0: that would tell the correct one.
+    QWidget *FirstOption() const;
 
     // A Fisher-Yates permutation of the four grid cells drawn from
     // QRandomGenerator::global(): option j goes to cell permutation[j]

@@ -5,6 +5,7 @@
 #include "widgets/Desktop.h"
 #include "widgets/WPane.h"
 #include "library/WSegment.h"
+#include "widgets/Press.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,13 +15,14 @@
 
 namespace {
 const QString kMarked = QStringLiteral(
-    "WContent {background: #8e8e90} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
+    "WContent {background: #5f5f61} #name {font-weight: bold} #desc, #time, #name {color: #FFF}");
 } // namespace
 
 WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item(item), segment(segment)
 {
     // The marked style sheet colours the line's own background.
     setAttribute(Qt::WA_StyledBackground);
+    Press::Make(this, QAccessible::ListItem, [this] { emit OpenWanted(); });
     const QString &name = item.name;
     const QString &description = item.description;
     SetKeys(item.NameKey(), item.DescriptionKey());
@@ -72,6 +74,8 @@ WContent::WContent(int number, const CourseItem &item, WSegment *segment) : item
         desc->hide();
         layout->addWidget(desc);
     }
+
+    setAccessibleName(QString::number(number) + QStringLiteral(". ") + name);
 }
 
 void WContent::SetValue(const CourseItem &changed)
@@ -99,6 +103,34 @@ void WContent::ShowBadge()
         badge->setToolTip(tr("You passed this exam"));
     }
     badge->setVisible(locked || passed);
+
+    // Read by assistive technology: kind, length, and what the badge says.
+    QStringList parts{KindText(item.kind)};
+    if (item.duration > 0)
+        parts << Duration(item.duration);
+    if (locked)
+        parts << tr("Locked");
+    else if (passed)
+        parts << tr("Passed");
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
+}
+
+QString WContent::KindText(CourseItem::Kind kind)
+{
+    switch (kind) {
+    case CourseItem::Kind::Video:
+        return tr("Video lesson");
+    case CourseItem::Kind::Audio:
+        return tr("Audio lesson");
+    case CourseItem::Kind::Text:
+        return tr("Text page");
+    case CourseItem::Kind::Files:
+        return tr("Files page");
+    case CourseItem::Kind::Exam:
+        return tr("Exam");
+    default:
+        return tr("Item");
+    }
 }
 
 QString WContent::Duration(int seconds)

@@ -34,6 +34,8 @@ public:
     // The duration label's text, a clock (65 s shows as 1:05, 3725 s as
     // 1:02:05).
     static QString Duration(int seconds);
+    // The kind as assistive technology reads it ("Video lesson").
+    static QString KindText(CourseItem::Kind kind);
 
 signals:
     // The user asks to open the item.

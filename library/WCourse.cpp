@@ -8,6 +8,7 @@
 #include "library/WAction.h"
 #include "widgets/WPane.h"
 #include "widgets/Desktop.h"
+#include "widgets/Press.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QTimer>
@@ -30,6 +32,13 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     : host(host), path(path), info(info), lid(lid), cid(cid)
 {
     setObjectName(QStringLiteral("course"));
+    // From the keyboard and assistive technology the line opens its course
+    // as a left click does. Made first: assistive technology asks for the
+    // line's interface as soon as it has a name.
+    Press::Make(this, QAccessible::ListItem, [this] {
+        if (this->host && isEnabled())
+            this->host->Course(this->lid, this->cid);
+    });
     const QJsonObject object = QJsonDocument::fromJson(info.toUtf8()).object();
     imported = CourseStore::Imported(object);
     const QString name = object.value(QLatin1String("name")).toString();
@@ -62,6 +71,8 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     layout->addWidget(description);
 
     grabGesture(Qt::TapAndHoldGesture);
+    setAccessibleName(name);
+    setAccessibleDescription(QTextDocumentFragment::fromHtml(desc).toPlainText());
 }
 
 bool WCourse::event(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "widgets/Icon.h"
 #include "widgets/WPane.h"
+#include "widgets/Press.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -19,6 +20,10 @@ WSegHead::WSegHead(QWidget *segment, const QString &name, std::function<void()> 
     : QWidget(segment), clicked(std::move(clicked))
 {
     setObjectName(QStringLiteral("head"));
+    Press::Make(this, QAccessible::Button, [this] {
+        if (clickable && this->clicked)
+            this->clicked();
+    });
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 0);
@@ -38,11 +43,13 @@ WSegHead::WSegHead(QWidget *segment, const QString &name, std::function<void()> 
     arrow->setGraphicsEffect(effect);
     layout->addWidget(arrow);
     Expand(false);
+    setAccessibleName(name);
 }
 
 void WSegHead::Expand(bool expanded)
 {
     arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
+    setAccessibleDescription(expanded ? tr("Section, open") : tr("Section, closed"));
 }
 
 void WSegHead::Hold(bool on)

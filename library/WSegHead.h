@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +14,8 @@ class QLabel;
 // sheet then draws it as a plain widget.
 class WSegHead : public QWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(WSegHead)
+
 public:
     // clicked: the segment opens or closes.
     WSegHead(QWidget *segment, const QString &name, std::function<void()> clicked);

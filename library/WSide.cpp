@@ -56,7 +56,7 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     addButton = new QPushButton(tr("Add Course"), empty->Content());
     addButton->setObjectName(QStringLiteral("submit"));
     addButton->setCursor(Qt::PointingHandCursor);
-    addButton->setFocusPolicy(Qt::NoFocus);
+    addButton->setFocusPolicy(Qt::TabFocus);
     addButton->setStyleSheet(QStringLiteral("padding: 7px 20px 9px"));
     notice->addWidget(addButton, 0, Qt::AlignCenter);
     notice->addStretch(2);

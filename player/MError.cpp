@@ -3,12 +3,14 @@
 #include "base/Build.h"
 #include "playback/Decoder.h"
 #include "widgets/Desktop.h"
+#include "widgets/LAnnounce.h"
 
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -78,8 +80,10 @@ MError::MError(QWidget *parent)
     retry = new QPushButton(tr("Retry"), buttons);
     exam = new QPushButton(tr("Go to Exam"), buttons);
     linkButton = new QPushButton(buttons);
-    for (QPushButton *button : {redownload, retry, exam, linkButton})
+    for (QPushButton *button : {redownload, retry, exam, linkButton}) {
         buttonLayout->addWidget(button);
+        button->setAutoDefault(true);  // Enter presses it, as Space does
+    }
     footLayout->addWidget(buttons);
     layout->addWidget(foot);
     layout->addStretch();
@@ -114,6 +118,7 @@ void MError::Show(const QString &text, const QString &fragment, int buttons, con
     linkButton->setText(linkLabel);
     linkButton->show();
     link = fragment;
+    Announce();
 }
 
 void MError::ShowMessage(const QString &text)
@@ -121,6 +126,12 @@ void MError::ShowMessage(const QString &text)
     foot->hide();
     message->setText(text);
     show();
+    Announce();
+}
+
+void MError::Announce()
+{
+    LAnnounce::Say(this, QTextDocumentFragment::fromHtml(message->text()).toPlainText());
 }
 
 void MError::ShowUp(const QString &text)
@@ -156,6 +167,7 @@ void MError::Show(int code, int subcode, const QString &text)
         redownload->hide();
         exam->show();
         show();
+        Announce();
         return;
     case 11:
         Show(tr("File Open %1.").arg(sub), QStringLiteral("errors#fopen"), Retry, tr("Err Help"));
@@ -195,4 +207,5 @@ void MError::Show(int code, int subcode, const QString &text)
     redownload->show();
     exam->hide();
     show();
+    Announce();
 }

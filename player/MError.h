@@ -46,6 +46,8 @@ signals:
 private:
     // The message alone, without buttons or link.
     void ShowMessage(const QString &text);
+    // Tells the message shown to assistive technology.
+    void Announce();
 
     // Object names: "Foot" (the button strip, styled by it), "messageLabel",
     // "iconLabel", "retryButton", "redownloadButton", "examButton",

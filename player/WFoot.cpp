@@ -1,9 +1,11 @@
 #include "WFoot.h"
 
+#include "base/ClockText.h"
 #include "widgets/BButton.h"
 #include "player/LTime.h"
 #include "player/WGain.h"
 #include "player/WRate.h"
+#include "widgets/LAnnounce.h"
 #include "widgets/WSlider.h"
 
 #include <QApplication>
@@ -72,6 +74,10 @@ WFoot::WFoot()
     time->setObjectName(QStringLiteral("timeLabel"));
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     chapterLabel->setObjectName(QStringLiteral("chapterLabel"));
+    seekSlider->setAccessibleName(tr("Position"));
+    seekSlider->SetValueText([this](int second) {
+        return tr("%1 of %2").arg(ClockText::Format(second), ClockText::Format(seekSlider->maximum()));
+    });
     connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
     connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
     connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
@@ -150,6 +156,7 @@ void WFoot::Start(const QString &title, int seconds, const Chapters &list)
     titleLabel->ensurePolished();
     titleLabel->setText(QChar(0x200F) + titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, kLabelWidth));
     time->Start(seconds);
+    LAnnounce::Say(this, tr("Lesson started: %1").arg(title));
 }
 
 void WFoot::Available(double fraction)

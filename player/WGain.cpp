@@ -5,9 +5,11 @@
 #include "widgets/WSlider.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -37,6 +39,28 @@ WGain::WGain()
     slider->setObjectName(QStringLiteral("volumeSlider"));
     connect(button, &QPushButton::clicked, this, &WGain::Toggle);
     connect(slider, &QSlider::valueChanged, this, &WGain::Changed);
+
+    slider->setAccessibleName(tr("Volume"));
+    slider->SetValueText([](int value) { return QString::number(value) + QLatin1Char('%'); });
+    button->installEventFilter(this);
+    slider->installEventFilter(this);
+}
+
+bool WGain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+        setFixedWidth(kWide);
+        slider->show();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Where the focus went is known once the change is over.
+        QTimer::singleShot(0, this, [this] {
+            if (!button->hasFocus() && !slider->hasFocus() && !underMouse()) {
+                slider->hide();
+                setFixedWidth(kNarrow);
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WGain::Show(int value)
@@ -104,6 +128,8 @@ void WGain::enterEvent(QEvent *event)
 
 void WGain::leaveEvent(QEvent *event)
 {
+    if (button->hasFocus() || slider->hasFocus())
+        return QWidget::leaveEvent(event);
     slider->hide();
     setFixedWidth(kNarrow);
     QWidget::leaveEvent(event);

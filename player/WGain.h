@@ -36,6 +36,8 @@ protected:
     // A notch asks for one step louder or quieter, as a key does; the
     // slider itself never takes the wheel.
     void wheelEvent(QWheelEvent *event) override;
+    // The keyboard on the button or the slider keeps the slider open.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     BButton *button;  // object name "volumeButton"

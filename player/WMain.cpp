@@ -69,7 +69,7 @@ void WMain::Init()
     sideButton = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34);
     sideButton->setParent(this);
     sideButton->setObjectName(QStringLiteral("sideToggle"));
-    sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
+    sideButton->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.6); border-radius: 3px"));
     connect(sideButton, &BButton::clicked, this, &WMain::SideWanted);
     notice = new QLabel(this);
     notice->setObjectName(QStringLiteral("notice"));

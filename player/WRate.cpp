@@ -4,6 +4,7 @@
 #include "widgets/WDialog.h"
 #include "widgets/WSlider.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -29,6 +30,37 @@ WRate::WRate() : slider(new WSlider(0, 35, 5)), label(new QLabel(QStringLiteral(
     slider->setObjectName(QStringLiteral("rateSlider"));
     label->setObjectName(QStringLiteral("rateLabel"));
     connect(slider, &QSlider::valueChanged, this, &WRate::Changed);
+
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(tr("Playback rate"));
+    slider->setAccessibleName(tr("Playback rate"));
+    slider->SetValueText([](int index) { return QString::asprintf("%01.1fx", index * 0.1 + 0.5); });
+    slider->installEventFilter(this);
+}
+
+void WRate::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason && backFromSlider) {
+        backFromSlider = false;
+        focusNextPrevChild(false);
+        return;
+    }
+    setFixedWidth(kWide);
+    slider->show();
+    slider->setFocus(event->reason());
+}
+
+bool WRate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == slider && event->type() == QEvent::FocusOut) {
+        backFromSlider = static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason;
+        if (!underMouse()) {
+            slider->hide();
+            setFixedWidth(kNarrow);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WRate::Show(int index, double rate)
@@ -66,6 +98,8 @@ void WRate::enterEvent(QEvent *event)
 
 void WRate::leaveEvent(QEvent *event)
 {
+    if (slider->hasFocus())
+        return QWidget::leaveEvent(event);
     slider->hide();
     setFixedWidth(kNarrow);
     QWidget::leaveEvent(event);

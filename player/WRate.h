@@ -31,9 +31,13 @@ signals:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // Tab opens the slider and hands it the focus, as hovering shows it.
+    void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WSlider *slider;  // object name "rateSlider"
     QLabel *label;    // object name "rateLabel"
     QPointer<WDialog> warning;  // while it is open
+    bool backFromSlider = false;  // Shift+Tab left the slider for this widget: pass on
 };

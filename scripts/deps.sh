@@ -13,6 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libicu-dev
   xvfb xauth libgl1-mesa-dri mesa-utils x11-apps imagemagick x11-utils openbox xdotool
+  at-spi2-core python3-pyatspi
   dbus pulseaudio pulseaudio-utils
   python3 python3-fonttools python3-dbus python3-gi
   fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted

@@ -203,6 +203,8 @@ void SSettings::BuildNetwork()
     buffer->setObjectName(QStringLiteral("buffer"));
     buffer->setParent(content);
     buffer->setLayoutDirection(Qt::LeftToRight);
+    buffer->setAccessibleName(tr("Buffer"));
+    buffer->SetValueText([](int megabytes) { return QString::number(megabytes) + QStringLiteral(" MB"); });
     Buffer(buffer->value());
     // The label follows every step; the record is written once the handle
     // is let go (a drag would otherwise write each step). Steps made

@@ -66,3 +66,15 @@ void WSPane::CloseSearch()
     headRow->show();
     search.hide();
 }
+
+void WSPane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape in the field (which leaves it unused) closes the search as its
+    // close button does, and the keyboard goes on from the search button.
+    if (event->key() == Qt::Key_Escape && !search.isHidden()) {
+        closeButton->click();
+        searchButton->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    WPane::keyPressEvent(event);
+}

@@ -24,6 +24,8 @@ public:
     void CloseSearch();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
     // Object names: "search" (field and close button), "searchField",
     // "searchRing", "searchButton", "closeSearch".
     QWidget search;

@@ -24,9 +24,10 @@ int roundUp(double x)
 
 WSlider::WSlider(int minimum, int maximum, int value) : QSlider(Qt::Horizontal)
 {
-    setFocusPolicy(Qt::NoFocus);
-    // Never focused, so never turned by the wheel: the page or bar it
-    // stands on has the turn (the volume control steps itself).
+    // Reached by Tab (the arrow keys then move it) but never by a click,
+    // so a click leaves the player's own keys working and the wheel with
+    // the page or bar it stands on (the volume control steps itself).
+    setFocusPolicy(Qt::TabFocus);
     WheelGuard::Focused(this);
     auto *style = new SClickable();
     style->setParent(this);

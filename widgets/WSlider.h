@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QSlider>
 
+#include <functional>
+
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
 // track in three colours: played, available (downloaded) and the rest, with a
 // 2-pixel gap at each chapter start. Presses beyond the available part are
@@ -25,6 +27,10 @@ public:
     // The part of an A-B repeat, in the slider's units: from < 0 none, to
     // < 0 its start alone.
     void Segment(double from, double to);
+    // How assistive technology reads a value ("1:05 of 3:20", "50%"); the
+    // plain number without one.
+    void SetValueText(std::function<QString(int)> text) { valueText = std::move(text); }
+    QString ValueText() const { return valueText ? valueText(value()) : QString::number(value()); }
 
     double Fraction() const { return fraction; }
     QPair<double, double> SegmentShown() const { return {segmentFrom, segmentTo}; }
@@ -45,4 +51,5 @@ private:
     QColor segment{QStringLiteral("#4fc3f7")};
     double segmentFrom = -1;
     double segmentTo = -1;
+    std::function<QString(int)> valueText;
 };

@@ -387,6 +387,14 @@
         <source>Exam Retake %1</source>
         <translation>يمكنك إعادة الاختبار بعد: %1</translation>
     </message>
+    <message>
+        <source>Time left</source>
+        <translation>الوقت المتبقي</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s left</source>
+        <translation>بقي %1 دقيقة و%2 ثانية</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -861,6 +869,38 @@
         <source>You passed this exam</source>
         <translation>لقد نجحت في هذا الاختبار</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>مقفل</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>ناجح</translation>
+    </message>
+    <message>
+        <source>Video lesson</source>
+        <translation>درس فيديو</translation>
+    </message>
+    <message>
+        <source>Audio lesson</source>
+        <translation>درس صوتي</translation>
+    </message>
+    <message>
+        <source>Text page</source>
+        <translation>صفحة نصية</translation>
+    </message>
+    <message>
+        <source>Files page</source>
+        <translation>صفحة الملفات</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>اختبار</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>عنصر</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -949,12 +989,28 @@
         <source>Open Sidebar</source>
         <translation>فتح الشريط الجانبي</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>موضع التشغيل</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 من %2</translation>
+    </message>
+    <message>
+        <source>Lesson started: %1</source>
+        <translation>بدأ الدرس: %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>كتم/إلغاء كتم الصوت</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>مستوى الصوت</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1114,10 @@
         <source>Rate Computation.</source>
         <translation>زيادة سرعة التشغيل ترفع حِمل المعالجة بالنسبة نفسها، وقد تسبب تقطّع التشغيل على الأجهزة ذات المعالج الضعيف.</translation>
     </message>
+    <message>
+        <source>Playback rate</source>
+        <translation>سرعة التشغيل</translation>
+    </message>
 </context>
 <context>
     <name>WSPane</name>
@@ -1068,6 +1128,17 @@
     <message>
         <source>Close Search</source>
         <translation>إغلاق البحث</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Section, open</source>
+        <translation>قسم، مفتوح</translation>
+    </message>
+    <message>
+        <source>Section, closed</source>
+        <translation>قسم، مغلق</translation>
     </message>
 </context>
 <context>

@@ -387,6 +387,14 @@
         <source>Exam Retake %1</source>
         <translation>You can take the exam again in %1</translation>
     </message>
+    <message>
+        <source>Time left</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s left</source>
+        <translation>%1 min %2 s left</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -861,6 +869,38 @@
         <source>You passed this exam</source>
         <translation>You passed this exam</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>Video lesson</source>
+        <translation>Video lesson</translation>
+    </message>
+    <message>
+        <source>Audio lesson</source>
+        <translation>Audio lesson</translation>
+    </message>
+    <message>
+        <source>Text page</source>
+        <translation>Text page</translation>
+    </message>
+    <message>
+        <source>Files page</source>
+        <translation>Files page</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>Exam</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -949,12 +989,28 @@
         <source>Open Sidebar</source>
         <translation>Open Slidebar</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Lesson started: %1</source>
+        <translation>Lesson started: %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>Mute/Unmute</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1114,10 @@
         <source>Rate Computation.</source>
         <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
     </message>
+    <message>
+        <source>Playback rate</source>
+        <translation>Playback rate</translation>
+    </message>
 </context>
 <context>
     <name>WSPane</name>
@@ -1068,6 +1128,17 @@
     <message>
         <source>Close Search</source>
         <translation>Close Search</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Section, open</source>
+        <translation>Section, open</translation>
+    </message>
+    <message>
+        <source>Section, closed</source>
+        <translation>Section, closed</translation>
     </message>
 </context>
 <context>

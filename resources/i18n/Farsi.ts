@@ -387,6 +387,14 @@
         <source>Exam Retake %1</source>
         <translation>شرکت مجدد در آزمون پس از: %1</translation>
     </message>
+    <message>
+        <source>Time left</source>
+        <translation>زمان باقی‌مانده</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s left</source>
+        <translation>%1 دقیقه و %2 ثانیه مانده</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -861,6 +869,38 @@
         <source>You passed this exam</source>
         <translation>در این آزمون قبول شده‌اید</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>قفل</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>قبول شده</translation>
+    </message>
+    <message>
+        <source>Video lesson</source>
+        <translation>درس ویدیویی</translation>
+    </message>
+    <message>
+        <source>Audio lesson</source>
+        <translation>درس صوتی</translation>
+    </message>
+    <message>
+        <source>Text page</source>
+        <translation>صفحهٔ متنی</translation>
+    </message>
+    <message>
+        <source>Files page</source>
+        <translation>صفحهٔ فایل‌ها</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>آزمون</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>مورد</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -949,12 +989,28 @@
         <source>Open Sidebar</source>
         <translation>باز کردن نوار کناری</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>موقعیت پخش</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 از %2</translation>
+    </message>
+    <message>
+        <source>Lesson started: %1</source>
+        <translation>درس آغاز شد: %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>قطع/وصل صدا</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>بلندی صدا</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1114,10 @@
         <source>Rate Computation.</source>
         <translation>بالا بردن سرعت پخش، بار پردازش را به همان نسبت بیشتر می‌کند و در دستگاه‌هایی با پردازندهٔ ضعیف ممکن است باعث وقفه در پخش شود.</translation>
     </message>
+    <message>
+        <source>Playback rate</source>
+        <translation>سرعت پخش</translation>
+    </message>
 </context>
 <context>
     <name>WSPane</name>
@@ -1068,6 +1128,17 @@
     <message>
         <source>Close Search</source>
         <translation>بستن جستجو</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Section, open</source>
+        <translation>بخش، باز</translation>
+    </message>
+    <message>
+        <source>Section, closed</source>
+        <translation>بخش، بسته</translation>
     </message>
 </context>
 <context>

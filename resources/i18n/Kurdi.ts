@@ -387,6 +387,14 @@
         <source>Exam Retake %1</source>
         <translation>دووبارە تاقیکردنەوە دوای: %1</translation>
     </message>
+    <message>
+        <source>Time left</source>
+        <translation>کاتی ماوە</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s left</source>
+        <translation>%1 خولەک و %2 چرکە ماوە</translation>
+    </message>
 </context>
 <context>
     <name>MKeys</name>
@@ -861,6 +869,38 @@
         <source>You passed this exam</source>
         <translation>لەم تاقیکردنەوەیەدا دەرچوویت</translation>
     </message>
+    <message>
+        <source>Locked</source>
+        <translation>داخراو</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>دەرچوو</translation>
+    </message>
+    <message>
+        <source>Video lesson</source>
+        <translation>وانەی ڤیدیۆیی</translation>
+    </message>
+    <message>
+        <source>Audio lesson</source>
+        <translation>وانەی دەنگی</translation>
+    </message>
+    <message>
+        <source>Text page</source>
+        <translation>پەڕەی دەق</translation>
+    </message>
+    <message>
+        <source>Files page</source>
+        <translation>پەڕەی فایلەکان</translation>
+    </message>
+    <message>
+        <source>Exam</source>
+        <translation>تاقیکردنەوە</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>بڕگە</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -949,12 +989,28 @@
         <source>Open Sidebar</source>
         <translation>کردنەوەی پانێڵی لاتەنیشت</translation>
     </message>
+    <message>
+        <source>Position</source>
+        <translation>شوێنی لێدان</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 لە %2</translation>
+    </message>
+    <message>
+        <source>Lesson started: %1</source>
+        <translation>وانە دەستی پێکرد: %1</translation>
+    </message>
 </context>
 <context>
     <name>WGain</name>
     <message>
         <source>Mute/Unmute</source>
         <translation>بێدەنگکردن/دەنگدارکردن</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>بەرزیی دەنگ</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1114,10 @@
         <source>Rate Computation.</source>
         <translation>زیادکردنی خێرایی لێدان بە هەمان ڕێژە باری پرۆسێسکردن زیاد دەکات و لە ئامێرێکدا کە پرۆسێسەرەکەی لاواز بێت دەکرێت لێدانەکە بپچڕێنێت.</translation>
     </message>
+    <message>
+        <source>Playback rate</source>
+        <translation>خێرایی لێدان</translation>
+    </message>
 </context>
 <context>
     <name>WSPane</name>
@@ -1068,6 +1128,17 @@
     <message>
         <source>Close Search</source>
         <translation>داخستنی گەڕان</translation>
+    </message>
+</context>
+<context>
+    <name>WSegHead</name>
+    <message>
+        <source>Section, open</source>
+        <translation>بەش، کراوە</translation>
+    </message>
+    <message>
+        <source>Section, closed</source>
+        <translation>بەش، داخراو</translation>
     </message>
 </context>
 <context>

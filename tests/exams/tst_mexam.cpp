@@ -432,6 +432,37 @@ private slots:
         QVERIFY(TimeOver()->isVisible());
     }
 
+    // Without a mouse: Enter on Start goes on to the option in the first
+    // cell of the first question (never by its index, which would tell the
+    // correct one), arrows choose within the question, and Enter on End
+    // leaves the keyboard on the exam screen, not at the window's top.
+    void keyboardTakesTheExamFromStartToEnd()
+    {
+        screen->Show(Make({{"time", 5}}, Questions(2)));
+        screen->show();
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        Start()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Start(), Qt::Key_Return);
+        QTRY_VERIFY(End()->isVisible());
+        auto *first = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QVERIFY(first);
+        QCOMPARE(first, Asked()[0]->FirstOption());
+        QCOMPARE(first->parentWidget()->parentWidget(), Asked()[0]->findChild<QWidget *>("answers"));
+        auto *grid = qobject_cast<QGridLayout *>(first->parentWidget()->parentWidget()->layout());
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(first->parentWidget()), &row, &column, &rows, &columns);
+        QCOMPARE(QPoint(column, row), QPoint(0, 0));
+        QTest::keyClick(first, Qt::Key_Space);
+        QVERIFY(first->isChecked());
+        QCOMPARE(Asked()[0]->Chosen(), Group(Asked()[0])->id(first));
+
+        End()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(End(), Qt::Key_Return);
+        QTRY_VERIFY(Result()->isVisible());
+        QVERIFY(QApplication::focusWidget() == screen || QApplication::focusWidget() == Start());
+    }
+
     void timeLabelFollowsResize()
     {
         screen->Show(Make({{"time", 1500}}, Questions(1)));

@@ -45,7 +45,8 @@ private slots:
         QVERIFY(page.isHidden());  // pages show themselves when chosen
         QCOMPARE(page.back->size(), QSize(30, 30));
         QCOMPARE(page.back->iconSize(), QSize(18, 18));
-        QCOMPARE(page.back->focusPolicy(), Qt::NoFocus);
+        // Tab reaches it; a click leaves the focus where it was.
+        QCOMPARE(page.back->focusPolicy(), Qt::TabFocus);
         QCOMPARE(page.scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(page.scroll->widget(), page.content);
         // The search button closes the header row, after the title's stretch.
@@ -115,6 +116,25 @@ private slots:
         QVERIFY(page.search.isHidden());
         QTest::qWait(1700);
         QCOMPARE(page.searches.size(), 1);  // emptying the field is not an edit
+    }
+
+    // Escape in the field is its close button, and the keyboard goes on
+    // from the search button.
+    void escapeClosesTheSearch()
+    {
+        Page page;
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::mouseClick(page.searchButton, Qt::LeftButton);
+        QTRY_VERIFY(page.field.hasFocus());
+        QTest::keyClicks(&page.field, "ab");
+        QTest::keyClick(&page.field, Qt::Key_Escape);
+        QCOMPARE(page.searches, QStringList{QString()});
+        QVERIFY(page.field.text().isEmpty());
+        QVERIFY(page.search.isHidden());
+        QVERIFY(!page.headRow->isHidden());
+        QVERIFY(page.searchButton->hasFocus());
     }
 
     void closeSearchDoesNotFilter()
