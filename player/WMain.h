@@ -92,11 +92,9 @@ public:
     // notice says so at the top of the screen, then goes by itself.
     void Silent();
     // A short notice at the top of the screen that goes by itself; one
-    // said while another shows joins it on a line of its own.
+    // said within half a second of another joins it on a line of its own.
     void Say(const QString &text);
     static constexpr int kNoticeMs = 5000;  // how long the notice stays
-    // A short notice at the top of the screen that goes by itself.
-    void Say(const QString &text);
     // The A-B repeat changed (seconds, as Session::RepeatChanged): the seek
     // bar shows it and a notice says what it is now.
     void Repeat(double from, double to);
