@@ -168,6 +168,14 @@ private slots:
         main.Silent();
         main.HideAll();
         QVERIFY(main.Notice()->isHidden());
+        // Notices said together (a lesson's start) both stay; a later one
+        // takes the place of the last.
+        main.Silent();
+        main.Say("Captions unreadable");
+        QCOMPARE(main.Notice()->text(), QString("No sound device: playing without sound\nCaptions unreadable"));
+        QTest::qWait(600);
+        main.Say("A-B repeat off");
+        QCOMPARE(main.Notice()->text(), QString("A-B repeat off"));
     }
 
     void startShowsTheVideoAndEndsLoading()
