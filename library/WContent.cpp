@@ -97,8 +97,19 @@ void WContent::ShowBadge()
     } else if (passed) {
         badge->setPixmap(Icon::Get(QStringLiteral("tick")));
         badge->setToolTip(tr("You passed this exam"));
+    } else if (done) {
+        badge->setPixmap(Icon::Get(QStringLiteral("tick")));
+        badge->setToolTip(tr("Watched"));
     }
-    badge->setVisible(locked || passed);
+    badge->setVisible(locked || passed || done);
+}
+
+void WContent::Done(bool watched)
+{
+    if (watched == done)
+        return;
+    done = watched;
+    ShowBadge();
 }
 
 QString WContent::Duration(int seconds)

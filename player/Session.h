@@ -107,6 +107,8 @@ public:
     const CourseItem &Media() const { return currentMedia; }
     const CourseItem &Prerequisite() const { return currentPrerequisite; }
     bool PlayingState() const { return playingState; }
+    // The second last reported of the lesson playing (0 before the first).
+    int Second() const { return lastPosition; }
     bool Video() const { return currentVideo; }
     int CurrentRun() const { return run; }
     int Volume() const { return volume; }

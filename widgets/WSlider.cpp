@@ -47,6 +47,12 @@ void WSlider::SetChapters(const Chapters &list)
     update();
 }
 
+void WSlider::SetMarks(const SeekMarkList &list)
+{
+    marks.Set(list);
+    update();
+}
+
 void WSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -73,6 +79,7 @@ void WSlider::paintEvent(QPaintEvent *)
     fill(u, w - 1, background);
     fill(u, a - 1, available);
     fill(u, p - 1, played);
+    marks.Paint(painter, w, maximum(), y);
 
     // Only the handle comes from the style: the sheet shows it on hover.
     QStyleOptionSlider option;
@@ -83,10 +90,15 @@ void WSlider::paintEvent(QPaintEvent *)
 
 bool WSlider::event(QEvent *event)
 {
-    if (event->type() != QEvent::ToolTip || chapters.isEmpty())
+    if (event->type() != QEvent::ToolTip || (chapters.isEmpty() && marks.IsEmpty()))
         return QSlider::event(event);
 
     auto *help = static_cast<QHelpEvent *>(event);
+    // A mark under the pointer says its own text before the chapter's name.
+    if (const SeekMark *mark = marks.At(help->x(), width(), maximum()); mark && !mark->text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), mark->text, this);
+        return true;
+    }
     const double k = double(width()) / std::max(maximum(), 1);
     const Chapter *found = nullptr;
     for (const Chapter &chapter : chapters)

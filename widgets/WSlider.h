@@ -1,13 +1,14 @@
 #pragma once
 
 #include "base/CourseItem.h"
+#include "widgets/SeekMarks.h"
 
 #include <QColor>
 #include <QSlider>
 
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
 // track in three colours: played, available (downloaded) and the rest, with a
-// 2-pixel gap at each chapter start. Presses beyond the available part are
+// 2-pixel gap at each chapter start, and the learner's marks above it. Presses beyond the available part are
 // ignored and drags stop at its end, so the user cannot seek into bytes that
 // are not on disk yet.
 class WSlider : public QSlider
@@ -21,8 +22,12 @@ public:
     // Sets the chapter list (may be empty) and repaints.
     void SetChapters(const Chapters &list);
 
+    // Sets the learner's bookmarks and notes (SeekMarks draws them) and repaints.
+    void SetMarks(const SeekMarkList &list);
+
     double Fraction() const { return fraction; }
     const Chapters &ChapterList() const { return chapters; }
+    const SeekMarks &Marks() const { return marks; }
 
 protected:
     bool event(QEvent *event) override;
@@ -36,4 +41,5 @@ private:
     QColor played{QStringLiteral("#d3b105")};
     double fraction = 1;
     Chapters chapters;
+    SeekMarks marks;
 };

@@ -463,12 +463,47 @@
         <source>Press any key or click to close</source>
         <translation>Press any key or click to close</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>Bookmark this moment</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>Write a note at this moment</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>Network Help</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter saves, Enter starts a new line, Esc cancels</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>Note at %1</translation>
     </message>
 </context>
 <context>
@@ -634,6 +669,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>This Lesson</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>Whole Course</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>Export Notes as Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>No notes for this lesson yet. Press B for a bookmark, N for a note.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>No notes in this course yet. Press B for a bookmark, N for a note.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>Other Lessons</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>Export Notes</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -786,6 +880,10 @@
         <source>You passed this exam</source>
         <translation>You passed this exam</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>Watched</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -828,6 +926,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>Deleting the course will not delete its files. Are you sure you want to delete %1?</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
     </message>
 </context>
 <context>
@@ -873,6 +975,10 @@
     <message>
         <source>Open Sidebar</source>
         <translation>Open Slidebar</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>Add Bookmark (B)</translation>
     </message>
 </context>
 <context>
@@ -973,6 +1079,13 @@
     <message>
         <source>Close Search</source>
         <translation>Close Search</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
     </message>
 </context>
 <context>

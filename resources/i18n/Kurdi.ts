@@ -463,12 +463,47 @@
         <source>This sheet</source>
         <translation>ئەم ڕێنماییە</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>نیشانەکردنی ئەم ساتە</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>نووسینی تێبینی لەم ساتەدا</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>ڕێنمایی تۆڕ</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter پاشەکەوت دەکات، Enter دێڕێکی نوێ دەست پێ دەکات، Esc هەڵیدەوەشێنێتەوە</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>هەڵوەشاندنەوە</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>پاشەکەوت</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>تێبینی لە %1</translation>
     </message>
 </context>
 <context>
@@ -634,6 +669,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>ئەم وانەیە</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>هەموو خولەکە</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>تێبینییەکان</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>هەناردەکردنی تێبینییەکان وەک Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>هێشتا هیچ تێبینییەک بۆ ئەم وانەیە نییە. B بۆ نیشانە و N بۆ تێبینی دابگرە.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>هێشتا هیچ تێبینییەک لەم خولەدا نییە. B بۆ نیشانە و N بۆ تێبینی دابگرە.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>دەستکاری</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>سڕینەوە</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>نیشانە</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>وانەکانی تر</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>هەناردەکردنی تێبینییەکان</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>باشە</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>فایلی %1 نەنووسرا.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -786,6 +880,10 @@
         <source>You passed this exam</source>
         <translation>لەم تاقیکردنەوەیەدا دەرچوویت</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>سەیرکراوە</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -828,6 +926,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>سڕینەوەی کۆرس فایلەکانی ناسڕێتەوە. دڵنیایت کە دەتەوێت %1 بسڕیتەوە؟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>بەردەوامبوون</translation>
     </message>
 </context>
 <context>
@@ -873,6 +975,10 @@
     <message>
         <source>Open Sidebar</source>
         <translation>کردنەوەی پانێڵی لاتەنیشت</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>زیادکردنی نیشانە (B)</translation>
     </message>
 </context>
 <context>
@@ -973,6 +1079,13 @@
     <message>
         <source>Close Search</source>
         <translation>داخستنی گەڕان</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1٪</translation>
     </message>
 </context>
 <context>

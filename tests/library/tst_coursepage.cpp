@@ -174,6 +174,7 @@ struct Host : LibraryHost
     QList<QPair<CourseItem, CourseItem>> started;  // (item, gate)
 
     void Course(const QByteArray &, const QByteArray &) override {}
+    void Resume(const QByteArray &, const QByteArray &, const QByteArray &) override {}
     void CloseCourse() override {}
     void Home() override {}
     bool DbError(const QSqlError &) override { return false; }

@@ -1,0 +1,135 @@
+// Bookmarks and notes through the window while a real lesson plays: B and
+// the bar's button store a bookmark at the playing second, N pauses the
+// lesson under the note editor (Enter breaks the line, Ctrl+Enter saves,
+// Escape cancels) and lets it go on after; the seek bar marks them, also
+// when the lesson opens again.
+#include "SessionFixture.h"
+#include "support/TestMedia.h"
+
+#include "playback/Decoder.h"
+#include "player/MNote.h"
+#include "player/Session.h"
+#include "player/WMain.h"
+#include "widgets/BButton.h"
+#include "widgets/WSlider.h"
+
+#include <QPlainTextEdit>
+
+using namespace SessionTest;
+
+namespace {
+
+const QByteArray kVideo = QByteArray::fromHex("e1e1e1e1e1e1e1e1e1e1e1e1");
+constexpr int kSeconds = 30;
+
+QStringList Rows()
+{
+    QSqlQuery query("SELECT kind, second, text FROM notes ORDER BY id");
+    QStringList rows;
+    while (query.next())
+        rows << QString("%1 %2 %3").arg(query.value(0).toInt()).arg(query.value(1).toInt()).arg(query.value(2).toString());
+    return rows;
+}
+
+int Second(const QString &row)
+{
+    return row.section(' ', 1, 1).toInt();
+}
+
+} // namespace
+
+class TestSessionNotes : public QObject
+{
+    Q_OBJECT
+    Fixture f;
+    QTemporaryDir media;
+    QString video;
+
+    WSlider *Seek() const { return f.win->Screen()->findChild<WSlider *>("seekSlider"); }
+    MNote *Editor() const { return f.win->findChild<MNote *>(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(f.Serve());
+        video = TestMedia::Lesson(media.path(), kSeconds, true);
+        QVERIFY(!video.isEmpty());
+    }
+    void cleanupTestCase() { f.Unserve(); }
+
+    void bookmarksAndNotesAtThePlayingSecond()
+    {
+        QVERIFY(f.Library({Lesson(kVideo, "vid", "Lesson", QFileInfo(video).size(), kSeconds)}));
+        QVERIFY(QFile::copy(video, f.LocalFile(kVideo)));
+        QVERIFY(f.Open());
+        Session *session = f.win->Playback();
+        f.Start(kVideo);
+        QTRY_VERIFY_WITH_TIMEOUT(session->PlayingState() && session->Second() >= 2, 30000);
+
+        // B: a bookmark at the second reported, marked on the bar.
+        QTest::keyClick(f.win, Qt::Key_B);
+        QCOMPARE(Rows().size(), 1);
+        QVERIFY(Rows()[0].startsWith("0 "));
+        QVERIFY(qAbs(Second(Rows()[0]) - session->Second()) <= 1);
+        QCOMPARE(Seek()->Marks().List().size(), 1);
+        QCOMPARE(Seek()->Marks().List()[0].kind, SeekMark::Bookmark);
+
+        // N: the lesson pauses under the editor; Enter is a line break,
+        // Ctrl+Enter saves at the second the editor opened at, and the
+        // lesson goes on.
+        QTest::keyClick(f.win, Qt::Key_N);
+        QVERIFY(Editor()->isVisible());
+        QVERIFY(!session->PlayingState());
+        const int at = session->Second();
+        auto *field = Editor()->findChild<QPlainTextEdit *>("noteField");
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, "Line one");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "bn two");  // B and N typed here are text, not keys of the window
+        QCOMPARE(Rows().size(), 1);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(Editor()->isHidden());
+        QCOMPARE(Rows().size(), 2);
+        QCOMPARE(Rows()[1], QString("1 %1 Line one\nbn two").arg(at));
+        QVERIFY(session->PlayingState());
+        QCOMPARE(Seek()->Marks().List().size(), 2);
+        const SeekMark note = Seek()->Marks().List()[0].kind == SeekMark::Note ? Seek()->Marks().List()[0]
+                                                                                : Seek()->Marks().List()[1];
+        QCOMPARE(note.text, QString("Line one"));
+
+        // Escape cancels: nothing stored, the lesson goes on; so does an
+        // empty note saved.
+        QTest::keyClick(f.win, Qt::Key_N);
+        QTest::keyClicks(Editor()->findChild<QPlainTextEdit *>("noteField"), "dropped");
+        QTest::keyClick(Editor()->findChild<QPlainTextEdit *>("noteField"), Qt::Key_Escape);
+        QVERIFY(Editor()->isHidden());
+        QVERIFY(session->PlayingState());
+        QTest::keyClick(f.win, Qt::Key_N);
+        QTest::keyClick(Editor()->findChild<QPlainTextEdit *>("noteField"), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(Rows().size(), 2);
+
+        // A note opened while paused leaves the lesson paused.
+        session->Pause();
+        QVERIFY(!session->PlayingState());
+        QTest::keyClick(f.win, Qt::Key_N);
+        QTest::keyClick(Editor()->findChild<QPlainTextEdit *>("noteField"), Qt::Key_Escape);
+        QVERIFY(!session->PlayingState());
+
+        // The bar's button is the B key.
+        f.win->Screen()->findChild<BButton *>("bookmarkButton")->click();
+        QCOMPARE(Rows().size(), 3);
+
+        // The lesson opened again shows its marks from the library.
+        f.win->Playback()->Stop(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
+        QCOMPARE(Seek()->Marks().List().size(), 0);
+        f.Start(kVideo);
+        QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 3, 10000);
+        f.win->Playback()->Stop(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
+        f.Clear();
+    }
+};
+
+QTEST_MAIN(TestSessionNotes)
+#include "tst_sessionnotes.moc"
