@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "support/TestMedia.h"
 
+#include "base/Watched.h"
 #include "playback/Decoder.h"
 #include "player/MNote.h"
 #include "player/Session.h"
@@ -119,10 +120,17 @@ private slots:
         f.win->Screen()->findChild<BButton *>("bookmarkButton")->click();
         QCOMPARE(Rows().size(), 3);
 
-        // The lesson opened again shows its marks from the library.
+        // The lesson opened again shows its marks from the library. What
+        // was watched (a span longer than the shortest recorded) stays on
+        // this machine for the course's progress.
+        if (!session->PlayingState())
+            session->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(session->Second() >= 8, 30000);
         f.win->Playback()->Stop(false, false);
         QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
         QCOMPARE(Seek()->Marks().List().size(), 0);
+        QVERIFY(Watched::Seconds(kLid, kCid).value(kVideo) >= 6);
+        QCOMPARE(Watched::Last(kLid, kCid), kVideo);
         f.Start(kVideo);
         QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 3, 10000);
         f.win->Playback()->Stop(false, false);
