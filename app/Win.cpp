@@ -24,6 +24,7 @@
 #include "library/WSide.h"
 #include "player/MError.h"
 #include "player/MKeys.h"
+#include "player/MNext.h"
 #include "player/MNote.h"
 #include "player/Session.h"
 #include "player/WFoot.h"
@@ -129,12 +130,14 @@ void Win::Build()
     main->SetHead(head);
     keys = new MKeys(main);
     noteEditor = new MNote(main);
+    nextCountdown = new MNext(main);
     // Neither the title bar, the idle page nor the key sheet is the
     // picture: no volume there.
     WheelGuard::Stop(head);
     WheelGuard::Stop(idle);
     WheelGuard::Stop(keys);
     WheelGuard::Stop(noteEditor);
+    WheelGuard::Stop(nextCountdown);
     grid->addWidget(main, 0, 0);
     side = new WSide(this, this);
     side->Home();
@@ -291,6 +294,26 @@ void Win::Wire(SingleInstance *instance)
     // the seek bar of each lesson that opens.
     connect(foot, &WFoot::BookmarkWanted, this, &Win::AddBookmark);
     connect(session, &Session::Track, this, &Win::ShowNotes);
+    // With the setting on, a lesson's end counts down to the next lesson of
+    // the page, which then opens as a click would (a closed one shows its
+    // gate, which ends the chain); another item opening meanwhile, or
+    // Cancel, ends the countdown.
+    connect(session, &Session::Ended, this, [this] {
+        SCourse *course = side->CoursePage();
+        if (!CONFS->pnext || !opening->IsOpen() || !course->Content())
+            return;
+        const QByteArray next = course->LessonAfter(session->Content().id, 1);
+        if (!next.isEmpty())
+            nextCountdown->Start(next, course->Value(next).name);
+    });
+    connect(nextCountdown, &MNext::Go, this, [this](const QByteArray &id) {
+        if (opening->IsOpen())
+            side->CoursePage()->Open(id);
+    });
+    connect(session, &Session::Current, nextCountdown, [this](const CourseItem &item) {
+        if (nextCountdown->Running() && item.id != nextCountdown->Item())
+            nextCountdown->Cancel();
+    });
     // The lesson left was saved: its tick and its section's share follow.
     connect(session, &Session::Track, page, [page] { page->ShowWatched(); });
     // The notes page follows the lesson open; a click there jumps (another

@@ -13,6 +13,7 @@ class FolderImport;
 class MExam;
 class MImage;
 class MKeys;
+class MNext;
 class MNote;
 class MText;
 class Mpris;
@@ -128,6 +129,7 @@ private:
     WHead *head = nullptr;
     MKeys *keys = nullptr;    // the shortcut sheet
     MNote *noteEditor = nullptr;  // the note editor over the player screen
+    MNext *nextCountdown = nullptr;  // the countdown to the next lesson
     Note noteOpen;                // the note the editor is for (lesson and second)
     bool resumeAfterNote = false; // the lesson played when the editor opened
     QByteArray resumeItem;        // "Continue": the lesson to open once its course opened

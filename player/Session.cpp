@@ -327,6 +327,8 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
     }
     SetPlaying(playing);
     emit SideWanted();
+    if (second == -2 && !decoder->Stopping())
+        emit Ended();
 }
 
 void Session::Assertion()

@@ -162,6 +162,8 @@ signals:
     void SideWanted();
     // The lesson plays without sound: no sound device could be opened.
     void Muted();
+    // The lesson playing reached its end (it stays there, paused).
+    void Ended();
     // A jump of the current lesson landed at second.
     void Seeked(int second);
     // The item now open (CourseItem() when none): the course page marks it.

@@ -488,6 +488,21 @@
     </message>
 </context>
 <context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>الدرس التالي</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>يبدأ خلال %1 ث</translation>
+    </message>
+</context>
+<context>
     <name>MNote</name>
     <message>
         <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
@@ -868,6 +883,10 @@
     <message>
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>لم يُعثر على تعريف لبطاقة الرسوميات: تُرسم الصورة برمجيًا</translation>
+    </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>تشغيل الدرس التالي عند انتهاء الدرس</translation>
     </message>
 </context>
 <context>

@@ -488,6 +488,21 @@
     </message>
 </context>
 <context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>Next lesson</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>Starts in %1 s</translation>
+    </message>
+</context>
+<context>
     <name>MNote</name>
     <message>
         <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
@@ -868,6 +883,10 @@
     <message>
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>No GPU driver found: the picture is drawn in software</translation>
+    </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>Play the next lesson when one ends</translation>
     </message>
 </context>
 <context>

@@ -488,6 +488,21 @@
     </message>
 </context>
 <context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>درس بعدی</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>شروع در %1 ثانیه</translation>
+    </message>
+</context>
+<context>
     <name>MNote</name>
     <message>
         <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
@@ -868,6 +883,10 @@
     <message>
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>درایور کارت گرافیک پیدا نشد: تصویر به‌صورت نرم‌افزاری رسم می‌شود</translation>
+    </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>پخش درس بعدی پس از پایان هر درس</translation>
     </message>
 </context>
 <context>

@@ -488,6 +488,21 @@
     </message>
 </context>
 <context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>وانەی داهاتوو</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>هەڵوەشاندنەوە</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>دەست پێ دەکات لە %1 چرکەدا</translation>
+    </message>
+</context>
+<context>
     <name>MNote</name>
     <message>
         <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
@@ -868,6 +883,10 @@
     <message>
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>هیچ درایڤەرێکی کارتی گرافیک نەدۆزرایەوە: وێنە بە نەرمەکاڵا دەکێشرێت</translation>
+    </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>لێدانی وانەی داهاتوو کاتێک وانەیەک تەواو دەبێت</translation>
     </message>
 </context>
 <context>

@@ -1,27 +1,39 @@
-// Bookmarks and notes through the window while a real lesson plays: B and
-// the bar's button store a bookmark at the playing second, N pauses the
-// lesson under the note editor (Enter breaks the line, Ctrl+Enter saves,
-// Escape cancels) and lets it go on after; the seek bar marks them, also
-// when the lesson opens again.
+// Study tools through the window while real lessons play. B and the bar's
+// button store a bookmark at the playing second, N pauses the lesson under
+// the note editor (Enter breaks the line, Ctrl+Enter saves, Escape cancels)
+// and lets it go on after; the seek bar marks them, also when the lesson
+// opens again. With its setting on, a lesson's end counts down to the next
+// lesson, which Cancel stops and a closed lesson ends with its gate.
 #include "SessionFixture.h"
 #include "support/TestMedia.h"
 
 #include "base/Watched.h"
 #include "playback/Decoder.h"
+#include "player/MError.h"
+#include "player/MNext.h"
 #include "player/MNote.h"
 #include "player/Session.h"
 #include "player/WMain.h"
 #include "widgets/BButton.h"
 #include "widgets/WSlider.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 
 using namespace SessionTest;
 
 namespace {
 
 const QByteArray kVideo = QByteArray::fromHex("e1e1e1e1e1e1e1e1e1e1e1e1");
+const QByteArray kFirst = QByteArray::fromHex("e2e2e2e2e2e2e2e2e2e2e2e2");
+const QByteArray kSecond = QByteArray::fromHex("e3e3e3e3e3e3e3e3e3e3e3e3");
+const QByteArray kExam = QByteArray::fromHex("e4e4e4e4e4e4e4e4e4e4e4e4");
+const QByteArray kClosed = QByteArray::fromHex("e5e5e5e5e5e5e5e5e5e5e5e5");
 constexpr int kSeconds = 30;
+constexpr int kShort = 2;  // s of the lessons that end
 
 QStringList Rows()
 {
@@ -45,6 +57,7 @@ class TestSessionNotes : public QObject
     Fixture f;
     QTemporaryDir media;
     QString video;
+    QString shortVideo;
 
     WSlider *Seek() const { return f.win->Screen()->findChild<WSlider *>("seekSlider"); }
     MNote *Editor() const { return f.win->findChild<MNote *>(); }
@@ -54,7 +67,8 @@ private slots:
     {
         QVERIFY(f.Serve());
         video = TestMedia::Lesson(media.path(), kSeconds, true);
-        QVERIFY(!video.isEmpty());
+        shortVideo = TestMedia::Lesson(media.path(), kShort, true);
+        QVERIFY(!video.isEmpty() && !shortVideo.isEmpty());
     }
     void cleanupTestCase() { f.Unserve(); }
 
@@ -133,6 +147,67 @@ private slots:
         QCOMPARE(Watched::Last(kLid, kCid), kVideo);
         f.Start(kVideo);
         QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 3, 10000);
+        f.win->Playback()->Stop(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
+        f.Clear();
+    }
+
+    void nextLessonAfterACountdown()
+    {
+        const qint64 size = QFileInfo(shortVideo).size();
+        QVERIFY(f.Library({Lesson(kFirst, "vid", "First", size, kShort), Lesson(kSecond, "vid", "Second", size, kShort),
+                           QJsonObject{{"type", "exm"}, {"stat", 1}, {"name", "Gate"}, {"_id", QString(kExam.toHex())},
+                                       {"exam", QJsonObject{{"preq", 1}}}},
+                           Lesson(kClosed, "vid", "Closed", size, kShort)}));
+        for (const QByteArray &id : {kFirst, kSecond, kClosed})
+            QVERIFY(QFile::copy(shortVideo, f.LocalFile(id)));
+        QVERIFY(f.Open());
+        Session *session = f.win->Playback();
+        auto *countdown = f.win->findChild<MNext *>();
+        QList<QByteArray> opened;
+        connect(session, &Session::Current, this, [&opened](const CourseItem &item) { opened << item.id; });
+
+        // Off (the default): the end stays the end.
+        QVERIFY(!CONFS->pnext);
+        QSignalSpy ended(session, &Session::Ended);
+        f.Start(kFirst);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+        QTest::qWait(500);
+        QVERIFY(countdown->isHidden());
+
+        // On: the countdown names the next lesson; Cancel stops it for good.
+        CONFS->pnext = true;
+        session->Jump(0);
+        session->Pause();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 30000);
+        QVERIFY(countdown->isVisible());
+        QCOMPARE(countdown->Item(), kSecond);
+        QCOMPARE(countdown->findChild<QLabel *>("nextTitle")->text(), QString("Second"));
+        QCOMPARE(countdown->Left(), MNext::kSeconds);
+        countdown->findChild<QPushButton *>("nextCancel")->click();
+        QVERIFY(countdown->isHidden());
+        QTest::qWait((MNext::kSeconds + 1) * 1000);
+        QCOMPARE(session->Content().id, kFirst);
+
+        // Let it run: after 5 s the next lesson plays, and at its end the
+        // closed lesson after the exam shows its gate instead of playing,
+        // which ends the chain.
+        opened.clear();
+        session->Jump(0);
+        session->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(countdown->isVisible(), 30000);
+        QElapsedTimer waited;
+        waited.start();
+        QTRY_COMPARE_WITH_TIMEOUT(session->Content().id, kSecond, 30000);
+        QVERIFY2(waited.elapsed() >= (MNext::kSeconds - 1) * 1000, qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(countdown->isVisible() && countdown->Item() == kClosed, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.win->Screen()->ErrorLayer()->isVisible(), 30000);
+        QCOMPARE(session->Prerequisite().id, kExam);
+        QVERIFY(session->Media().id != kClosed);
+        QVERIFY(countdown->isHidden());
+        QVERIFY(opened.contains(kSecond));
+
+        CONFS->pnext = false;
         f.win->Playback()->Stop(false, false);
         QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
         f.Clear();
