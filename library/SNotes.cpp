@@ -172,6 +172,7 @@ void SNotes::Reload()
         box->setContentsMargins(10, 6, 6, 8);
         box->setSpacing(2);
         auto *head = new QHBoxLayout();
+        head->setSpacing(8);
         auto *time = new QLabel(Notes::Stamp(note.second));
         time->setStyleSheet(QStringLiteral("color: #d3b105; font-weight: bold"));
         // The clock reads left to right in every language.
@@ -194,7 +195,7 @@ void SNotes::Reload()
         // A note reads the way it was written, whatever the interface.
         const Qt::LayoutDirection direction = TextDirection::Of(text->text(), TextDirection::Interface());
         text->setLayoutDirection(direction);
-        text->setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        text->setAlignment(Qt::AlignLeading);  // the leading side of the note's own direction
         box->addWidget(text);
         list->addWidget(row);
         row->show();  // at once, not when the layout gets to it: the page reads its rows back

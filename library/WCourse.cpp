@@ -64,7 +64,8 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     continueButton->setObjectName(QStringLiteral("continue"));
     continueButton->setCursor(Qt::PointingHandCursor);
     continueButton->setFocusPolicy(Qt::NoFocus);
-    continueButton->setStyleSheet(QStringLiteral("padding: 2px 12px"));
+    continueButton->setStyleSheet(
+        QStringLiteral("padding: 2px 12px; color: #d3b105; border: 1px solid #d3b105; border-radius: 4px"));
     continueButton->hide();
     progress->addWidget(continueButton);
     layout->addLayout(progress);

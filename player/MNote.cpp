@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,7 +27,7 @@ MNote::MNote(QWidget *screen) : QFrame(screen), title(new QLabel(this)), field(n
                                  "#notePanel QLabel {font-size: 14px} "
                                  "#notePanel #noteTitle {font-weight: bold; color: #d3b105} "
                                  "#notePanel #noteHint {font-size: 12px; color: #AAA} "
-                                 "#notePanel QPlainTextEdit {background: #111; border: 1px solid #444; font-size: 14px} "
+                                 "#notePanel QPlainTextEdit {background: #111; color: #EEE; border: 1px solid #444; font-size: 14px} "
                                  "#notePanel QPushButton {padding: 4px 14px}"));
     setLayoutDirection(TextDirection::Interface());
 
@@ -39,6 +41,11 @@ MNote::MNote(QWidget *screen) : QFrame(screen), title(new QLabel(this)), field(n
     field->setObjectName(QStringLiteral("noteField"));
     field->setFixedHeight(kFieldHeight);
     field->setTabChangesFocus(true);
+    // Each line's text runs the way it is written (a Farsi line right to
+    // left, a formula left to right), whatever the interface.
+    QTextOption option = field->document()->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    field->document()->setDefaultTextOption(option);
     field->installEventFilter(this);
     inner->addWidget(field);
     auto *hint = new QLabel(tr("Ctrl+Enter saves, Enter starts a new line, Esc cancels"), panel);

@@ -10,6 +10,7 @@ constexpr int kBar = 3;         // px; the bar's thickness
 constexpr int kTextWidth = 44;  // px kept for the percentage
 const QColor kTrack(0x55, 0x55, 0x55);
 const QColor kFilled(0xd3, 0xb1, 0x05);
+const QColor kText(0xcc, 0xcc, 0xcc);
 } // namespace
 
 WShare::WShare(QWidget *parent) : QWidget(parent)
@@ -50,7 +51,7 @@ void WShare::paintEvent(QPaintEvent *)
     painter.fillRect(x0, y, barWidth, kBar, kTrack);
     const int filled = barWidth * percent / 100;
     painter.fillRect(rtl ? x0 + barWidth - filled : x0, y, filled, kBar, kFilled);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(kText);
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
