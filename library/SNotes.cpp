@@ -14,35 +14,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
-namespace {
-
-// A row's click asks to jump to its note; its buttons are not the row.
-class RowClick : public QObject
-{
-public:
-    RowClick(QObject *parent, std::function<void()> clicked) : QObject(parent), clicked(std::move(clicked)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            clicked();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> clicked;
-};
-
-} // namespace
 
 SNotes::SNotes()
     : lessonButton(new QPushButton(tr("This Lesson"))), courseButton(new QPushButton(tr("Whole Course")))
@@ -163,7 +139,8 @@ void SNotes::Reload()
         list->addWidget(empty);
         return;
     }
-    for (const Note &note : qAsConst(shown)) {
+    for (int i = 0; i < shown.size(); ++i) {
+        const Note &note = shown[i];
         auto *row = new QFrame();
         row->setObjectName(QStringLiteral("noteRow"));
         row->setCursor(Qt::PointingHandCursor);
@@ -200,7 +177,8 @@ void SNotes::Reload()
         list->addWidget(row);
         row->show();  // at once, not when the layout gets to it: the page reads its rows back
 
-        row->installEventFilter(new RowClick(row, [this, note] { emit JumpWanted(note.item, note.second); }));
+        row->setProperty("note", i);
+        row->installEventFilter(this);
         connect(edit, &QPushButton::clicked, this, [this, note] { emit EditWanted(note); });
         connect(remove, &QPushButton::clicked, this, [this, note] {
             Notes::Remove(note.id);
@@ -208,6 +186,20 @@ void SNotes::Reload()
             emit Changed();
         });
     }
+}
+
+bool SNotes::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a row asks to jump to its note; its buttons are not the row.
+    const QVariant index = watched->property("note");
+    if (event->type() == QEvent::MouseButtonRelease && index.isValid() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const int at = index.toInt();
+        if (at >= 0 && at < shown.size())
+            emit JumpWanted(shown[at].item, shown[at].second);
+        return true;
+    }
+    return WSPane::eventFilter(watched, event);
 }
 
 bool SNotes::Export(const QString &file) const

@@ -39,10 +39,14 @@ public:
     NoteList Shown() const;
 
 signals:
+    // A row was clicked: its lesson at its second.
     void JumpWanted(const QByteArray &item, int second);
     void EditWanted(const Note &note);
     // A note was deleted here: whatever shows notes reads them again.
     void Changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ExportAsked();
