@@ -578,8 +578,9 @@ void Win::Course(const QByteArray &lid, const QByteArray &cid)
 
 void Win::Resume(const QByteArray &lid, const QByteArray &cid, const QByteArray &item)
 {
-    Course(lid, cid);
+    // Set first: the course may open before Open returns.
     resumeItem = item;
+    opening->Open(lid, cid);
 }
 void Win::Home() { side->Home(); }
 void Win::Start(const CourseItem &item, const CourseItem &gate) { session->Start(item, gate); }

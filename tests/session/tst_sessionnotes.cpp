@@ -2,7 +2,7 @@
 // button store a bookmark at the playing second, N pauses the lesson under
 // the note editor (Enter breaks the line, Ctrl+Enter saves, Escape cancels)
 // and lets it go on after; the seek bar marks them, also when the lesson
-// opens again. With its setting on, a lesson's end counts down to the next
+// opens again; "Continue" goes on with it. With its setting on, a lesson's end counts down to the next
 // lesson, which Cancel stops and a closed lesson ends with its gate.
 #include "SessionFixture.h"
 #include "support/TestMedia.h"
@@ -147,6 +147,16 @@ private slots:
         QCOMPARE(Watched::Last(kLid, kCid), kVideo);
         f.Start(kVideo);
         QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 3, 10000);
+
+        // "Continue" from the course list: the course opens and the lesson
+        // played last goes on from its resume point.
+        QTRY_VERIFY_WITH_TIMEOUT(session->Second() >= 8, 30000);
+        f.win->CloseCourse();
+        QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
+        QVERIFY(session->Media().IsNull());
+        f.win->Resume(kLid, kCid, kVideo);
+        QTRY_COMPARE_WITH_TIMEOUT(session->Media().id, kVideo, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session->PlayingState() && session->Second() >= 8, 30000);
         f.win->Playback()->Stop(false, false);
         QTRY_COMPARE_WITH_TIMEOUT(f.win->Playback()->Engine()->pendingStarts.load(), 0, 10000);
         f.Clear();
