@@ -20,11 +20,16 @@
 #include "library/MText.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "library/SNotes.h"
+#include "base/MetaKeys.h"
+#include "base/Metas.h"
 #include "library/WSide.h"
 #include "player/CaptionLoader.h"
 #include "player/MCaptions.h"
 #include "player/MError.h"
 #include "player/MKeys.h"
+#include "player/MNext.h"
+#include "player/MNote.h"
 #include "player/Session.h"
 #include "player/Preview.h"
 #include "player/Snapshot.h"
@@ -136,11 +141,15 @@ void Win::Build()
     head = new WHead(this, main);
     main->SetHead(head);
     keys = new MKeys(main);
+    noteEditor = new MNote(main);
+    nextCountdown = new MNext(main);
     // Neither the title bar, the idle page nor the key sheet is the
     // picture: no volume there.
     WheelGuard::Stop(head);
     WheelGuard::Stop(idle);
     WheelGuard::Stop(keys);
+    WheelGuard::Stop(noteEditor);
+    WheelGuard::Stop(nextCountdown);
     grid->addWidget(main, 0, 0);
     side = new WSide(this, this);
     side->Home();
@@ -313,6 +322,61 @@ void Win::Wire(SingleInstance *instance)
     connect(errors, &MError::RedownloadWanted, session, &Session::Redownload);
     connect(errors, &MError::ExamWanted, session, &Session::OpenGate);
     connect(foot, &WFoot::SideWanted, this, &Win::SideTog);
+    // Bookmarks and notes of the lesson: added at its second, marked on
+    // the seek bar of each lesson that opens.
+    connect(foot, &WFoot::BookmarkWanted, this, &Win::AddBookmark);
+    connect(session, &Session::Track, this, &Win::ShowNotes);
+    // With the setting on, a lesson's end counts down to the next lesson of
+    // the page, which then opens as a click would (a closed one shows its
+    // gate, which ends the chain); another item opening meanwhile, or
+    // Cancel, ends the countdown.
+    connect(session, &Session::Ended, this, [this] {
+        SCourse *course = side->CoursePage();
+        if (!CONFS->pnext || !opening->IsOpen() || !course->Content())
+            return;
+        const QByteArray next = course->LessonAfter(session->Content().id, 1);
+        if (!next.isEmpty())
+            nextCountdown->Start(next, course->Value(next).name);
+    });
+    connect(nextCountdown, &MNext::Go, this, [this](const QByteArray &id) {
+        if (opening->IsOpen())
+            side->CoursePage()->Open(id);
+    });
+    connect(session, &Session::Current, nextCountdown, [this](const CourseItem &item) {
+        if (nextCountdown->Running() && item.id != nextCountdown->Item())
+            nextCountdown->Cancel();
+    });
+    // The lesson left was saved: its tick and its section's share follow.
+    connect(session, &Session::Track, page, [page] { page->ShowWatched(); });
+    // The notes page follows the lesson open; a click there jumps (another
+    // lesson opens at that second, through its resume point), its edit
+    // opens the editor, a deletion reaches the seek bar.
+    SNotes *notesPage = side->NotesPage();
+    connect(session, &Session::Track, notesPage, [notesPage](const QByteArray &id) { notesPage->Lesson(id); });
+    connect(notesPage, &SNotes::Changed, this, &Win::ShowNotes);
+    connect(notesPage, &SNotes::EditWanted, this, &Win::EditNote);
+    connect(notesPage, &SNotes::JumpWanted, this, [this](const QByteArray &item, int second) {
+        if (session->Media().id == item && session->CurrentRun() != 0) {
+            session->Jump(second);
+            return;
+        }
+        Metas::SetNum(item, MetaKeys::kItem, second);
+        side->CoursePage()->Open(item);
+    });
+    connect(noteEditor, &MNote::Saved, this, [this](const QString &text) {
+        Note note = noteOpen;
+        note.text = text;
+        if (note.id != 0 ? !Notes::Edit(note.id, text) : Notes::Add(note) == 0)
+            qWarning("library: a note could not be stored");
+        ShowNotes();
+        side->NotesPage()->Reload();
+    });
+    connect(noteEditor, &MNote::Closed, this, [this] {
+        // The lesson goes on where it was paused for the note.
+        if (std::exchange(resumeAfterNote, false) && !session->PlayingState() &&
+            session->Media().id == noteOpen.item)
+            session->Pause();
+    });
     connect(main, &WMain::SideWanted, this, &Win::SideTog);
     // The stored volume and rate, the way the controls set them.
     session->Gain(CONFS->pgain);
@@ -491,6 +555,11 @@ void Win::Loaded()
     exams->SetCourse(course.lid, QDir(course.folder.absoluteFilePath(QStringLiteral("data"))));
     side->ShowCourse(course);
     CourseLoad(0, 0, QString());
+    // "Continue": the lesson played last, from its resume point.
+    const QByteArray item = std::exchange(resumeItem, QByteArray());
+    if (!item.isEmpty() && opening->IsOpen() && opening->Current().lid == course.lid &&
+        opening->Current().cid == course.cid)
+        side->CoursePage()->Open(item);
 }
 
 void Win::CloseCourse()
@@ -533,7 +602,18 @@ void Win::Neighbours()
 // Requests of the pages and items, and the session's operations by the
 // names the rest of the player knows them: each goes to the job behind it.
 bool Win::DbError(const QSqlError &error) { return WDialog::DbError(this, error); }
-void Win::Course(const QByteArray &lid, const QByteArray &cid) { opening->Open(lid, cid); }
+void Win::Course(const QByteArray &lid, const QByteArray &cid)
+{
+    resumeItem.clear();
+    opening->Open(lid, cid);
+}
+
+void Win::Resume(const QByteArray &lid, const QByteArray &cid, const QByteArray &item)
+{
+    // Set first: the course may open before Open returns.
+    resumeItem = item;
+    opening->Open(lid, cid);
+}
 void Win::Home() { side->Home(); }
 void Win::Start(const CourseItem &item, const CourseItem &gate) { session->Start(item, gate); }
 void Win::Remove(const CourseItem &lesson) { session->Remove(lesson); }
@@ -547,6 +627,54 @@ void Win::Upload(int id, QByteArray body, bool defer)
         uploads->Add(id, course.lid, course.cid, body, defer);
     else
         uploads->Send(id, body);
+}
+
+void Win::AddBookmark()
+{
+    const CourseItem &lesson = session->Media();
+    if (!lesson.IsLesson() || lesson.id.isEmpty())
+        return;
+    Note note;
+    note.lid = lesson.lid;
+    note.cid = lesson.cid;
+    note.item = lesson.id;
+    note.second = session->Second();
+    note.kind = Note::Bookmark;
+    if (Notes::Add(note) == 0)
+        qWarning("library: a bookmark could not be stored");
+    ShowNotes();
+    side->NotesPage()->Reload();
+}
+
+void Win::OpenNote()
+{
+    const CourseItem &lesson = session->Media();
+    if (!lesson.IsLesson() || lesson.id.isEmpty() || noteEditor->isVisible())
+        return;
+    Note note;
+    note.lid = lesson.lid;
+    note.cid = lesson.cid;
+    note.item = lesson.id;
+    note.second = session->Second();
+    note.kind = Note::Text;
+    EditNote(note);
+}
+
+void Win::EditNote(const Note &note)
+{
+    if (noteEditor->isVisible())
+        return;
+    noteOpen = note;
+    resumeAfterNote = session->PlayingState() && session->Media().id == note.item;
+    if (resumeAfterNote)
+        session->Pause();
+    noteEditor->Open(note.second, note.text);
+}
+
+void Win::ShowNotes()
+{
+    const CourseItem &lesson = session->Media();
+    main->Foot()->SetNotes(lesson.id.isEmpty() ? NoteList() : Notes::Of(lesson.lid, lesson.cid, lesson.id));
 }
 
 void Win::CloseRequest()
@@ -678,6 +806,12 @@ void Win::KeyPress(QKeyEvent *event)
     case Qt::Key_MediaPlay:
     case Qt::Key_MediaTogglePlayPause:
         session->Pause();
+        break;
+    case Qt::Key_B:
+        AddBookmark();
+        break;
+    case Qt::Key_N:
+        OpenNote();
         break;
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Notes.h"
 #include "library/LibraryHost.h"
 
 #include <QFrame>
@@ -13,6 +14,8 @@ class FolderImport;
 class MExam;
 class MImage;
 class MKeys;
+class MNext;
+class MNote;
 class MText;
 class Mpris;
 class QGridLayout;
@@ -56,6 +59,7 @@ public:
     // The library's requests (see LibraryHost).
     bool DbError(const QSqlError &error) override;
     void Course(const QByteArray &lid, const QByteArray &cid) override;
+    void Resume(const QByteArray &lid, const QByteArray &cid, const QByteArray &item) override;
     void CloseCourse() override;
     void Home() override;
     void Start(const CourseItem &item, const CourseItem &gate) override;
@@ -105,6 +109,15 @@ private:
     // The keyboard focus is in a field the learner types in.
     static bool TextFocus();
     void Upload(int id, QByteArray body, bool defer);
+    // B and N: a bookmark at once, or the note editor (the lesson pauses
+    // while it is open), at the playing lesson's current second.
+    void AddBookmark();
+    void OpenNote();
+    // The note editor over the player screen for note (its lesson paused
+    // while it is open, when it plays).
+    void EditNote(const Note &note);
+    // The playing lesson's bookmarks and notes, on the seek bar.
+    void ShowNotes();
     // The id of the lesson after (1) or before (-1) the current item on the
     // open course's page, or empty; and what the desktop's controls show of
     // it.
@@ -124,6 +137,11 @@ private:
     WSide *side = nullptr;
     WHead *head = nullptr;
     MKeys *keys = nullptr;    // the shortcut sheet
+    MNote *noteEditor = nullptr;  // the note editor over the player screen
+    MNext *nextCountdown = nullptr;  // the countdown to the next lesson
+    Note noteOpen;                // the note the editor is for (lesson and second)
+    bool resumeAfterNote = false; // the lesson played when the editor opened
+    QByteArray resumeItem;        // "Continue": the lesson to open once its course opened
     MImage *image = nullptr;  // the course's and sound lessons' pictures
     MText *text = nullptr;    // text pages
     MExam *exams = nullptr;   // the exam screen

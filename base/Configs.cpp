@@ -47,6 +47,8 @@ void Configs::Load()
             ppause = number(val) != 0;
         else if (key == QLatin1String("pcont"))
             pcont = number(val) != 0;
+        else if (key == QLatin1String("pnext"))
+            pnext = number(val) != 0;
         else if (key == QLatin1String("prate"))
             prate = number(val);
         else if (key == QLatin1String("pratea"))

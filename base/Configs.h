@@ -19,6 +19,7 @@ public:
     bool vlow = false;       // prefer the low-complexity variant of lesson files
     bool ppause = false;     // pause when the window is deactivated, resume on activation
     bool pcont = true;       // resume a lesson from its stored position
+    bool pnext = false;      // play the next lesson when one ends (after a countdown)
     bool pratea = false;     // the raised-rate warning was acknowledged
     bool ltr = false;        // interface language reads left to right (not stored)
     int prate = 5;           // rate slider position; rate = prate * 0.1 + 0.5

@@ -40,6 +40,22 @@ const Step kSteps[] = {
         "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
         "INSERT INTO configs (key, val) VALUES ('ver', '1')",
     },
+    // 2: the learner's bookmarks and notes at a second of a lesson, and the
+    // spans of each lesson watched on this machine (the records sent to the
+    // service are gone once it took them). Both are keyed by the course,
+    // not by its row, so a course added again or refreshed (its row
+    // updated in place) keeps them; deleting the course's row takes them
+    // along.
+    {
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, item BLOB, "
+        "second INTEGER, kind INTEGER, text TEXT)",
+        "CREATE INDEX notes_course ON notes (lid, cid)",
+        "CREATE TABLE watched (lid BLOB, cid BLOB, item BLOB, spans TEXT, last INTEGER, "
+        "PRIMARY KEY (lid, cid, item))",
+        "CREATE TRIGGER course_gone AFTER DELETE ON courses BEGIN "
+        "DELETE FROM notes WHERE lid = old.lid AND cid = old.cid; "
+        "DELETE FROM watched WHERE lid = old.lid AND cid = old.cid; END",
+    },
 };
 
 const QString kOldConnection = QStringLiteral("ov4");

@@ -16,6 +16,9 @@ public:
 
     // Opens a course of the library; ignored while one is open or opening.
     virtual void Course(const QByteArray &lid, const QByteArray &cid) = 0;
+    // Opens a course of the library and then its lesson item (which plays
+    // from its resume point), as "Continue" asks.
+    virtual void Resume(const QByteArray &lid, const QByteArray &cid, const QByteArray &item) = 0;
     // Closes the open course and returns to the course list, unless an exam
     // attempt runs.
     virtual void CloseCourse() = 0;

@@ -1,6 +1,7 @@
 #include "SCourse.h"
 
 #include "base/CourseStore.h"
+#include "base/Watched.h"
 #include "library/LibraryHost.h"
 #include "library/WMedia.h"
 #include "library/WSegment.h"
@@ -39,6 +40,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     const QJsonArray passed = user.value(QLatin1String("exams")).toArray();
     const bool local = CourseStore::Imported(info);
     rows.clear();
+    segmentItems.clear();
     topRows = 0;
     rows.reserve(descriptor.size());
     marked = -1;
@@ -60,6 +62,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
                     return content == owner ? &rows[first + place].item : nullptr;
                 });
             page->addWidget(segment);
+            segmentItems.insert(segment, item);
             continue;
         }
         ++n;
@@ -79,6 +82,8 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
             topRows = rows.size();
     }
 
+    ShowWatched();
+
     // 6. Items before the first segment stand on the page: the first ones
     // at once, the others as the page is scrolled to them.
     page->addStretch(1);
@@ -90,6 +95,36 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
             [this, owner]() -> QWidget * { return content == owner && topBuilt ? rows[topBuilt - 1].line : nullptr; });
     }
     show();
+}
+
+void SCourse::ShowWatched()
+{
+    watchedSeconds = lid.isEmpty() ? QHash<QByteArray, int>() : Watched::Seconds(lid, cid);
+    QHash<WSegment *, QVector<CourseItem>> bySegment;
+    for (const Row &row : qAsConst(rows)) {
+        if (row.line && row.item.IsLesson())
+            row.line->Done(Watched::Done(watchedSeconds.value(row.item.id), row.item.duration));
+        if (row.segment && row.item.IsLesson())
+            bySegment[row.segment].append(row.item);
+    }
+    for (auto it = bySegment.cbegin(); it != bySegment.cend(); ++it) {
+        const Watched::Share share = Watched::Of(it.value(), watchedSeconds);
+        it.key()->Share(share.total > 0 ? share.Percent() : -1);
+    }
+}
+
+QVector<CourseItem> SCourse::Outline() const
+{
+    QVector<CourseItem> outline;
+    outline.reserve(rows.size() + segmentItems.size());
+    const WSegment *segment = nullptr;
+    for (const Row &row : rows) {
+        if (row.segment && row.segment != segment)
+            outline.append(segmentItems.value(row.segment));
+        segment = row.segment;
+        outline.append(row.item);
+    }
+    return outline;
 }
 
 WContent *SCourse::Make(int row)
@@ -105,6 +140,8 @@ WContent *SCourse::Make(int row)
     const int gate = at.gate;
     if (gate >= 0 && !rows[gate].item.passed)
         line->Lock(true, rows[gate].item.name);
+    if (at.item.IsLesson())
+        line->Done(Watched::Done(watchedSeconds.value(at.item.id), at.item.duration));
     rows[row].line = line;
     return line;
 }

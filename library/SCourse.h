@@ -4,6 +4,7 @@
 #include "widgets/WSPane.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVector>
@@ -52,6 +53,13 @@ public:
     // item fromId in page order, from the top when fromId is not on the
     // page and direction is 1; empty when there is none. Builds nothing.
     QByteArray LessonAfter(const QByteArray &fromId, int direction) const;
+    // Reads the seconds watched of the course's lessons again: a lesson
+    // watched to 90 % or more shows its tick, each segment its share of
+    // lesson time watched.
+    void ShowWatched();
+    // The course's segments and items in page order (a segment's value
+    // before its items), as the notes' export lists them. Builds nothing.
+    QVector<CourseItem> Outline() const;
     // Builds every segment's description and items, as tools and tests
     // that walk the whole page need.
     void BuildAll();
@@ -90,6 +98,8 @@ private:
     bool MoreTop();
 
     QVector<Row> rows;  // of its items
+    QHash<const WSegment *, CourseItem> segmentItems;  // the value of each segment on the page
+    QHash<QByteArray, int> watchedSeconds;  // of each lesson watched, as last read
     int topRows = 0;    // rows standing on the page, before the first segment
     int topBuilt = 0;   // of them built, the first ones
     int marked = -1;    // the row of the current item, or -1

@@ -101,8 +101,11 @@ void WContent::ShowBadge()
     } else if (passed) {
         badge->setPixmap(Icon::Get(QStringLiteral("tick")));
         badge->setToolTip(tr("You passed this exam"));
+    } else if (done) {
+        badge->setPixmap(Icon::Get(QStringLiteral("tick")));
+        badge->setToolTip(tr("Watched"));
     }
-    badge->setVisible(locked || passed);
+    badge->setVisible(locked || passed || done);
 
     // Read by assistive technology: kind, length, and what the badge says.
     QStringList parts{KindText(item.kind)};
@@ -112,6 +115,8 @@ void WContent::ShowBadge()
         parts << tr("Locked");
     else if (passed)
         parts << tr("Passed");
+    else if (done)
+        parts << tr("Watched");
     setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
 
@@ -131,6 +136,14 @@ QString WContent::KindText(CourseItem::Kind kind)
     default:
         return tr("Item");
     }
+}
+
+void WContent::Done(bool watched)
+{
+    if (watched == done)
+        return;
+    done = watched;
+    ShowBadge();
 }
 
 QString WContent::Duration(int seconds)

@@ -30,6 +30,8 @@ public:
     // closed: the item stays closed until the exam named exam is passed,
     // and a lock beside it says so; otherwise it is open.
     void Lock(bool closed, const QString &exam);
+    // A lesson watched to 90 % or more shows the tick.
+    void Done(bool watched);
 
     // The duration label's text, a clock (65 s shows as 1:05, 3725 s as
     // 1:02:05).
@@ -45,13 +47,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // The lock while the item is closed, else a tick on a passed exam,
+    // The lock while the item is closed, else a tick on a passed exam or a
+    // watched lesson,
     // each with a tool tip saying why; nothing otherwise.
     void ShowBadge();
 
     CourseItem item;
     WSegment *segment;
     bool locked = false;
+    bool done = false;         // a lesson watched to 90 % or more
     QString lockedBy;          // the exam that keeps the item closed
     QLabel *badge = nullptr;   // object name "badge"
     QLabel *desc = nullptr;  // object name "desc"; null when the description is blank

@@ -4,6 +4,9 @@
 #include "widgets/WDialog.h"
 #include "library/LibraryHost.h"
 #include "base/CourseStore.h"
+#include "base/TextDirection.h"
+#include "base/Watched.h"
+#include "widgets/WShare.h"
 #include "library/LRich.h"
 #include "library/WAction.h"
 #include "widgets/WPane.h"
@@ -18,10 +21,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTapAndHoldGesture>
 #include <QTimer>
@@ -58,6 +63,27 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     title->setToolTip(nameKey);
     layout->addWidget(title);
 
+    auto *progress = new QHBoxLayout();
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(10);
+    share = new WShare(this);
+    share->setObjectName(QStringLiteral("progress"));
+    progress->addWidget(share, 1);
+    continueButton = new QPushButton(tr("Continue"), this);
+    continueButton->setObjectName(QStringLiteral("continue"));
+    continueButton->setCursor(Qt::PointingHandCursor);
+    continueButton->setFocusPolicy(Qt::NoFocus);
+    continueButton->setStyleSheet(
+        QStringLiteral("padding: 2px 12px; color: #d3b105; border: 1px solid #d3b105; border-radius: 4px"));
+    continueButton->hide();
+    progress->addWidget(continueButton);
+    layout->addLayout(progress);
+    connect(continueButton, &QPushButton::clicked, this, [this] {
+        if (this->host && !last.isEmpty())
+            this->host->Resume(this->lid, this->cid, last);
+    });
+    ShowProgress();
+
     // Hundreds of these stand in a list, most out of sight: the label
     // answers its sizes from one layout per width.
     auto *description = new LRich(this);
@@ -73,6 +99,19 @@ WCourse::WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid
     grabGesture(Qt::TapAndHoldGesture);
     setAccessibleName(name);
     setAccessibleDescription(QTextDocumentFragment::fromHtml(desc).toPlainText());
+}
+
+void WCourse::ShowProgress()
+{
+    const Watched::Share watched = Watched::OfCourse(lid, cid);
+    share->Set(watched.Percent());
+    last = Watched::Last(lid, cid);
+    continueButton->setVisible(!last.isEmpty());
+}
+
+int WCourse::Percent() const
+{
+    return share->Percent();
 }
 
 bool WCourse::event(QEvent *event)

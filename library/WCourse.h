@@ -4,15 +4,24 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class LibraryHost;
+class WShare;
 
-// One course of the course list: title and description. A left click opens
-// the course; a right click or a touch-and-hold opens its management menu.
+// One course of the course list: title, progress (share of lesson time
+// watched) and description, and "Continue" once a lesson was played. A left
+// click opens the course; a right click or a touch-and-hold opens its
+// management menu.
 class WCourse : public QWidget
 {
     Q_OBJECT
 public:
     WCourse(LibraryHost *host, const QByteArray &lid, const QByteArray &cid, const QString &path, const QString &info);
+
+    // Reads the course's progress and the lesson played last again and shows them.
+    void ShowProgress();
+    int Percent() const;
+    const QByteArray &LastLesson() const { return last; }
 
     // The management menu at a global position.
     void Menu(const QPoint &globalPos);
@@ -49,6 +58,9 @@ protected:
 private:
     LibraryHost *host;
     QLabel *title;    // object name "name"
+    WShare *share;    // object name "progress"
+    QPushButton *continueButton;  // object name "continue"; shown once a lesson was played
+    QByteArray last;  // the lesson played last, or empty
     QString nameKey;  // "name" lower-cased: search key, tool tip, %1 of the confirmations
     QString descKey;  // "desc" lower-cased, markup included
     QString path;

@@ -3,6 +3,7 @@
 #include "widgets/Icon.h"
 #include "widgets/WPane.h"
 #include "widgets/Press.h"
+#include "widgets/WShare.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -36,6 +37,11 @@ WSegHead::WSegHead(QWidget *segment, const QString &name, std::function<void()> 
     title->setToolTip(name);
     layout->addWidget(title);
     layout->addStretch(1);
+    share = new WShare(this);
+    share->setObjectName(QStringLiteral("progress"));
+    share->setFixedWidth(100);
+    layout->addWidget(share);
+    layout->addSpacing(8);
 
     arrow = new QLabel(this);
     effect = new QGraphicsOpacityEffect(arrow);
@@ -50,6 +56,11 @@ void WSegHead::Expand(bool expanded)
 {
     arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
     setAccessibleDescription(expanded ? tr("Section, open") : tr("Section, closed"));
+}
+
+void WSegHead::Share(int percent)
+{
+    share->Set(percent);
 }
 
 void WSegHead::Hold(bool on)

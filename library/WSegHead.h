@@ -7,8 +7,10 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class WShare;
 
-// The header line of a segment: its title and an arrow. A left click opens
+// The header line of a segment: its title, its share of lesson time
+// watched and an arrow. A left click opens
 // or closes the segment, unless the segment holds the current item, which
 // keeps it open and dims the arrow. No meta-object of its own: the style
 // sheet then draws it as a plain widget.
@@ -26,6 +28,8 @@ public:
     // clicks and its arrow is dimmed.
     void Hold(bool on);
     bool Clickable() const { return clickable; }
+    // The segment's share of lesson time watched; below 0 shows none.
+    void Share(int percent);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -33,6 +37,7 @@ protected:
 private:
     bool clickable = true;
     std::function<void()> clicked;
+    WShare *share;  // object name "progress"
     QLabel *arrow;
     QGraphicsOpacityEffect *effect;  // on the arrow
 };

@@ -145,6 +145,11 @@ bool WSegment::Search(const QString &text)
     return false;
 }
 
+void WSegment::Share(int percent)
+{
+    head->Share(percent);
+}
+
 void WSegment::Hold(bool on)
 {
     head->Hold(on);

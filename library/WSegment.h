@@ -52,6 +52,8 @@ public:
     // While one of its items is current (on) the segment stays open and its
     // head takes no clicks.
     void Hold(bool on);
+    // The segment's share of lesson time watched, on its head; below 0 none.
+    void Share(int percent);
     // A click on the head: opens or closes the body.
     void Toggle();
 

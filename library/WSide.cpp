@@ -5,6 +5,7 @@
 #include "widgets/BButton.h"
 #include "library/SCourse.h"
 #include "library/SCourses.h"
+#include "library/SNotes.h"
 #include "library/WCourse.h"
 #include "widgets/WPane.h"
 
@@ -35,6 +36,15 @@ WSide::WSide(LibraryHost *host, QWidget *parent) : QWidget(parent), host(host)
     layout->addWidget(courses);
     course = new SCourse(host);
     layout->addWidget(course);
+    notes = new SNotes();
+    notes->hide();
+    layout->addWidget(notes);
+    auto *notesButton = new BButton(QStringLiteral("notes"), SNotes::tr("Notes"), 18, 30);
+    notesButton->setObjectName(QStringLiteral("notesButton"));
+    QHBoxLayout *courseRow = static_cast<WPane *>(course)->Row();  // SCourse's own Row is its item rows
+    courseRow->insertWidget(courseRow->count() - 1, notesButton);   // before the search button
+    connect(notesButton, &QPushButton::clicked, this, &WSide::ShowNotes);
+    connect(notes, &WPane::Back, this, [this] { Show(course); });
 
     // The notice of an empty library keeps the course list's header.
     empty = new WPane();
@@ -86,7 +96,7 @@ void WSide::SetPages(QWidget *downloadList, QWidget *settingsPage, QWidget *impo
 void WSide::Home()
 {
     // 1.-2.
-    for (QWidget *page : {static_cast<QWidget *>(course), settings, downloads, imports,
+    for (QWidget *page : {static_cast<QWidget *>(course), static_cast<QWidget *>(notes), settings, downloads, imports,
                           static_cast<QWidget *>(courses), static_cast<QWidget *>(empty)})
         if (page)
             page->hide();
@@ -135,8 +145,11 @@ void WSide::Home()
             }
             if (!entry)
                 entry = new WCourse(host, lid, cid, path, info);
-            else if (entry->isHidden())
-                entry->show();  // filtered out by the last search
+            else {
+                entry->ShowProgress();  // lessons were watched since it was made
+                if (entry->isHidden())
+                    entry->show();  // filtered out by the last search
+            }
             list->addWidget(entry);
         }
     }
@@ -180,7 +193,7 @@ void WSide::Show(QWidget *page)
     if (page && layout->indexOf(page) < 0)
         layout->addWidget(page);
     for (QWidget *each : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
-                          static_cast<QWidget *>(empty), downloads, settings, imports})
+                          static_cast<QWidget *>(notes), static_cast<QWidget *>(empty), downloads, settings, imports})
         if (each && each != page)
             each->hide();
     if (page)
@@ -196,5 +209,12 @@ void WSide::ShowCourse(const CourseOpening::Course &opened)
     if (settings)
         settings->hide();
     course->Course(opened.lid, opened.cid, opened.folder, opened.info, opened.data, opened.user);
+    notes->Course(opened.lid, opened.cid, opened.info.value(QLatin1String("name")).toString(), course->Outline());
     Show(course);
+}
+
+void WSide::ShowNotes()
+{
+    notes->Reload();
+    Show(notes);
 }

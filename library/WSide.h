@@ -8,11 +8,12 @@ class QPushButton;
 class QVBoxLayout;
 class SCourse;
 class SCourses;
+class SNotes;
 class WPane;
 class LibraryHost;
 
-// The side panel: it holds the pages (course list, course page, download
-// list, settings, folder import) and shows at most one of them. The library's pages are
+// The side panel: it holds the pages (course list, course page, the
+// course's notes, download list, settings, folder import) and shows at most one of them. The library's pages are
 // its own; the download list and the settings page are made by the window
 // and given to it. While the library holds no course a notice that offers
 // to add one stands in for the course list.
@@ -39,9 +40,13 @@ public:
     // Builds the page of a course that opened and shows it in place of the
     // course list.
     void ShowCourse(const CourseOpening::Course &opened);
+    // Shows the open course's notes page (its back button returns to the
+    // course page).
+    void ShowNotes();
 
     SCourses *CourseList() const { return courses; }
     SCourse *CoursePage() const { return course; }
+    SNotes *NotesPage() const { return notes; }
     // The notice of an empty library.
     WPane *EmptyNotice() const { return empty; }
 
@@ -55,6 +60,7 @@ private:
     QVBoxLayout *layout;
     SCourses *courses;             // the course list page
     SCourse *course;               // the open course's page, rebuilt per course
+    SNotes *notes;                 // the open course's notes
     WPane *empty;                  // the notice of an empty library
     QPushButton *addButton;        // the notice's "Add Course", object name "submit"
     QWidget *downloads = nullptr;  // the download list page

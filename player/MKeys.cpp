@@ -28,6 +28,8 @@ const char *const kRows[][2] = {
     {QT_TRANSLATE_NOOP("MKeys", "Enter, middle click"), QT_TRANSLATE_NOOP("MKeys", "Full screen on or off")},
     {QT_TRANSLATE_NOOP("MKeys", "Esc"), QT_TRANSLATE_NOOP("MKeys", "Leave full screen")},
     {QT_TRANSLATE_NOOP("MKeys", "Drag the picture"), QT_TRANSLATE_NOOP("MKeys", "Move the window")},
+    {QT_TRANSLATE_NOOP("MKeys", "B"), QT_TRANSLATE_NOOP("MKeys", "Bookmark this moment")},
+    {QT_TRANSLATE_NOOP("MKeys", "N"), QT_TRANSLATE_NOOP("MKeys", "Write a note at this moment")},
     {QT_TRANSLATE_NOOP("MKeys", "F1, ?"), QT_TRANSLATE_NOOP("MKeys", "This sheet")},
 };
 } // namespace

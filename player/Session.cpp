@@ -5,6 +5,7 @@
 #include "base/CourseStore.h"
 #include "base/MetaKeys.h"
 #include "base/Metas.h"
+#include "base/Watched.h"
 #include "base/UploadQueue.h"
 #include "base/WriteQueue.h"
 #include "playback/Decoder.h"
@@ -70,6 +71,10 @@ void Session::Save()
     // picture, keeps the position stored before.
     if (positionKnown)
         Metas::SetNum(currentContent.id, MetaKeys::kItem, lastPosition);
+    // The spans stay on this machine as well: the course's progress is
+    // counted from them (the records go once the service took them).
+    if (!spans.isEmpty() && !Watched::Add(runLid, runCid, currentContent.id, spans))
+        qWarning("library: the lesson's watched spans could not be stored");
     // A course kept only on this machine reports to no one.
     if (!spans.isEmpty() && uploads && !currentContent.local) {
         uploads->Keep(pendingRecord, UploadQueue::kWatched, runLid, runCid,
@@ -333,6 +338,8 @@ void Session::Playing(int fromRun, int second, bool afterSeek)
     }
     SetPlaying(playing);
     emit SideWanted();
+    if (second == -2 && !decoder->Stopping())
+        emit Ended();
 }
 
 void Session::Assertion()

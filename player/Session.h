@@ -122,6 +122,8 @@ public:
     const CourseItem &Media() const { return currentMedia; }
     const CourseItem &Prerequisite() const { return currentPrerequisite; }
     bool PlayingState() const { return playingState; }
+    // The second last reported of the lesson playing (0 before the first).
+    int Second() const { return lastPosition; }
     bool Video() const { return currentVideo; }
     int CurrentRun() const { return run; }
     int Volume() const { return volume; }
@@ -178,6 +180,8 @@ signals:
     // The A-B repeat, in seconds: none (from < 0), its start alone (to < 0)
     // or the part that repeats.
     void RepeatChanged(double from, double to);
+    // The lesson playing reached its end (it stays there, paused).
+    void Ended();
     // A jump of the current lesson landed at second.
     void Seeked(int second);
     // The item now open (CourseItem() when none): the course page marks it.

@@ -24,6 +24,7 @@ constexpr int kLabelWidth = 300;  // px; titles and chapter names are elided to 
 WFoot::WFoot()
     : sideButton(new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 42, 14)),
       playButton(new BButton(QStringLiteral("play"), tr("Play/Pause"), 20, 42, 42, 14)),
+      bookmarkButton(new BButton(QStringLiteral("bookmark"), tr("Add Bookmark (B)"), 20, 42, 42, 14)),
       seekSlider(new WSlider(0, 0, 0)), time(new LTime()), rate(new WRate()), gain(new WGain()),
       playIcon(QStringLiteral(":/img/play.svg")), pauseIcon(QStringLiteral(":/img/pause.svg")),
       titleLabel(new QLabel()), chapterLabel(new QLabel())
@@ -63,6 +64,7 @@ WFoot::WFoot()
     buttons->addWidget(playButton);
     buttons->addWidget(gain);
     buttons->addStretch();
+    buttons->addWidget(bookmarkButton);
     buttons->addWidget(rate);
     buttons->addSpacing(5);
     buttons->addWidget(sideButton);
@@ -70,6 +72,7 @@ WFoot::WFoot()
 
     playButton->setObjectName(QStringLiteral("playButton"));
     sideButton->setObjectName(QStringLiteral("sideButton"));
+    bookmarkButton->setObjectName(QStringLiteral("bookmarkButton"));
     seekSlider->setObjectName(QStringLiteral("seekSlider"));
     time->setObjectName(QStringLiteral("timeLabel"));
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
@@ -80,6 +83,7 @@ WFoot::WFoot()
     });
     connect(playButton, &BButton::clicked, this, &WFoot::PauseWanted);
     connect(sideButton, &BButton::clicked, this, &WFoot::SideWanted);
+    connect(bookmarkButton, &BButton::clicked, this, &WFoot::BookmarkWanted);
     connect(seekSlider, &QSlider::valueChanged, this, &WFoot::JumpWanted);
 
     // Presses anywhere on the bar pass here first (the waking click).
@@ -172,6 +176,15 @@ void WFoot::Repeat(double from, double to)
 void WFoot::SideIcon(const QIcon &icon)
 {
     sideButton->setIcon(icon);
+}
+
+void WFoot::SetNotes(const NoteList &notes)
+{
+    SeekMarkList marks;
+    for (const Note &note : notes)
+        marks.append({note.second, note.kind == Note::Text ? SeekMark::Note : SeekMark::Bookmark,
+                      Notes::FirstLine(note.text)});
+    seekSlider->SetMarks(marks);
 }
 
 void WFoot::SetChapters(const Chapters &list)

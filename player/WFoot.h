@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CourseItem.h"
+#include "base/Notes.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -37,6 +38,9 @@ public:
     void PlayIcon(bool playing);
     // The side-toggle icon for the side panel's state.
     void SideIcon(const QIcon &icon);
+    // The lesson's bookmarks and notes, marked on the seek bar (a note's
+    // first line shows on hover).
+    void SetNotes(const NoteList &notes);
 
     // The user is at the bar: the pointer is over it, or one of its
     // controls has the keyboard focus.
@@ -60,6 +64,8 @@ signals:
     // The pointer rests over second of the seek bar, at global; -1 when
     // it left the bar.
     void Hovered(double second, const QPoint &global);
+    // The bookmark button was pressed.
+    void BookmarkWanted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,7 +74,7 @@ protected:
 private:
     void SetChapters(const Chapters &list);
 
-    // Object names: "playButton", "sideButton", "seekSlider", "timeLabel",
+    // Object names: "playButton", "sideButton", "bookmarkButton", "seekSlider", "timeLabel",
     // "titleLabel", "chapterLabel".
     bool sliderHeld = false;
     bool wakeArmed = false;   // a press at wakePoint is the waking click
@@ -78,6 +84,7 @@ private:
     int currentChapter = -1;  // index into chapters of the label shown; -1 none
     BButton *sideButton;
     BButton *playButton;
+    BButton *bookmarkButton;
     WSlider *seekSlider;
     LTime *time;
     WRate *rate;

@@ -154,6 +154,8 @@ void SSettings::BuildGeneral()
     resume = Check(tr("Continue Playback"), CONFS->pcont, "pcont", [](bool on) { CONFS->pcont = on; }, "resume");
     focusPause = Check(
         tr("Pause on Focus Lost"), CONFS->ppause, "ppause", [](bool on) { CONFS->ppause = on; }, "focusPause");
+    Check(tr("Play the next lesson when one ends"), CONFS->pnext, "pnext", [](bool on) { CONFS->pnext = on; },
+          "playNext");
 }
 
 void SSettings::BuildWindow()

@@ -55,6 +55,12 @@ void WSlider::Segment(double from, double to)
     update();
 }
 
+void WSlider::SetMarks(const SeekMarkList &list)
+{
+    marks.Set(list);
+    update();
+}
+
 void WSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -81,6 +87,7 @@ void WSlider::paintEvent(QPaintEvent *)
     fill(u, w - 1, background);
     fill(u, a - 1, available);
     fill(u, p - 1, played);
+    marks.Paint(painter, w, maximum(), y);
 
     // A repeat: a band over the track from its start to its end, and a
     // mark at each end (the start's alone while the end is not set).
@@ -105,10 +112,15 @@ void WSlider::paintEvent(QPaintEvent *)
 
 bool WSlider::event(QEvent *event)
 {
-    if (event->type() != QEvent::ToolTip || chapters.isEmpty())
+    if (event->type() != QEvent::ToolTip || (chapters.isEmpty() && marks.IsEmpty()))
         return QSlider::event(event);
 
     auto *help = static_cast<QHelpEvent *>(event);
+    // A mark under the pointer says its own text before the chapter's name.
+    if (const SeekMark *mark = marks.At(help->x(), width(), maximum()); mark && !mark->text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), mark->text, this);
+        return true;
+    }
     const double k = double(width()) / std::max(maximum(), 1);
     const Chapter *found = nullptr;
     for (const Chapter &chapter : chapters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CourseItem.h"
+#include "widgets/SeekMarks.h"
 
 #include <QColor>
 #include <QPair>
@@ -10,7 +11,7 @@
 
 // Horizontal slider of the control bar (seek, volume, rate). It draws a thin
 // track in three colours: played, available (downloaded) and the rest, with a
-// 2-pixel gap at each chapter start. Presses beyond the available part are
+// 2-pixel gap at each chapter start, and the learner's marks above it. Presses beyond the available part are
 // ignored and drags stop at its end, so the user cannot seek into bytes that
 // are not on disk yet.
 class WSlider : public QSlider
@@ -31,10 +32,13 @@ public:
     // plain number without one.
     void SetValueText(std::function<QString(int)> text) { valueText = std::move(text); }
     QString ValueText() const { return valueText ? valueText(value()) : QString::number(value()); }
+    // Sets the learner's bookmarks and notes (SeekMarks draws them) and repaints.
+    void SetMarks(const SeekMarkList &list);
 
     double Fraction() const { return fraction; }
     QPair<double, double> SegmentShown() const { return {segmentFrom, segmentTo}; }
     const Chapters &ChapterList() const { return chapters; }
+    const SeekMarks &Marks() const { return marks; }
 
 protected:
     bool event(QEvent *event) override;
@@ -52,4 +56,5 @@ private:
     double segmentFrom = -1;
     double segmentTo = -1;
     std::function<QString(int)> valueText;
+    SeekMarks marks;
 };

@@ -546,12 +546,62 @@
         <source>Captions 0.1 s earlier, later</source>
         <translation>الترجمة النصية أبكر أو أتأخر بـ 0.1 ث</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>إضافة علامة لهذه اللحظة</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>كتابة ملاحظة عند هذه اللحظة</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>المساعدة في الشبكة</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>الدرس التالي</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>يبدأ خلال %1 ث</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter للحفظ، وEnter لسطر جديد، وEsc للإلغاء</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>ملاحظة عند %1</translation>
     </message>
 </context>
 <context>
@@ -717,6 +767,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>هذا الدرس</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>الدورة كلها</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>الملاحظات</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>تصدير الملاحظات بصيغة Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>لا ملاحظات لهذا الدرس بعد. اضغط B لإضافة علامة وN لكتابة ملاحظة.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>لا ملاحظات في هذه الدورة بعد. اضغط B لإضافة علامة وN لكتابة ملاحظة.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>علامة</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>دروس أخرى</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>تصدير الملاحظات</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>تعذّرت كتابة الملف %1.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -858,6 +967,10 @@
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>لم يُعثر على تعريف لبطاقة الرسوميات: تُرسم الصورة برمجيًا</translation>
     </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>تشغيل الدرس التالي عند انتهاء الدرس</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -901,6 +1014,10 @@
         <source>Item</source>
         <translation>عنصر</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>تمت مشاهدته</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -943,6 +1060,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>حذف الدورة لا يحذف ملفاتها. هل تريد بالتأكيد حذف %1؟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>متابعة</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1121,10 @@
     <message>
         <source>Lesson started: %1</source>
         <translation>بدأ الدرس: %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>إضافة علامة (B)</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1264,13 @@
     <message>
         <source>Section, closed</source>
         <translation>قسم، مغلق</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1٪</translation>
     </message>
 </context>
 <context>

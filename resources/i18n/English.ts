@@ -546,12 +546,62 @@
         <source>Captions 0.1 s earlier, later</source>
         <translation>Captions 0.1 s earlier, later</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>Bookmark this moment</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>Write a note at this moment</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>Network Help</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>Next lesson</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>Starts in %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter saves, Enter starts a new line, Esc cancels</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>Note at %1</translation>
     </message>
 </context>
 <context>
@@ -717,6 +767,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>This Lesson</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>Whole Course</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>Export Notes as Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>No notes for this lesson yet. Press B for a bookmark, N for a note.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>No notes in this course yet. Press B for a bookmark, N for a note.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>Other Lessons</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>Export Notes</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -858,6 +967,10 @@
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>No GPU driver found: the picture is drawn in software</translation>
     </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>Play the next lesson when one ends</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -901,6 +1014,10 @@
         <source>Item</source>
         <translation>Item</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>Watched</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -943,6 +1060,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>Deleting the course will not delete its files. Are you sure you want to delete %1?</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1121,10 @@
     <message>
         <source>Lesson started: %1</source>
         <translation>Lesson started: %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>Add Bookmark (B)</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1264,13 @@
     <message>
         <source>Section, closed</source>
         <translation>Section, closed</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
     </message>
 </context>
 <context>

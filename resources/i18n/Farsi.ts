@@ -546,12 +546,62 @@
         <source>Captions 0.1 s earlier, later</source>
         <translation>زیرنویس ۰٫۱ ثانیه زودتر، دیرتر</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>نشانک‌گذاری این لحظه</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>نوشتن یادداشت در این لحظه</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>راهنمای شبکه</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>درس بعدی</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>شروع در %1 ثانیه</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter ذخیره می‌کند، Enter خط تازه می‌سازد، Esc لغو می‌کند</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>یادداشت در %1</translation>
     </message>
 </context>
 <context>
@@ -717,6 +767,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>این درس</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>کل دوره</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>یادداشت‌ها</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>خروجی یادداشت‌ها به Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>هنوز یادداشتی برای این درس نیست. برای نشانک B و برای یادداشت N را بزنید.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>هنوز یادداشتی در این دوره نیست. برای نشانک B و برای یادداشت N را بزنید.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>ویرایش</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>نشانک</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>درس‌های دیگر</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>خروجی یادداشت‌ها</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>تأیید</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>فایل %1 نوشته نشد.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -858,6 +967,10 @@
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>درایور کارت گرافیک پیدا نشد: تصویر به‌صورت نرم‌افزاری رسم می‌شود</translation>
     </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>پخش درس بعدی پس از پایان هر درس</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -901,6 +1014,10 @@
         <source>Item</source>
         <translation>مورد</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>دیده‌شده</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -943,6 +1060,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>با حذف دوره، فایل‌های آن پاک نمی‌شوند. مطمئنید که می‌خواهید %1 را حذف کنید؟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>ادامه</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1121,10 @@
     <message>
         <source>Lesson started: %1</source>
         <translation>درس آغاز شد: %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>افزودن نشانک (B)</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1264,13 @@
     <message>
         <source>Section, closed</source>
         <translation>بخش، بسته</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1٪</translation>
     </message>
 </context>
 <context>

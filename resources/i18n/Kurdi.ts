@@ -546,12 +546,62 @@
         <source>Captions 0.1 s earlier, later</source>
         <translation>ژێرنووس ٠٫١ چرکە زووتر، درەنگتر</translation>
     </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Bookmark this moment</source>
+        <translation>نیشانەکردنی ئەم ساتە</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write a note at this moment</source>
+        <translation>نووسینی تێبینی لەم ساتەدا</translation>
+    </message>
 </context>
 <context>
     <name>MLoad</name>
     <message>
         <source>Network Help</source>
         <translation>ڕێنمایی تۆڕ</translation>
+    </message>
+</context>
+<context>
+    <name>MNext</name>
+    <message>
+        <source>Next lesson</source>
+        <translation>وانەی داهاتوو</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>هەڵوەشاندنەوە</translation>
+    </message>
+    <message>
+        <source>Starts in %1 s</source>
+        <translation>دەست پێ دەکات لە %1 چرکەدا</translation>
+    </message>
+</context>
+<context>
+    <name>MNote</name>
+    <message>
+        <source>Ctrl+Enter saves, Enter starts a new line, Esc cancels</source>
+        <translation>Ctrl+Enter پاشەکەوت دەکات، Enter دێڕێکی نوێ دەست پێ دەکات، Esc هەڵیدەوەشێنێتەوە</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>هەڵوەشاندنەوە</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>پاشەکەوت</translation>
+    </message>
+    <message>
+        <source>Note at %1</source>
+        <translation>تێبینی لە %1</translation>
     </message>
 </context>
 <context>
@@ -717,6 +767,65 @@
     </message>
 </context>
 <context>
+    <name>SNotes</name>
+    <message>
+        <source>This Lesson</source>
+        <translation>ئەم وانەیە</translation>
+    </message>
+    <message>
+        <source>Whole Course</source>
+        <translation>هەموو خولەکە</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>تێبینییەکان</translation>
+    </message>
+    <message>
+        <source>Export Notes as Markdown</source>
+        <translation>هەناردەکردنی تێبینییەکان وەک Markdown</translation>
+    </message>
+    <message>
+        <source>No notes for this lesson yet. Press B for a bookmark, N for a note.</source>
+        <translation>هێشتا هیچ تێبینییەک بۆ ئەم وانەیە نییە. B بۆ نیشانە و N بۆ تێبینی دابگرە.</translation>
+    </message>
+    <message>
+        <source>No notes in this course yet. Press B for a bookmark, N for a note.</source>
+        <translation>هێشتا هیچ تێبینییەک لەم خولەدا نییە. B بۆ نیشانە و N بۆ تێبینی دابگرە.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>دەستکاری</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>سڕینەوە</translation>
+    </message>
+    <message>
+        <source>Bookmark</source>
+        <translation>نیشانە</translation>
+    </message>
+    <message>
+        <source>Other Lessons</source>
+        <translation>وانەکانی تر</translation>
+    </message>
+    <message>
+        <source>Export Notes</source>
+        <translation>هەناردەکردنی تێبینییەکان</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>باشە</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>فایلی %1 نەنووسرا.</translation>
+    </message>
+</context>
+<context>
     <name>SSettings</name>
     <message>
         <source>Settings</source>
@@ -858,6 +967,10 @@
         <source>No GPU driver found: the picture is drawn in software</source>
         <translation>هیچ درایڤەرێکی کارتی گرافیک نەدۆزرایەوە: وێنە بە نەرمەکاڵا دەکێشرێت</translation>
     </message>
+    <message>
+        <source>Play the next lesson when one ends</source>
+        <translation>لێدانی وانەی داهاتوو کاتێک وانەیەک تەواو دەبێت</translation>
+    </message>
 </context>
 <context>
     <name>WContent</name>
@@ -901,6 +1014,10 @@
         <source>Item</source>
         <translation>بڕگە</translation>
     </message>
+    <message>
+        <source>Watched</source>
+        <translation>سەیرکراوە</translation>
+    </message>
 </context>
 <context>
     <name>WCourse</name>
@@ -943,6 +1060,10 @@
     <message>
         <source>Delete %1 Course?</source>
         <translation>سڕینەوەی کۆرس فایلەکانی ناسڕێتەوە. دڵنیایت کە دەتەوێت %1 بسڕیتەوە؟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>بەردەوامبوون</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1121,10 @@
     <message>
         <source>Lesson started: %1</source>
         <translation>وانە دەستی پێکرد: %1</translation>
+    </message>
+    <message>
+        <source>Add Bookmark (B)</source>
+        <translation>زیادکردنی نیشانە (B)</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1264,13 @@
     <message>
         <source>Section, closed</source>
         <translation>بەش، داخراو</translation>
+    </message>
+</context>
+<context>
+    <name>WShare</name>
+    <message>
+        <source>%1 %</source>
+        <translation>%1٪</translation>
     </message>
 </context>
 <context>

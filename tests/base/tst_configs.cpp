@@ -23,6 +23,7 @@ private slots:
         QCOMPARE(c.vlow, false);
         QCOMPARE(c.ppause, false);
         QCOMPARE(c.pcont, true);
+        QCOMPARE(c.pnext, false);
         QCOMPARE(c.pratea, false);
         QCOMPARE(c.prate, 5);
         QCOMPARE(c.pgain, 50);
@@ -55,6 +56,7 @@ private slots:
         QTest::newRow("vquality 2 kept") << "vquality" << QByteArray("2") << "vquality" << QVariant(2);
         QTest::newRow("ppause 2 is true") << "ppause" << QByteArray("2") << "ppause" << QVariant(true);
         QTest::newRow("ppause yes is false") << "ppause" << QByteArray("yes") << "ppause" << QVariant(false);
+        QTest::newRow("pnext 1 is true") << "pnext" << QByteArray("1") << "pnext" << QVariant(true);
         QTest::newRow("pcont 0 is false") << "pcont" << QByteArray("0") << "pcont" << QVariant(false);
         QTest::newRow("vgpu 1 is true") << "vgpu" << QByteArray("1") << "vgpu" << QVariant(true);
         QTest::newRow("prate stored") << "prate" << QByteArray("12") << "prate" << QVariant(12);
@@ -87,7 +89,7 @@ private slots:
         Configs c;
         c.Load();
         const QMap<QString, QVariant> fields = {
-            {"pcache", c.pcache}, {"vquality", c.vquality}, {"ppause", c.ppause}, {"pcont", c.pcont},
+            {"pcache", c.pcache}, {"vquality", c.vquality}, {"ppause", c.ppause}, {"pcont", c.pcont}, {"pnext", c.pnext},
             {"vgpu", c.vgpu},     {"prate", c.prate},       {"pgain", c.pgain},   {"dlfrom", c.dlfrom},
             {"dltill", c.dltill}, {"arate", c.arate},       {"plang", c.plang},   {"adevice", c.adevice},
         };

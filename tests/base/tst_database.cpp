@@ -148,7 +148,7 @@ private slots:
         QStringList names;
         while (tables.next())
             names << tables.value(0).toString();
-        QCOMPARE(names, QStringList({"configs", "courses", "downloads", "metas", "uploads"}));
+        QCOMPARE(names, QStringList({"configs", "courses", "downloads", "metas", "notes", "uploads", "watched"}));
         QCOMPARE(TestDb::Count("SELECT name FROM sqlite_master WHERE type='index' AND name='uniq'"), 1);
 
         QSqlQuery configs("SELECT key, val FROM configs");
@@ -269,7 +269,7 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             QVERIFY(q.exec("CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)"));
-            QVERIFY(q.exec("INSERT INTO configs (key, val) VALUES ('ver', '2')"));
+            QVERIFY(q.exec(QString("INSERT INTO configs (key, val) VALUES ('ver', '%1')").arg(Database::kVersion + 1)));
             db.close();
         }
         QSqlDatabase::removeDatabase("make-v2");
@@ -342,7 +342,8 @@ private slots:
         QTest::addColumn<QString>("ver");
         QTest::addColumn<int>("version");  // what Prepare reports
         QTest::newRow("user version one ahead") << Database::kVersion + 1 << "1" << Database::kVersion + 1;
-        QTest::newRow("first builds' row of a later version") << 0 << "2" << 2;
+        QTest::newRow("first builds' row of a later version")
+            << 0 << QString::number(Database::kVersion + 1) << Database::kVersion + 1;
         QTest::newRow("negative user version") << -1 << "1" << -1;
     }
 
@@ -545,7 +546,8 @@ private slots:
         QVERIFY(QDir().mkpath(data.dataDir()));
         const QString file = data.dataDir() + "/ov5.db";
         QVERIFY(MakeFirstBuildsFile(file));
-        QVERIFY(Side(file).Run(QStringList{"PRAGMA user_version = 1"} + statements));
+        // At this build's version: no step runs before the tables are checked.
+        QVERIFY(Side(file).Run(QStringList{QString("PRAGMA user_version = %1").arg(Database::kVersion)} + statements));
         const QByteArray bytes = Read(file);
         QVERIFY(Database::Open());
         const Database::Schema schema = Database::Prepare();

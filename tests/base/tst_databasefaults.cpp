@@ -124,7 +124,7 @@ QByteArray PlantedFile()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What a newer build left: its 'ver' row says 2 and its uploads table has
+// What a newer build left: its 'ver' row names a version past this build's and its uploads table has
 // a column that must be filled, which this build's inserts do not know.
 QByteArray NewerRowFile(int userVersion)
 {
@@ -144,7 +144,7 @@ QByteArray NewerRowFile(int userVersion)
                   "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB, sent INTEGER NOT NULL)",
                   "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
                   "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
-                  "INSERT INTO configs (key, val) VALUES ('ver', '2')",
+                  "INSERT INTO configs (key, val) VALUES ('ver', '99')",  // a version no build has made yet
                   "INSERT INTO configs (key, val) VALUES ('plang', 'English')"})
                 q.exec(statement);
             q.exec(QString("PRAGMA user_version = %1").arg(userVersion));

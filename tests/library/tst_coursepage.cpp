@@ -9,12 +9,14 @@
 #include "base/Configs.h"
 #include "widgets/Icon.h"
 #include "base/CourseStore.h"
+#include "base/Watched.h"
 #include "library/LibraryHost.h"
 #include "library/SCourse.h"
 #include "library/WContent.h"
 #include "library/WMedia.h"
 #include "library/WSegHead.h"
 #include "library/WSegment.h"
+#include "widgets/WShare.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
@@ -174,6 +176,7 @@ struct Host : LibraryHost
     QList<QPair<CourseItem, CourseItem>> started;  // (item, gate)
 
     void Course(const QByteArray &, const QByteArray &) override {}
+    void Resume(const QByteArray &, const QByteArray &, const QByteArray &) override {}
     void CloseCourse() override {}
     void Home() override {}
     bool DbError(const QSqlError &) override { return false; }
@@ -691,6 +694,46 @@ private slots:
         QCOMPARE(host.started.size(), 5);
         QCOMPARE(host.started[4].first.id, Raw(3));
         QVERIFY(host.started[4].second.IsNull());
+    }
+
+    // Lessons watched to 90 % or more show a tick (lines built before and
+    // after alike), each segment its share of lesson time watched; pages
+    // count nothing, and a segment without lessons shows no share.
+    void watchedLessonsTickAndSegmentsShare()
+    {
+        const QByteArray lid = QByteArray::fromHex("0123456789abcdef01234567");
+        const QByteArray cid = QByteArray::fromHex("89abcdef0123456789abcdef");
+        QVERIFY(Watched::Add(lid, cid, Raw(1), {{0, 90}}));
+        QVERIFY(Watched::Add(lid, cid, Raw(2), {{0, 89}}));
+        page->Course(lid, cid, QDir(folder.path()), QJsonObject{{"name", "Course"}},
+                     Descriptor("[{'type':'seg','stat':1,'name':'S1'},"
+                                "{'type':'vid','stat':1,'name':'a','cdn':[1],'time':100000,'_id':'" + Id(1) + "'},"
+                                "{'type':'aud','stat':1,'name':'b','cdn':[1],'time':100000,'_id':'" + Id(2) + "'},"
+                                "{'type':'txt','stat':1,'name':'t','time':30,'_id':'" + Id(4) + "'},"
+                                "{'type':'seg','stat':1,'name':'S2'},"
+                                "{'type':'vid','stat':1,'name':'c','cdn':[1],'time':50000,'_id':'" + Id(3) + "'},"
+                                "{'type':'seg','stat':1,'name':'S3'},"
+                                "{'type':'txt','stat':1,'name':'only text','_id':'" + Id(5) + "'}]"),
+                     QJsonObject());
+        const auto share = [this](int segment) {
+            return page->Content()->findChildren<WSegment *>()[segment]->findChild<WShare *>("progress");
+        };
+        QCOMPARE(share(0)->Percent(), 89);  // (90 + 89) / 200
+        QCOMPARE(share(1)->Percent(), 0);
+        QVERIFY(share(1)->isVisibleTo(page));
+        QVERIFY(!share(2)->isVisibleTo(page));
+        page->BuildAll();
+        QCOMPARE(Badge(Item(*page, "a")), QString("tick: Watched"));
+        QCOMPARE(Badge(Item(*page, "b")), QString());
+        QCOMPARE(Badge(Item(*page, "t")), QString());
+
+        QVERIFY(Watched::Add(lid, cid, Raw(2), {{80, 95}}));
+        QVERIFY(Watched::Add(lid, cid, Raw(3), {{0, 50}}));
+        page->ShowWatched();
+        QCOMPARE(Badge(Item(*page, "b")), QString("tick: Watched"));
+        QCOMPARE(Badge(Item(*page, "c")), QString("tick: Watched"));
+        QCOMPARE(share(0)->Percent(), 92);
+        QCOMPARE(share(1)->Percent(), 100);
     }
 
     void locksAndTicksSayWhy()

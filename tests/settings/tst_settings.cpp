@@ -270,7 +270,7 @@ private slots:
     void checkBoxesWriteTheirKey_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char *key : {"pcont", "ppause", "vlow", "vgpu", "amono", "aamp"})
+        for (const char *key : {"pcont", "ppause", "pnext", "vlow", "vgpu", "amono", "aamp"})
             QTest::newRow(key) << key;
     }
 
@@ -279,10 +279,12 @@ private slots:
         QFETCH(QString, key);
         Page p;
         QCheckBox *box = key == "pcont" ? Get<QCheckBox>(&p.page, "resume") : key == "ppause" ? Get<QCheckBox>(&p.page, "focusPause")
+                       : key == "pnext" ? Get<QCheckBox>(&p.page, "playNext")
                        : key == "vlow"  ? Get<QCheckBox>(&p.page, "lowFiles") : key == "vgpu"   ? Get<QCheckBox>(&p.page, "gpu")
                        : key == "amono" ? Get<QCheckBox>(&p.page, "mono") : Get<QCheckBox>(&p.page, "amplify");
         auto field = [&key] {
             return key == "pcont" ? int(CONFS->pcont) : key == "ppause" ? int(CONFS->ppause)
+                 : key == "pnext" ? int(CONFS->pnext)
                  : key == "vlow"  ? int(CONFS->vlow) : key == "vgpu"   ? int(CONFS->vgpu)
                  : key == "amono" ? CONFS->amono : CONFS->aamp;
         };

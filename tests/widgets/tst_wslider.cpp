@@ -1,5 +1,6 @@
 // The seek slider: its three-colour track with chapter gaps, chapter tool
-// tips, and presses and drags held to the downloaded part.
+// tips, the learner's marks and their hover texts, and presses and drags
+// held to the downloaded part.
 #include "app/Main.h"
 #include "widgets/WSlider.h"
 
@@ -14,6 +15,8 @@ namespace {
 const QRgb kPlayed = QColor("#d3b105").rgb();
 const QRgb kAvailable = QColor("#CCC").rgb();
 const QRgb kBackground = QColor("#555").rgb();
+const QRgb kBookmark = QColor(0x4f, 0xc3, 0xf7).rgb();
+const QRgb kNote = QColor(0x8b, 0xe0, 0x7a).rgb();
 
 void send(QWidget *widget, QEvent::Type type, int x, Qt::MouseButtons buttons)
 {
@@ -163,6 +166,74 @@ private slots:
         QCOMPARE(slider.SegmentShown(), qMakePair(-1.0, -1.0));
         QCOMPARE(at(40, row - 5), plain);
         QCOMPARE(at(60, row - 3), plain);
+    }
+
+    // 0..100 on 200 px: a mark's arrow is centred on its second's column
+    // above the track (rows 0..4 of the 12-px bar: a head 5 px wide, a 1-px stem), a mark past the end
+    // sits at the last column, and the track itself stays as it was.
+    void marks_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("column");
+        QTest::newRow("start") << 0 << int(SeekMark::Bookmark) << 0;
+        QTest::newRow("quarter") << 25 << int(SeekMark::Note) << 50;
+        QTest::newRow("odd second") << 33 << int(SeekMark::Bookmark) << 66;
+        QTest::newRow("end") << 100 << int(SeekMark::Note) << 199;
+        QTest::newRow("past the end") << 140 << int(SeekMark::Bookmark) << 199;
+    }
+    void marks()
+    {
+        QFETCH(int, second);
+        QFETCH(int, kind);
+        QFETCH(int, column);
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        const QImage plain = slider.grab().toImage();
+        slider.SetMarks({{second, SeekMark::Kind(kind), "text"}});
+        const QImage image = slider.grab().toImage();
+        const QRgb colour = kind == SeekMark::Note ? kNote : kBookmark;
+        QCOMPARE(image.pixel(column, 3), colour);  // the stem
+        QCOMPARE(image.pixel(column, 4), colour);  // its foot, just above the track
+        QCOMPARE(SeekMarks::X(second, 200, 100), column);
+        // Nothing else moved: the track rows, and columns away from the arrow.
+        for (int x = 0; x < 200; ++x) {
+            QCOMPARE(image.pixel(x, 5), plain.pixel(x, 5));
+            QCOMPARE(image.pixel(x, 6), plain.pixel(x, 6));
+            if (qAbs(x - column) > 3)
+                QCOMPARE(image.pixel(x, 2), plain.pixel(x, 2));
+        }
+    }
+
+    // Hovering a mark shows its text (the note's first line, as given),
+    // before the chapter's name; off the marks the chapter's name shows.
+    void markToolTip_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("on the note") << 60 << "Derivation";
+        QTest::newRow("within reach") << 63 << "Derivation";
+        QTest::newRow("out of reach") << 66 << "Basics";
+        QTest::newRow("nearest of two") << 148 << "Second";
+        QTest::newRow("bookmark without text") << 120 << "Basics";
+    }
+    void markToolTip()
+    {
+        QFETCH(int, x);
+        QFETCH(QString, tip);
+        WSlider slider(0, 100, 0);
+        slider.setFixedSize(200, 12);
+        slider.SetChapters({{"Basics", 10}});
+        slider.SetMarks({{30, SeekMark::Note, "Derivation"},
+                         {60, SeekMark::Bookmark, QString()},
+                         {72, SeekMark::Note, "First"},
+                         {75, SeekMark::Note, "Second"}});
+        slider.show();
+        QToolTip::hideText();
+        const QPoint local(x, 6);
+        QHelpEvent event(QEvent::ToolTip, local, slider.mapToGlobal(local));
+        QApplication::sendEvent(&slider, &event);
+        QTRY_COMPARE(QToolTip::text(), tip);
     }
 
     void noToolTipWithoutChapters()
