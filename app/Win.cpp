@@ -699,8 +699,8 @@ void Win::Quit()
 namespace {
 
 // The key, with the letters and marks of the study and caption keys also
-// found by their place on the keyboard: other layouts (the Farsi and Arabic ones) type
-// other letters there.
+// found by their place on the keyboard: other layouts (the Farsi and Arabic
+// ones) type other letters there.
 int StudyKey(const QKeyEvent *event)
 {
     const int key = event->key();
@@ -709,8 +709,12 @@ int StudyKey(const QKeyEvent *event)
 #ifdef Q_OS_MACOS
     return key;  // the codes below are X11's
 #else
-    // X11 key codes of the keys marked L, S, C, Z, X, "," and ".".
+    // X11 key codes of the keys marked B, N, L, S, C, Z, X, "," and ".".
     switch (event->nativeScanCode()) {
+    case 56:
+        return Qt::Key_B;
+    case 57:
+        return Qt::Key_N;
     case 46:
         return Qt::Key_L;
     case 39:
