@@ -133,6 +133,11 @@ private slots:
         // The bar's button is the B key.
         f.win->Screen()->findChild<BButton *>("bookmarkButton")->click();
         QCOMPARE(Rows().size(), 3);
+        // So is the key marked B when a Farsi layout types "ذ" there: it is
+        // found by its place on the keyboard (X11 key code 56).
+        QKeyEvent farsi(QEvent::KeyPress, 0x0630, Qt::NoModifier, 56, 0, 0, QString(QChar(0x0630)));
+        QApplication::sendEvent(f.win, &farsi);
+        QCOMPARE(Rows().size(), 4);
 
         // The lesson opened again shows its marks from the library. What
         // was watched (a span longer than the shortest recorded) stays on
