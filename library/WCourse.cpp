@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
@@ -129,6 +130,13 @@ bool WCourse::event(QEvent *event)
         }
         return true;
     }
+    case QEvent::ContextMenu:
+        // From the keyboard (the Menu key, Shift+F10): the menu opens over
+        // the row. A right click's own event is the release above.
+        if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse)
+            return QWidget::event(event);
+        Menu(mapToGlobal(rect().center()));
+        return true;
     case QEvent::Gesture: {
         auto *gesture = static_cast<QGestureEvent *>(event)->gesture(Qt::TapAndHoldGesture);
         if (gesture && gesture->state() == Qt::GestureStarted)

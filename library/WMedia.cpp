@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QGestureEvent>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTapAndHoldGesture>
@@ -63,6 +64,13 @@ bool WMedia::event(QEvent *event)
             Menu(mapToGlobal(mouse->pos()));
         return true;
     }
+    case QEvent::ContextMenu:
+        // From the keyboard (the Menu key, Shift+F10): the menu opens over
+        // the row. A right click's own event is the release above.
+        if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse)
+            return WContent::event(event);
+        Menu(mapToGlobal(rect().center()));
+        return true;
     case QEvent::Gesture: {
         auto *gesture = static_cast<QGestureEvent *>(event)->gesture(Qt::TapAndHoldGesture);
         if (gesture && gesture->state() == Qt::GestureStarted)

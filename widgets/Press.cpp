@@ -1,6 +1,8 @@
 #include "Press.h"
 
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -79,6 +81,14 @@ bool Press::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // Shift+F10 asks for the control's menu, as the Menu key does.
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const QPoint centre = widget->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, widget->mapToGlobal(centre));
+        QCoreApplication::sendEvent(widget, &menu);
+        return true;
+    }
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
     switch (key->key()) {

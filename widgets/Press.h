@@ -9,7 +9,8 @@ class QWidget;
 
 // Makes a custom-painted widget (a row, a drawn button) a control for the
 // keyboard and for assistive technology: it takes the focus by Tab, Enter and
-// Space run its action as a left click does, and assistive technology sees
+// Space run its action as a left click does, Shift+F10 asks for its menu as
+// the Menu key does (a keyboard context menu event), and assistive technology sees
 // it in the given role with a "press" action that runs the same action.
 // The helper is a child of the widget and ends with it.
 class Press : public QObject

@@ -130,6 +130,9 @@ private slots:
             Write(folder.path() + "/" + name, bytes);
         const QPoint centre = media->rect().center();
         QCOMPARE(MenuOf([&] { QTest::mouseClick(media, Qt::RightButton, {}, centre); }), entries);
+        // The same menu from the keyboard (Shift+F10, as the Menu key).
+        media->setFocus(Qt::TabFocusReason);
+        QCOMPARE(MenuOf([&] { QTest::keyClick(media, Qt::Key_F10, Qt::ShiftModifier); }), entries);
     }
 
     void localLessonOffersNoDownload()

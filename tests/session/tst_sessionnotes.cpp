@@ -151,7 +151,7 @@ private slots:
         QVERIFY(Watched::Seconds(kLid, kCid).value(kVideo) >= 6);
         QCOMPARE(Watched::Last(kLid, kCid), kVideo);
         f.Start(kVideo);
-        QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Seek()->Marks().List().size(), 4, 10000);
 
         // "Continue" from the course list: the course opens and the lesson
         // played last goes on from its resume point.

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QContextMenuEvent>
 #include <QtTest>
 
 namespace {
@@ -117,6 +118,31 @@ private slots:
         // when held; only Enter is ours there.
         if (key != Qt::Key_Space)
             QTRY_COMPARE(clicks.count(), presses);
+    }
+
+    void shiftF10AsksForTheRowsMenu()
+    {
+        // As the Menu key does: a keyboard context menu event at the row's
+        // centre, which the row's own menu answers.
+        Window w;
+        struct Menus : QObject
+        {
+            QList<QPoint> at;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ContextMenu &&
+                    static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+                    at << static_cast<QContextMenuEvent *>(event)->pos();
+                return false;
+            }
+        } menus;
+        w.row->installEventFilter(&menus);
+        w.row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.row, Qt::Key_F10);  // F10 alone is no menu key
+        QVERIFY(menus.at.isEmpty());
+        QTest::keyClick(w.row, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menus.at, QList<QPoint>{w.row->rect().center()});
+        QCOMPARE(w.pressed, 0);
     }
 
     void ringSurroundsKeyboardFocusOnly()
