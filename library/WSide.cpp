@@ -9,7 +9,6 @@
 #include "library/WCourse.h"
 #include "widgets/WPane.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -191,36 +190,18 @@ void WSide::Import()
 
 void WSide::Show(QWidget *page)
 {
-    Show(page, QApplication::focusWidget());
-}
-
-void WSide::Show(QWidget *page, QWidget *had)
-{
     if (page && layout->indexOf(page) < 0)
         layout->addWidget(page);
     for (QWidget *each : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
                           static_cast<QWidget *>(notes), static_cast<QWidget *>(empty), downloads, settings, imports})
         if (each && each != page)
             each->hide();
-    if (!page)
-        return;
-    page->show();
-    // The keyboard was in the page that went (a row Enter opened): it goes
-    // on in the new one, at its first control, instead of starting over at
-    // the title bar. A click takes no focus, so mouse use leaves this be.
-    if (had && isAncestorOf(had) && !had->isVisible()) {
-        for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
-            if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
+    if (page)
+        page->show();
 }
 
 void WSide::ShowCourse(const CourseOpening::Course &opened)
 {
-    QWidget *had = QApplication::focusWidget();
     QCoreApplication::processEvents();
     courses->setEnabled(false);
     QCoreApplication::processEvents();
@@ -229,7 +210,7 @@ void WSide::ShowCourse(const CourseOpening::Course &opened)
         settings->hide();
     course->Course(opened.lid, opened.cid, opened.folder, opened.info, opened.data, opened.user);
     notes->Course(opened.lid, opened.cid, opened.info.value(QLatin1String("name")).toString(), course->Outline());
-    Show(course, had);
+    Show(course);
 }
 
 void WSide::ShowNotes()

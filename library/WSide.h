@@ -35,9 +35,7 @@ public:
     void Setting();
     // Show the page of the folder import.
     void Import();
-    // Makes page the only visible page; pages are added on first show. A
-    // keyboard focus in a page that goes moves to the new page's first
-    // control.
+    // Makes page the only visible page; pages are added on first show.
     void Show(QWidget *page);
     // Builds the page of a course that opened and shows it in place of the
     // course list.
@@ -58,8 +56,6 @@ signals:
     void PageOpening();
 
 private:
-    // Show, with the widget that had the focus before the pages changed.
-    void Show(QWidget *page, QWidget *had);
     LibraryHost *host;
     QVBoxLayout *layout;
     SCourses *courses;             // the course list page

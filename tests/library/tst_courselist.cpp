@@ -303,17 +303,6 @@ private slots:
         QVERIFY(win->Side()->CourseList()->isHidden());
         QCOMPARE(win->Side()->CoursePage()->Title()->text(), QString("Course"));
         QVERIFY(QFileInfo(folder.path() + "/data").isDir());
-
-        // From the keyboard: Enter on the row opens the course, and the
-        // keyboard goes on in the course page instead of the title bar.
-        win->Side()->Home();
-        entry = Entries().value(0);
-        QVERIFY(QTest::qWaitForWindowActive(win));
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!win->Side()->CoursePage()->isHidden(), 10000);
-        QVERIFY(QApplication::focusWidget());
-        QVERIFY(win->Side()->CoursePage()->isAncestorOf(QApplication::focusWidget()));
         QNetworkProxy::setApplicationProxy(QNetworkProxy());
     }
 
