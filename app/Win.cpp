@@ -710,28 +710,14 @@ int StudyKey(const QKeyEvent *event)
     return key;  // the codes below are X11's
 #else
     // X11 key codes of the keys marked B, N, L, S, C, Z, X, "," and ".".
-    switch (event->nativeScanCode()) {
-    case 56:
-        return Qt::Key_B;
-    case 57:
-        return Qt::Key_N;
-    case 46:
-        return Qt::Key_L;
-    case 39:
-        return Qt::Key_S;
-    case 54:
-        return Qt::Key_C;
-    case 52:
-        return Qt::Key_Z;
-    case 53:
-        return Qt::Key_X;
-    case 59:
-        return Qt::Key_Comma;
-    case 60:
-        return Qt::Key_Period;
-    default:
-        return key;
-    }
+    static const std::pair<quint32, int> kPlaces[] = {
+        {56, Qt::Key_B}, {57, Qt::Key_N}, {46, Qt::Key_L},     {39, Qt::Key_S},      {54, Qt::Key_C},
+        {52, Qt::Key_Z}, {53, Qt::Key_X}, {59, Qt::Key_Comma}, {60, Qt::Key_Period},
+    };
+    for (const auto &place : kPlaces)
+        if (event->nativeScanCode() == place.first)
+            return place.second;
+    return key;
 #endif
 }
 
