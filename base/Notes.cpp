@@ -1,4 +1,4 @@
-#include "Notes.h"
+#include "base/Notes.h"
 
 #include <QHash>
 #include <QSqlQuery>

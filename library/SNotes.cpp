@@ -1,4 +1,4 @@
-#include "SNotes.h"
+#include "library/SNotes.h"
 
 #include "base/TextDirection.h"
 #include "widgets/BButton.h"
